@@ -1,0 +1,110 @@
+// Component: the base of every behaviour. The scene calls its hooks:
+//   Awake       once, when its object is first active (inside Instantiate for
+//               objects created active; designer fields are set by then)
+//   OnEnable    each time it becomes enabled and active in the hierarchy
+//   Start       once, before its first Update (in the next Start pass)
+//   FixedUpdate each fixed step;  Update, LateUpdate each frame
+//   OnTriggerEnter/Stay/Exit  physics trigger reports
+//   OnDisable   each time it stops being enabled and active
+//   OnDestroy   once, when it is destroyed, if it was ever awake
+// Inactive objects and disabled components get no calls. Update, LateUpdate
+// and FixedUpdate cost nothing after the first frame for classes that do not
+// override them (an override must not call the base version).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/Object.hpp"
+#include "engine/core/Ref.hpp"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Routine;
+class Scene;
+class Transform;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, awake and its object active in the hierarchy.
+  bool isActiveAndEnabled() const { return live_; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  // Runs `action` once after `delay` seconds of scaled game time. Dropped
+  // when this component is destroyed; keeps counting while it is inactive.
+  void Invoke(float delay, std::function<void()> action);
+  // Runs `action` after `delay`, then every `interval` seconds.
+  void InvokeRepeating(float delay, float interval, std::function<void()> action);
+  // Cancels this component's pending delayed calls.
+  void CancelInvoke();
+  // Starts a routine owned by this component (see Routine.hpp). It stops when
+  // the component is destroyed or its object is deactivated.
+  std::uint64_t StartRoutine(Routine routine);
+  void StopRoutine(std::uint64_t id);
+  void StopAllRoutines();
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() { phases_ &= ~kUpdate; }
+  virtual void LateUpdate() { phases_ &= ~kLateUpdate; }
+  virtual void FixedUpdate() { phases_ &= ~kFixedUpdate; }
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend struct ComponentHooks;
+
+  enum Phase : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+  // The base versions of Update, LateUpdate and FixedUpdate clear their bit
+  // here when first called, so a class that does not override a hook leaves
+  // that list after one call.
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awake_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable delivered, OnDisable pending
+  bool destroying_ = false;
+  bool destroyed_ = false;  // OnDestroy delivered
+  std::uint8_t phases_ = kUpdate | kLateUpdate | kFixedUpdate;
+  int slots_[4] = {-1, -1, -1, -1};  // positions in the scene's lists
+};
+
+// Lets engine modules (physics) deliver hooks the scene does not drive.
+struct ComponentHooks {
+  static void TriggerEnter(Component& c, Collider& other) {
+    if (c.live_) c.OnTriggerEnter(other);
+  }
+  static void TriggerStay(Component& c, Collider& other) {
+    if (c.live_) c.OnTriggerStay(other);
+  }
+  static void TriggerExit(Component& c, Collider& other) {
+    if (c.live_) c.OnTriggerExit(other);
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,405 @@
+#include "engine/core/Scene.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+
+namespace engine {
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+  DestroyAll();
+  systems_.clear();
+}
+
+// ---------------------------------------------------------------- creation
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+  GameObject& go = *owned;
+  go.sceneIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    go.transform_.parent_ = parent;
+    parent->children_.push_back(&go.transform_);
+    go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+  } else {
+    roots_.push_back(&go.transform_);
+  }
+  if (batchDepth_ > 0) {
+    go.inBatch_ = true;
+    batch_.push_back(&go);
+  }
+  return go;
+}
+
+GameObject& Scene::Instantiate(const Prefab& prefab, Transform* parent) {
+  Batch batch(*this);
+  GameObject& root = CreateObject(prefab.name, parent);
+  if (prefab.build) prefab.build(root);
+  return root;
+}
+
+GameObject& Scene::Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent) {
+  Batch batch(*this);
+  GameObject& root = CreateObject(prefab.name, parent);
+  if (prefab.build) prefab.build(root);
+  root.transform_.SetPositionAndRotation(position, rotation);
+  return root;
+}
+
+void Scene::EndBatch() {
+  assert(batchDepth_ > 0);
+  if (--batchDepth_ > 0) return;
+  // Awake in creation order; objects created meanwhile join at the end.
+  std::vector<Ref<GameObject>> created;
+  while (!batch_.empty()) {
+    created.clear();
+    for (GameObject* go : batch_) {
+      go->inBatch_ = false;
+      created.emplace_back(go);
+    }
+    batch_.clear();
+    for (const Ref<GameObject>& ref : created) {
+      GameObject* go = ref.get();
+      if (!go || !go->activeInHierarchy_) continue;
+      for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
+    }
+  }
+}
+
+void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+  systems_.push_back({type, std::move(system)});
+  std::stable_sort(systems_.begin(), systems_.end(),
+                   [](const SystemEntry& a, const SystemEntry& b) { return a.system->order() < b.system->order(); });
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Scene::OnAttached(Component& c) {
+  GameObject& go = c.gameObject();
+  if (!go.inBatch_ && go.activeInHierarchy_) RefreshLive(c);
+}
+
+void Scene::RefreshLive(Component& c) {
+  GameObject& go = c.gameObject();
+  const bool objectLive = !go.inBatch_ && go.activeInHierarchy_ && !c.destroying_ && !tearingDown_;
+  if (objectLive && !c.awake_) {
+    c.awake_ = true;
+    c.Awake();
+    // Awake may have changed anything; look again.
+    RefreshLive(c);
+    return;
+  }
+  const bool shouldBeLive = objectLive && c.enabled_ && c.awake_;
+  if (shouldBeLive == c.live_) return;
+  c.live_ = shouldBeLive;
+  if (shouldBeLive) {
+    Register(c);
+    c.OnEnable();
+  } else {
+    Unregister(c);
+    // Deactivating the object (not disabling the component) stops routines.
+    if (!go.activeInHierarchy_ || c.destroying_) scheduler_.StopRoutines(&c);
+    c.OnDisable();
+  }
+}
+
+void Scene::OnHierarchyChanged(GameObject& root) {
+  // First settle the flags of the whole subtree, then deliver the hooks.
+  std::vector<Ref<GameObject>> changed;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    const Transform* parent = go->transform_.parent_;
+    const bool active = go->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (active == go->activeInHierarchy_) continue;
+    go->activeInHierarchy_ = active;
+    changed.emplace_back(go);
+    const auto& children = go->transform_.children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (const Ref<GameObject>& ref : changed) {
+    GameObject* go = ref.get();
+    if (!go || go->inBatch_) continue;
+    for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
+  }
+}
+
+void Scene::Register(Component& c) {
+  if (!c.started_) {
+    AddTo(kStartList, c);
+    return;
+  }
+  if (c.phases_ & Component::kUpdate) AddTo(kUpdateList, c);
+  if (c.phases_ & Component::kLateUpdate) AddTo(kLateList, c);
+  if (c.phases_ & Component::kFixedUpdate) AddTo(kFixedList, c);
+}
+
+void Scene::Unregister(Component& c) {
+  for (int l = 0; l < kListCount; ++l) RemoveFrom(static_cast<List>(l), c);
+}
+
+void Scene::AddTo(List list, Component& c) {
+  if (c.slots_[list] >= 0) return;
+  c.slots_[list] = static_cast<int>(lists_[list].items.size());
+  lists_[list].items.push_back(&c);
+}
+
+void Scene::RemoveFrom(List list, Component& c) {
+  const int slot = c.slots_[list];
+  if (slot < 0) return;
+  lists_[list].items[slot] = nullptr;
+  lists_[list].holes = true;
+  c.slots_[list] = -1;
+}
+
+void Scene::Compact(List list) {
+  SlotList& l = lists_[list];
+  if (!l.holes) return;
+  std::size_t w = 0;
+  for (Component* c : l.items) {
+    if (!c) continue;
+    c->slots_[list] = static_cast<int>(w);
+    l.items[w++] = c;
+  }
+  l.items.resize(w);
+  l.holes = false;
+}
+
+// ---------------------------------------------------------------- phases
+
+void Scene::RunStarts() {
+  SlotList& l = lists_[kStartList];
+  // Components enabled by a Start join the list and start in this pass.
+  for (std::size_t i = 0; i < l.items.size(); ++i) {
+    Component* c = l.items[i];
+    if (!c) continue;
+    l.items[i] = nullptr;
+    c->slots_[kStartList] = -1;
+    c->started_ = true;
+    c->Start();
+    if (c->live_) Register(*c);
+  }
+  l.items.clear();
+  l.holes = false;
+}
+
+void Scene::RunList(List list, std::uint8_t phase) {
+  SlotList& l = lists_[list];
+  const std::size_t n = l.items.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = l.items[i];
+    if (!c) continue;
+    switch (list) {
+      case kUpdateList: c->Update(); break;
+      case kLateList: c->LateUpdate(); break;
+      default: c->FixedUpdate(); break;
+    }
+    // The base hook clears its bit: the class does not override it.
+    if (!(c->phases_ & phase)) RemoveFrom(list, *c);
+  }
+  Compact(list);
+}
+
+void Scene::RunFixedUpdate() { RunList(kFixedList, Component::kFixedUpdate); }
+
+void Scene::RunPhysicsStep(float fixedDelta) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(fixedDelta);
+}
+
+void Scene::RunUpdate() { RunList(kUpdateList, Component::kUpdate); }
+
+void Scene::RunScheduler() { scheduler_.Advance(Time::deltaTime()); }
+
+void Scene::RunPostUpdate() {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PostUpdate(Time::deltaTime());
+}
+
+void Scene::RunLateUpdate() { RunList(kLateList, Component::kLateUpdate); }
+
+void Scene::RunPostLateUpdate() {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PostLateUpdate(Time::deltaTime());
+}
+
+void Scene::RunEndOfFrame() {
+  FlushDestroyed();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->EndOfFrame();
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Scene::Destroy(GameObject& object, float delay) {
+  if (delay > 0) {
+    Ref<GameObject> ref(&object);
+    scheduler_.Invoke(nullptr, delay, [this, ref] {
+      if (GameObject* go = ref.get()) Destroy(*go);
+    });
+    return;
+  }
+  if (object.destroying_) return;
+  object.destroying_ = true;
+  doomedObjects_.emplace_back(&object);
+}
+
+void Scene::Destroy(Component& component, float delay) {
+  if (delay > 0) {
+    Ref<Component> ref(&component);
+    scheduler_.Invoke(nullptr, delay, [this, ref] {
+      if (Component* c = ref.get()) Destroy(*c);
+    });
+    return;
+  }
+  if (component.destroying_) return;
+  doomedComponents_.emplace_back(&component);
+  // Marked only now so that it still gets its hooks this frame.
+}
+
+namespace {
+void Collect(GameObject& go, std::vector<GameObject*>& out) {
+  out.push_back(&go);
+  for (Transform* child : go.transform().children()) Collect(child->gameObject(), out);
+}
+}  // namespace
+
+void Scene::DestroyNow(Component& c) {
+  if (c.destroying_) return;
+  c.destroying_ = true;
+  RefreshLive(c);  // OnDisable, out of every list
+  scheduler_.StopRoutines(&c);
+  if (c.awake_ && !c.destroyed_) {
+    c.destroyed_ = true;
+    c.OnDestroy();
+  }
+  GameObject& go = c.gameObject();
+  auto it = std::find_if(go.components_.begin(), go.components_.end(),
+                         [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+  if (it != go.components_.end()) go.components_.erase(it);
+}
+
+void Scene::FlushDestroyed() {
+  // Destruction hooks may destroy more; those go in this same flush.
+  while (!doomedComponents_.empty() || !doomedObjects_.empty()) {
+    std::vector<Ref<Component>> components = std::move(doomedComponents_);
+    doomedComponents_.clear();
+    for (const Ref<Component>& ref : components) {
+      if (Component* c = ref.get()) DestroyNow(*c);
+    }
+    std::vector<Ref<GameObject>> objects = std::move(doomedObjects_);
+    doomedObjects_.clear();
+    DestroyNow(objects);
+  }
+}
+
+void Scene::RunDestroyHooks(GameObject& root) {
+  std::vector<GameObject*> subtree;
+  Collect(root, subtree);
+  std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+  // OnDisable for the subtree, parents first, then OnDestroy.
+  for (const Ref<GameObject>& ref : refs) {
+    GameObject* go = ref.get();
+    if (!go) continue;
+    go->destroying_ = true;
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+      Component& c = *go->components_[i];
+      c.destroying_ = true;
+      RefreshLive(c);
+      scheduler_.StopRoutines(&c);
+    }
+  }
+  for (const Ref<GameObject>& ref : refs) {
+    GameObject* go = ref.get();
+    if (!go) continue;
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+      Component& c = *go->components_[i];
+      if (c.awake_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        c.OnDestroy();
+      }
+    }
+  }
+}
+
+void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
+  for (const Ref<GameObject>& ref : roots) {
+    if (GameObject* go = ref.get(); go && !go->freeing_) RunDestroyHooks(*go);
+  }
+  // Unlink every doomed subtree from its sibling list in one pass per list,
+  // then free the objects, children first.
+  std::vector<GameObject*> doomed;
+  std::vector<std::vector<Transform*>*> lists;
+  for (const Ref<GameObject>& ref : roots) {
+    GameObject* go = ref.get();
+    if (!go || go->freeing_) continue;
+    const std::size_t first = doomed.size();
+    Collect(*go, doomed);
+    for (std::size_t i = first; i < doomed.size(); ++i) doomed[i]->freeing_ = true;
+    Transform* parent = go->transform_.parent_;
+    lists.push_back(parent ? &parent->children_ : &roots_);
+  }
+  std::sort(lists.begin(), lists.end());
+  lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+  for (std::vector<Transform*>* list : lists) {
+    // A list inside a doomed object goes with it.
+    std::erase_if(*list, [](Transform* t) { return t->owner_->freeing_; });
+  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    GameObject* go = *it;
+    const std::size_t index = go->sceneIndex_;
+    std::unique_ptr<GameObject> owned = std::move(objects_[index]);
+    if (index + 1 != objects_.size()) {
+      objects_[index] = std::move(objects_.back());
+      objects_[index]->sceneIndex_ = index;
+    }
+    objects_.pop_back();
+    if (go->inBatch_) std::erase(batch_, go);
+  }
+}
+
+void Scene::DestroyAll() {
+  tearingDown_ = true;
+  // Hooks may create objects while the scene goes down; they go too.
+  for (int guard = 0; guard < 16 && !roots_.empty(); ++guard) {
+    std::vector<Ref<GameObject>> refs;
+    for (Transform* t : roots_) refs.emplace_back(&t->gameObject());
+    DestroyNow(refs);
+    FlushDestroyed();
+  }
+  doomedObjects_.clear();
+  doomedComponents_.clear();
+  if (!roots_.empty()) Log::Error("Scene '{}' kept creating objects while being destroyed", name_);
+  objects_.clear();
+  roots_.clear();
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  const auto slash = name.find('/');
+  const std::string_view first = name.substr(0, slash);
+  for (Transform* root : roots_) {
+    GameObject& go = root->gameObject();
+    if (slash != std::string_view::npos) {
+      if (go.name() == first && go.activeInHierarchy()) {
+        if (Transform* t = root->Find(name.substr(slash + 1)); t && t->gameObject().activeInHierarchy()) {
+          return &t->gameObject();
+        }
+      }
+      continue;
+    }
+    // Depth first through active objects.
+    std::vector<Transform*> stack{root};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      if (!t->gameObject().activeInHierarchy()) continue;
+      if (t->gameObject().name() == name) return &t->gameObject();
+      for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+// Scene: owns every object of one level, drives their hooks in the frame's
+// phases, defers destruction to the end of the frame, and holds the scene's
+// systems and scheduler.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Prefab.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/SceneSystem.hpp"
+#include "engine/core/Scheduler.hpp"
+
+namespace engine {
+
+class SceneManager;
+
+class Scene {
+ public:
+  explicit Scene(std::string name = "Scene");
+  // Destroys every object (OnDisable and OnDestroy run), then the systems.
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  SceneManager* manager() const { return manager_; }
+
+  // A new empty object, last child of `parent` (or last root).
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // A copy of `prefab` under `parent`, with the template's own local pose.
+  GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+  // A copy of `prefab` at a world position and rotation.
+  GameObject& Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+  // Groups creations: objects created while a batch is open get Awake and
+  // OnEnable when the outermost batch closes, so their fields can be set
+  // first. Instantiate and scene building run inside one.
+  class Batch {
+   public:
+    explicit Batch(Scene& scene) : scene_(scene) { scene_.BeginBatch(); }
+    ~Batch() { scene_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Scene& scene_;
+  };
+
+  // Destroys `object` and its children at the end of the frame, or after
+  // `delay` seconds of game time and then at the end of that frame.
+  void Destroy(GameObject& object, float delay = 0);
+  void Destroy(Component& component, float delay = 0);
+
+  const std::vector<Transform*>& roots() const { return roots_; }
+  std::size_t objectCount() const { return objects_.size(); }
+  // First active object named `name` (or a '/'-separated path from a root),
+  // searching roots depth first. nullptr when absent.
+  GameObject* Find(std::string_view name) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Transform* root : roots_) {
+      if (T* t = root->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Transform* root : roots_) root->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    return out;
+  }
+
+  // The scene's system of type T, created on first use as T(Scene&).
+  template <class T>
+  T& GetSystem() {
+    if (T* t = FindSystem<T>()) return *t;
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    AddSystem(typeid(T), std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (const auto& s : systems_) {
+      if (s.type == typeid(T)) return static_cast<T*>(s.system.get());
+    }
+    return nullptr;
+  }
+
+  Scheduler& scheduler() { return scheduler_; }
+
+  // Frame phases, in frame order; FrameLoop calls them.
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunPhysicsStep(float fixedDelta);
+  void RunUpdate();
+  void RunScheduler();
+  void RunPostUpdate();
+  void RunLateUpdate();
+  void RunPostLateUpdate();
+  void RunEndOfFrame();
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class SceneManager;
+  friend class Transform;
+
+  enum List { kStartList = 0, kUpdateList = 1, kLateList = 2, kFixedList = 3, kListCount = 4 };
+  struct SlotList {
+    std::vector<Component*> items;
+    bool holes = false;
+  };
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<SceneSystem> system;
+  };
+
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+  void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+
+  // Brings `c` in line with its object's state: Awake, OnEnable, OnDisable.
+  void RefreshLive(Component& c);
+  void OnAttached(Component& c);
+  void OnHierarchyChanged(GameObject& object);
+  void Register(Component& c);
+  void Unregister(Component& c);
+  void AddTo(List list, Component& c);
+  void RemoveFrom(List list, Component& c);
+  void Compact(List list);
+  void RunList(List list, std::uint8_t phase);
+
+  void RunDestroyHooks(GameObject& root);
+  void DestroyNow(const std::vector<Ref<GameObject>>& roots);
+  void DestroyNow(Component& component);
+  void FlushDestroyed();
+  void DestroyAll();
+
+  std::string name_;
+  SceneManager* manager_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<GameObject*> batch_;
+  int batchDepth_ = 0;
+  SlotList lists_[kListCount];
+  std::vector<Ref<GameObject>> doomedObjects_;
+  std::vector<Ref<Component>> doomedComponents_;
+  Scheduler scheduler_;
+  std::vector<SystemEntry> systems_;
+  bool tearingDown_ = false;
+};
+
+}  // namespace engine
