@@ -29,11 +29,15 @@ std::map<std::string, Entry, std::less<>>& Entries() {
   static std::map<std::string, Entry, std::less<>> entries;
   return entries;
 }
+std::uint64_t catalogueVersion = 1;
 }  // namespace
 
 void MeshCatalogue::Register(std::string name, Builder builder) {
   Entries()[std::move(name)] = Entry{std::move(builder), nullptr};
+  ++catalogueVersion;
 }
+
+std::uint64_t MeshCatalogue::version() { return catalogueVersion; }
 
 Mesh MeshCatalogue::Get(std::string_view name) {
   auto& entries = Entries();

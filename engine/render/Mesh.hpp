@@ -44,6 +44,8 @@ class MeshCatalogue {
   // when no model of that name is registered.
   static Mesh Get(std::string_view name);
   static bool Has(std::string_view name);
+  // Changes with every Register (renderers drop cached models then).
+  static std::uint64_t version();
 };
 
 }  // namespace engine

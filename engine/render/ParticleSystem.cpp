@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/render/RenderWorld.hpp"
 
 namespace engine {
 
@@ -19,6 +21,12 @@ float ParticleSystem::Next01() {
 
 void ParticleSystem::Awake() {
   if (settings.playOnAwake) Play();
+}
+
+void ParticleSystem::OnEnable() { scene().GetSystem<RenderWorld>().Add(*this); }
+
+void ParticleSystem::OnDisable() {
+  if (auto* world = scene().FindSystem<RenderWorld>()) world->Remove(*this);
 }
 
 void ParticleSystem::Play() {

@@ -67,9 +67,13 @@ class ParticleSystem : public Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
+  friend class RenderWorld;
+  int renderSlot_ = -1;  // place in the scene's RenderWorld list
   void Emit(int count);
   float Next01();
 

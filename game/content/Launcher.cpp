@@ -1,14 +1,109 @@
 #include "game/content/Launcher.hpp"
 
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/DataFolder.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderWorld.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Window.hpp"
 #include "game/content/GameScene.hpp"
+#include "game/content/MazeViewerScene.hpp"
 
 namespace game {
+
+namespace {
+
+engine::SceneManager::Builder BuilderFor(const std::string& scene) {
+  if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
+  return BuildGameScene;
+}
+
+// The view the scene asks for: its main camera, or a default over the origin.
+engine::RenderView ViewOf(engine::Scene& scene) {
+  if (auto* world = scene.FindSystem<engine::RenderWorld>()) {
+    if (engine::Camera* camera = world->mainCamera()) return camera->view();
+  }
+  engine::RenderView v;
+  v.position = {0, 14, -12};
+  v.rotation = engine::LookRotation(-v.position);
+  return v;
+}
+
+int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
+  const bool capture = !options.screenshot.empty();
+  engine::WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  wo.fullscreen = options.fullscreen && !capture;
+  wo.vsync = !capture;
+  wo.allowOffscreen = capture;
+  std::string error;
+  auto window = engine::Window::Open(wo, &error);
+  if (!window) {
+    engine::Log::Error("hexcape: {}", error);
+    return 1;
+  }
+  engine::Renderer renderer;
+  if (!renderer.Init(&error)) {
+    engine::Log::Error("hexcape: the renderer cannot start: {}", error);
+    return 1;
+  }
+
+  scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
+  engine::FrameLoop loop(scenes);
+  bool running = true;
+  bool drawNow = !capture;
+  std::vector<std::uint8_t> picture;
+  loop.onInput = [&] { running = window->PumpEvents() && running; };
+  loop.onRender = [&](engine::Scene& scene) {
+    if (!drawNow) return;
+    const engine::RenderView view = ViewOf(scene);
+    if (capture) {
+      if (!renderer.BeginOffscreen(options.width, options.height)) return;
+      renderer.Render(scene, view, options.width, options.height);
+      picture = renderer.EndOffscreen();
+      return;
+    }
+    const engine::PixelSize size = window->drawableSize();
+    renderer.Render(scene, view, size.width, size.height);
+  };
+
+  if (capture) {
+    // Fixed steps of game time, drawing only the last frame.
+    const int frames = std::max(1, static_cast<int>(std::lround(options.after * 60.0f)));
+    loop.Run(frames - 1, 1.0f / 60.0f);
+    drawNow = true;
+    loop.Run(1, 1.0f / 60.0f);
+    if (!engine::SavePng(options.screenshot, options.width, options.height, picture)) return 1;
+    const engine::RenderStats& st = renderer.stats();
+    engine::Log::Info("Saved {} ({}x{}, after {:.2f} s; {} draw calls, {} instances, {} culled, {} shadows, {} particles)",
+                      options.screenshot, options.width, options.height, engine::Time::time(), st.drawCalls,
+                      st.instances, st.culled, st.shadows, st.particles);
+    return 0;
+  }
+
+  auto last = std::chrono::steady_clock::now();
+  while (running) {
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    loop.Step(dt);
+    window->SwapBuffers();
+    // Sleep a little while minimised: nothing is shown and time is paused.
+    if (!window->inForeground()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  return 0;
+}
+
+}  // namespace
 
 int Launch(const LaunchOptions& options) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
@@ -18,13 +113,27 @@ int Launch(const LaunchOptions& options) {
   } else {
     engine::Random::SeedFromSystem();
   }
-  if (!options.headless) {
-    engine::Log::Info("The window is not built yet: running the headless loop for {} frames", options.frames);
+  if (options.scene != "game" && options.scene != "maze") {
+    engine::Log::Error("hexcape: unknown scene '{}' (expected game or maze)", options.scene);
+    return 2;
+  }
+  if (options.width < 16 || options.height < 16 || options.width > 8192 || options.height > 8192) {
+    engine::Log::Error("hexcape: window size {}x{} is out of range (16 to 8192 pixels a side)", options.width,
+                       options.height);
+    return 2;
+  }
+
+  if (options.headless && !options.screenshot.empty()) {
+    engine::Log::Error("hexcape: --screenshot needs rendering; leave out --headless (SDL_VIDEODRIVER=offscreen "
+                       "renders without a display)");
+    return 2;
   }
 
   engine::Time::Reset();
   engine::SceneManager scenes;
-  scenes.Load(BuildGameScene, "Game");
+  if (!options.headless) return RunWindow(options, scenes);
+
+  scenes.Load(BuilderFor(options.scene), "Game");
   engine::FrameLoop loop(scenes);
   loop.Run(options.frames, 1.0f / 60.0f);
   engine::Log::Info("Ran {} frames ({:.1f} s of game time)", engine::Time::frameCount(), engine::Time::time());

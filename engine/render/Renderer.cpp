@@ -1,0 +1,615 @@
+#include "engine/render/Renderer.hpp"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/RenderWorld.hpp"
+
+namespace engine {
+
+namespace {
+
+// ---------------------------------------------------------------- shaders
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iEmission;  // rgb emission, a = 1 when unlit
+uniform mat4 uViewProjection;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+uniform vec2 uFog;  // start, 1 / (end - start)
+uniform vec3 uFogColor;
+out vec4 vColor;
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  vec3 n = normalize(vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal)));
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 lit = iColor.rgb * (ambient + uLightColor * max(dot(n, uToLight), 0.0));
+  lit = mix(lit, iColor.rgb, iEmission.a) + iEmission.rgb;
+  float fog = clamp((distance(world, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
+  vColor = vec4(mix(lit, uFogColor, fog), iColor.a);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kColorFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+// A flat quad on the ground with a soft round edge.
+constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iDisc;  // centre xyz, radius
+uniform mat4 uViewProjection;
+out vec2 vUv;
+void main() {
+  vUv = aCorner;
+  vec3 world = iDisc.xyz + vec3(aCorner.x * iDisc.w, 0.0, aCorner.y * iDisc.w);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kShadowFragment = R"(#version 330 core
+in vec2 vUv;
+uniform float uStrength;
+out vec4 oColor;
+void main() {
+  float d = dot(vUv, vUv);
+  oColor = vec4(0.05, 0.04, 0.10, uStrength * (1.0 - smoothstep(0.25, 1.0, d)));
+}
+)";
+
+// Camera-facing particle quads.
+constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPoint;  // centre xyz, size
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aCorner;
+  vColor = iColor;
+  vec3 world = iPoint.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * iPoint.w);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+  float d = dot(vUv, vUv);
+  if (d > 1.0) discard;
+  oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.45, 1.0, d)));
+}
+)";
+
+GLuint Compile(GLenum type, const char* source, std::string* error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = fmt::format("shader compile failed: {}", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = fmt::format("shader link failed: {}", log);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// ---------------------------------------------------------------- data
+
+struct MeshInstance {
+  Vec4 rows[3];  // affine model matrix, row by row
+  Vec4 color;
+  Vec4 emission;  // rgb, a = unlit
+};
+static_assert(sizeof(MeshInstance) == 5 * sizeof(Vec4));
+
+struct ParticleInstance {
+  Vec4 point;  // centre, size
+  Vec4 color;
+};
+
+struct GpuMesh {
+  Mesh source;  // keeps the data (and its address) alive
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  std::vector<MeshData::SubMesh> slots;
+};
+
+struct Bucket {
+  const GpuMesh* mesh = nullptr;
+  int slot = 0;
+  float nearest = 0;  // squared distance of the closest instance
+  std::vector<MeshInstance> instances;
+};
+
+struct SeeThrough {
+  const GpuMesh* mesh;
+  int slot;
+  float distance2;
+  MeshInstance instance;
+};
+
+void SetRows(MeshInstance& inst, const Mat4& m) {
+  for (int r = 0; r < 3; ++r) inst.rows[r] = Vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+}
+
+void InstanceAttributes(GLsizeiptr offset) {
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  for (GLuint i = 0; i < 5; ++i) {
+    glEnableVertexAttribArray(2 + i);
+    glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset + static_cast<GLsizeiptr>(i * sizeof(Vec4))));
+    glVertexAttribDivisor(2 + i, 1);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- impl
+
+struct Renderer::Impl {
+  GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0;
+  struct {
+    GLint viewProjection, toLight, lightColor, skyAmbient, groundAmbient, cameraPosition, fog, fogColor;
+  } mu{};
+  GLint shadowViewProjection = -1, shadowStrength = -1;
+  GLint particleViewProjection = -1, particleRight = -1, particleUp = -1;
+
+  GLuint instanceVbo = 0;
+  GLsizeiptr instanceCapacity = 0;
+  GLuint quadVbo = 0;
+  GLuint shadowVao = 0, shadowVbo = 0;
+  GLsizeiptr shadowCapacity = 0;
+  GLuint particleVao = 0, particleVbo = 0;
+  GLsizeiptr particleCapacity = 0;
+
+  GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+  int fboWidth = 0, fboHeight = 0;
+
+  std::unordered_map<const MeshData*, GpuMesh> meshes;
+  std::unordered_map<std::uint64_t, std::size_t> bucketIndex;  // (mesh, slot) -> buckets
+  std::vector<Bucket> buckets;
+  std::vector<const Bucket*> order;
+  std::vector<MeshInstance> staging;
+  std::vector<SeeThrough> seeThrough;
+  std::vector<Vec4> shadows;
+  std::vector<ParticleInstance> additive, blended;
+
+  ~Impl() {
+    for (auto& [_, m] : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+    GLuint buffers[] = {instanceVbo, quadVbo, shadowVbo, particleVbo};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {shadowVao, particleVao};
+    glDeleteVertexArrays(2, vaos);
+    if (fbo) {
+      glDeleteFramebuffers(1, &fbo);
+      glDeleteRenderbuffers(1, &fboColor);
+      glDeleteRenderbuffers(1, &fboDepth);
+    }
+    glDeleteProgram(meshProgram);
+    glDeleteProgram(shadowProgram);
+    glDeleteProgram(particleProgram);
+  }
+
+  const GpuMesh* Upload(const Mesh& mesh);
+  void Grow(GLuint buffer, GLsizeiptr& capacity, GLsizeiptr needed) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (needed > capacity) {
+      capacity = std::max<GLsizeiptr>(needed, capacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    } else {
+      // Orphan the old storage so the driver need not wait for the last frame.
+      glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    }
+  }
+  GLuint QuadVao(GLuint& vao, GLuint instanceBuffer, int instanceVec4s);
+};
+
+const GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
+  auto it = meshes.find(mesh.get());
+  if (it != meshes.end()) return &it->second;
+  GpuMesh g;
+  g.source = mesh;
+  g.slots = mesh->submeshes;
+  if (g.slots.empty()) g.slots.push_back({0, static_cast<std::uint32_t>(mesh->indices.size())});
+  std::vector<float> vertices;
+  vertices.reserve(mesh->positions.size() * 6);
+  for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+    const Vec3 p = mesh->positions[i];
+    const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : vec3::up;
+    vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  InstanceAttributes(0);
+  glBindVertexArray(0);
+  return &meshes.emplace(mesh.get(), std::move(g)).first->second;
+}
+
+GLuint Renderer::Impl::QuadVao(GLuint& vao, GLuint instanceBuffer, int instanceVec4s) {
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const auto stride = static_cast<GLsizei>(instanceVec4s * sizeof(Vec4));
+  for (int i = 0; i < instanceVec4s; ++i) {
+    const auto loc = static_cast<GLuint>(1 + i);
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(i * sizeof(Vec4)));
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindVertexArray(0);
+  return vao;
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(std::string* error) {
+  Impl& m = *impl_;
+  m.meshProgram = Link(kMeshVertex, kColorFragment, error);
+  m.shadowProgram = m.meshProgram ? Link(kShadowVertex, kShadowFragment, error) : 0;
+  m.particleProgram = m.shadowProgram ? Link(kParticleVertex, kParticleFragment, error) : 0;
+  if (!m.particleProgram) return false;
+  auto u = [&](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+  m.mu = {u(m.meshProgram, "uViewProjection"), u(m.meshProgram, "uToLight"),       u(m.meshProgram, "uLightColor"),
+          u(m.meshProgram, "uSkyAmbient"),     u(m.meshProgram, "uGroundAmbient"), u(m.meshProgram, "uCameraPosition"),
+          u(m.meshProgram, "uFog"),            u(m.meshProgram, "uFogColor")};
+  m.shadowViewProjection = u(m.shadowProgram, "uViewProjection");
+  m.shadowStrength = u(m.shadowProgram, "uStrength");
+  m.particleViewProjection = u(m.particleProgram, "uViewProjection");
+  m.particleRight = u(m.particleProgram, "uRight");
+  m.particleUp = u(m.particleProgram, "uUp");
+
+  glGenBuffers(1, &m.instanceVbo);
+  glGenBuffers(1, &m.quadVbo);
+  const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glBindBuffer(GL_ARRAY_BUFFER, m.quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  glGenBuffers(1, &m.shadowVbo);
+  glGenBuffers(1, &m.particleVbo);
+  m.QuadVao(m.shadowVao, m.shadowVbo, 1);
+  m.QuadVao(m.particleVao, m.particleVbo, 2);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+void Renderer::Render(Scene& scene, const RenderView& view, int width, int height) {
+  Impl& m = *impl_;
+  stats_ = {};
+  RenderWorld& world = scene.GetSystem<RenderWorld>();
+  const Environment& env = world.environment;
+
+  const Mat4 viewMatrix = ViewMatrix(view);
+  const Mat4 viewProjection = ProjectionMatrix(view, float(width) / float(std::max(height, 1))) * viewMatrix;
+  const Frustum frustum(viewProjection);
+  const Vec3 eye = view.position;
+
+  // Gather: one bucket per (model, slot); see-through slots apart.
+  for (Bucket& b : m.buckets) b.instances.clear();
+  m.seeThrough.clear();
+  m.shadows.clear();
+  for (MeshRenderer* r : world.meshRenderers()) {
+    const Transform& t = r->transform();
+    if (r->blobShadowRadius > 0) {
+      const Vec3 p = t.position();
+      const float radius = r->blobShadowRadius;
+      if (frustum.Intersects(p, Vec3(radius, 0.05f, radius))) m.shadows.emplace_back(p.x, p.y + 0.03f, p.z, radius);
+    }
+    const Mesh mesh = r->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Mat4& model = t.localToWorldMatrix();
+    Vec3 center, half;
+    TransformBounds(model, mesh->boundsMin, mesh->boundsMax, center, half);
+    if (!frustum.Intersects(center, half)) {
+      ++stats_.culled;
+      continue;
+    }
+    const GpuMesh* gpu = m.Upload(mesh);
+    const float d2 = glm::dot(center - eye, center - eye);
+    const auto& materials = r->materials();
+    const int slots = static_cast<int>(gpu->slots.size());
+    for (int s = 0; s < slots; ++s) {
+      // A renderer with fewer materials than slots repeats its last one.
+      const MaterialRef& mat = materials.empty() ? nullptr
+                                                 : materials[std::min<std::size_t>(s, materials.size() - 1)];
+      if (!mat || gpu->slots[s].indexCount == 0) continue;
+      MeshInstance inst;
+      SetRows(inst, model);
+      inst.color = mat->color;
+      inst.emission = Vec4(mat->emission, mat->unlit ? 1.0f : 0.0f);
+      if (mat->transparent) {
+        m.seeThrough.push_back({gpu, s, d2, inst});
+        continue;
+      }
+      const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(gpu) << 6) ^ static_cast<std::uint64_t>(s);
+      auto [it, added] = m.bucketIndex.try_emplace(key, m.buckets.size());
+      if (added) m.buckets.push_back({gpu, s, 0, {}});
+      Bucket& b = m.buckets[it->second];
+      if (b.instances.empty() || d2 < b.nearest) b.nearest = d2;
+      b.instances.push_back(inst);
+    }
+  }
+
+  // Opaque buckets nearest first, each one's instances nearest first, so that
+  // the depth test rejects hidden pixels before they are shaded.
+  m.order.clear();
+  std::size_t total = 0;
+  for (Bucket& b : m.buckets) {
+    if (b.instances.empty()) continue;
+    m.order.push_back(&b);
+    total += b.instances.size();
+  }
+  std::sort(m.order.begin(), m.order.end(), [](const Bucket* a, const Bucket* b) { return a->nearest < b->nearest; });
+  m.staging.clear();
+  m.staging.reserve(total + m.seeThrough.size());
+  for (const Bucket* b : m.order) m.staging.insert(m.staging.end(), b->instances.begin(), b->instances.end());
+  std::sort(m.seeThrough.begin(), m.seeThrough.end(),
+            [](const SeeThrough& a, const SeeThrough& b) { return a.distance2 > b.distance2; });
+  for (const SeeThrough& s : m.seeThrough) m.staging.push_back(s.instance);
+
+  glViewport(0, 0, width, height);
+  glClearColor(env.fogColor.x, env.fogColor.y, env.fogColor.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The engine's fronts wind clockwise; the view's z flip keeps that on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  const auto bytes = static_cast<GLsizeiptr>(m.staging.size() * sizeof(MeshInstance));
+  if (bytes > 0) {
+    m.Grow(m.instanceVbo, m.instanceCapacity, bytes);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m.staging.data());
+  }
+
+  glUseProgram(m.meshProgram);
+  glUniformMatrix4fv(m.mu.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+  const Vec3 toLight = -SafeNormalize(env.lightDirection);
+  glUniform3fv(m.mu.toLight, 1, &toLight[0]);
+  glUniform3fv(m.mu.lightColor, 1, &env.lightColor[0]);
+  glUniform3fv(m.mu.skyAmbient, 1, &env.skyAmbient[0]);
+  glUniform3fv(m.mu.groundAmbient, 1, &env.groundAmbient[0]);
+  glUniform3fv(m.mu.cameraPosition, 1, &eye[0]);
+  const float fogRange = std::max(env.fogEnd - env.fogStart, 0.001f);
+  glUniform2f(m.mu.fog, env.fogStart, 1.0f / fogRange);
+  glUniform3fv(m.mu.fogColor, 1, &env.fogColor[0]);
+
+  auto draw = [&](const GpuMesh& gpu, int slot, std::size_t first, std::size_t count) {
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+    InstanceAttributes(static_cast<GLsizeiptr>(first * sizeof(MeshInstance)));
+    const MeshData::SubMesh& sm = gpu.slots[slot];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(std::size_t(sm.firstIndex) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(count);
+  };
+  std::size_t first = 0;
+  for (const Bucket* b : m.order) {
+    draw(*b->mesh, b->slot, first, b->instances.size());
+    first += b->instances.size();
+  }
+
+  // Blob shadows over the opaque world, under everything see-through.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (!m.shadows.empty()) {
+    const auto sb = static_cast<GLsizeiptr>(m.shadows.size() * sizeof(Vec4));
+    m.Grow(m.shadowVbo, m.shadowCapacity, sb);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sb, m.shadows.data());
+    glUseProgram(m.shadowProgram);
+    glUniformMatrix4fv(m.shadowViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1f(m.shadowStrength, env.shadowStrength);
+    glBindVertexArray(m.shadowVao);
+    glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m.shadows.size()));
+    glEnable(GL_CULL_FACE);
+    ++stats_.drawCalls;
+    stats_.shadows = static_cast<int>(m.shadows.size());
+  }
+
+  // See-through slots, far to near.
+  if (!m.seeThrough.empty()) {
+    glUseProgram(m.meshProgram);
+    for (const SeeThrough& s : m.seeThrough) draw(*s.mesh, s.slot, first++, 1);
+  }
+
+  // Particles: glowing ones add light, the others blend.
+  m.additive.clear();
+  m.blended.clear();
+  for (ParticleSystem* ps : world.particleSystems()) {
+    const auto& list = ps->particles();
+    if (list.empty()) continue;
+    const MaterialRef& mat = ps->material;
+    const bool glow = mat && (mat->emission.x + mat->emission.y + mat->emission.z) > 0;
+    auto& out = glow ? m.additive : m.blended;
+    for (const auto& p : list) {
+      if (!frustum.Intersects(p.position, Vec3(p.size))) continue;
+      Vec4 c = p.color;
+      if (mat) c = Vec4(glm::min(Vec3(mat->color) + mat->emission, Vec3(1)), mat->color.w * p.color.w);
+      out.push_back({Vec4(p.position, p.size), c});
+    }
+  }
+  if (!m.additive.empty() || !m.blended.empty()) {
+    const Vec3 right = view.rotation * vec3::right;
+    const Vec3 up = view.rotation * vec3::up;
+    glUseProgram(m.particleProgram);
+    glUniformMatrix4fv(m.particleViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3fv(m.particleRight, 1, &right[0]);
+    glUniform3fv(m.particleUp, 1, &up[0]);
+    glBindVertexArray(m.particleVao);
+    glDisable(GL_CULL_FACE);
+    const std::size_t count = m.blended.size() + m.additive.size();
+    m.Grow(m.particleVbo, m.particleCapacity, static_cast<GLsizeiptr>(count * sizeof(ParticleInstance)));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance)),
+                    m.blended.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance)),
+                    static_cast<GLsizeiptr>(m.additive.size() * sizeof(ParticleInstance)), m.additive.data());
+    if (!m.blended.empty()) {
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m.blended.size()));
+      ++stats_.drawCalls;
+    }
+    if (!m.additive.empty()) {
+      // Point the instance attributes past the blended particles.
+      const auto offset = static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance));
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(offset));
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<const void*>(offset + sizeof(Vec4)));
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m.additive.size()));
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<const void*>(sizeof(Vec4)));
+      ++stats_.drawCalls;
+    }
+    glEnable(GL_CULL_FACE);
+    stats_.particles = static_cast<int>(count);
+  }
+
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+bool Renderer::BeginOffscreen(int width, int height) {
+  Impl& m = *impl_;
+  if (width <= 0 || height <= 0) return false;
+  if (!m.fbo) {
+    glGenFramebuffers(1, &m.fbo);
+    glGenRenderbuffers(1, &m.fboColor);
+    glGenRenderbuffers(1, &m.fboDepth);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+  if (m.fboWidth != width || m.fboHeight != height) {
+    glBindRenderbuffer(GL_RENDERBUFFER, m.fboColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m.fboDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.fboColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.fboDepth);
+    m.fboWidth = width;
+    m.fboHeight = height;
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("Offscreen framebuffer of {}x{} is not supported", width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  glViewport(0, 0, width, height);
+  return true;
+}
+
+std::vector<std::uint8_t> Renderer::EndOffscreen() {
+  Impl& m = *impl_;
+  const int w = m.fboWidth, h = m.fboHeight;
+  std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  // OpenGL's rows run bottom up.
+  const std::size_t row = std::size_t(w) * 4;
+  for (int y = 0; y < h / 2; ++y) {
+    std::swap_ranges(pixels.begin() + std::ptrdiff_t(y * row), pixels.begin() + std::ptrdiff_t((y + 1) * row),
+                     pixels.begin() + std::ptrdiff_t((h - 1 - y) * row));
+  }
+  return pixels;
+}
+
+bool SavePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * std::size_t(height) * 4) {
+    Log::Error("Screenshot {}: no picture to save", path);
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    Log::Error("Screenshot {}: cannot write the file", path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

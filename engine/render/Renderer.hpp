@@ -1,0 +1,61 @@
+// Renderer: draws a scene's RenderWorld with OpenGL 3.3 core. Repeated
+// models are instanced (one vertex buffer per model, per-instance matrices
+// and per-slot colours), lit by one directional light with hemisphere
+// ambient and distance fog in the vertex shader; soft blob shadows under
+// characters; camera-facing particles (additive for glowing materials,
+// blended otherwise); see-through materials sorted back to front; boxes
+// outside the view frustum are skipped. Needs a current GL context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderView.hpp"
+
+namespace engine {
+
+class Scene;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;   // mesh slots drawn
+  int culled = 0;      // renderers outside the frustum
+  int particles = 0;
+  int shadows = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles shaders and creates buffers. False (with `error`) on failure.
+  bool Init(std::string* error);
+
+  // Draws `scene` seen from `view` into the bound framebuffer, `width` x
+  // `height` pixels (clears it with the fog colour first).
+  void Render(Scene& scene, const RenderView& view, int width, int height);
+
+  // Offscreen drawing (screenshots): binds a framebuffer of that size;
+  // Render and UI drawing then go there until EndOffscreen.
+  bool BeginOffscreen(int width, int height);
+  // Reads the offscreen picture as RGBA rows from the top, then binds the
+  // window's framebuffer again.
+  std::vector<std::uint8_t> EndOffscreen();
+
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+};
+
+// Writes RGBA rows (top first) to a PNG file. False, with an error line, on failure.
+bool SavePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// Art: the look of the game from data/art.json: the scene's light, ambient
+// and fog, and the named colours of the models' materials. Loaded once and
+// validated: a missing or wrong field is one error line naming the file and
+// the field.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/RenderWorld.hpp"
+
+namespace game {
+
+class Art {
+ public:
+  engine::Environment environment;
+
+  // Reads and validates `path`; nullopt with `error` set on failure.
+  static std::optional<Art> Load(const std::string& path, std::string* error);
+  // The game's art (data/art.json), loaded on first use. Logs an error and
+  // falls back to the engine's defaults when the file is unusable.
+  static const Art& Get();
+  static std::string DefaultPath();
+
+  // The colour `name` (opaque grey, with an error line, when unknown).
+  engine::Vec4 Color(std::string_view name) const;
+  bool HasColor(std::string_view name) const { return colors_.count(name) != 0; }
+  // A shared material of that colour; `variant` changes the look:
+  // "glass" is see-through, "glow" gives off its own light, "unlit" ignores light.
+  engine::MaterialRef Material(std::string_view name, std::string_view variant = {}) const;
+
+ private:
+  std::map<std::string, engine::Vec4, std::less<>> colors_;
+  mutable std::map<std::string, engine::MaterialRef, std::less<>> materials_;
+};
+
+}  // namespace game

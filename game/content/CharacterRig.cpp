@@ -1,0 +1,241 @@
+#include "game/content/CharacterRig.hpp"
+
+#include <cmath>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "game/content/Art.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::Euler;
+using engine::Vec3;
+
+constexpr float kTau = engine::kPi * 2;
+
+float Ease(float t) {
+  t = engine::Clamp01(t);
+  return t * t * (3 - 2 * t);
+}
+
+// Sizes of the rig's skeleton: hip, shoulder and neck heights, shoulder width.
+struct Frame {
+  float hip, shoulder, neck, shoulderX, hipX, scale;
+};
+
+Frame FrameOf(CharacterKind kind) {
+  switch (kind) {
+    case CharacterKind::Guard: return {0.2f, 0.44f, 0.48f, 0.215f, 0.085f, 1.0f};
+    case CharacterKind::Boss: return {0.2f, 0.44f, 0.48f, 0.215f, 0.085f, 1.9f};
+    case CharacterKind::Hostage: return {0.2f, 0.42f, 0.46f, 0.19f, 0.075f, 0.88f};
+    case CharacterKind::Player: break;
+  }
+  return {0.2f, 0.42f, 0.46f, 0.19f, 0.075f, 1.0f};
+}
+
+}  // namespace
+
+CharacterRig::Part& CharacterRig::Add(const char* name, const std::string& model, std::vector<std::string> colors,
+                                      Vec3 at, engine::Transform* parent) {
+  const Art& art = Art::Get();
+  engine::GameObject& o = scene().CreateObject(name, parent);
+  o.transform().SetLocalPosition(at);
+  std::vector<engine::MaterialRef> mats;
+  for (const std::string& c : colors) mats.push_back(art.Material(c));
+  o.AddComponent<engine::MeshRenderer>(model, std::move(mats));
+  extras_.push_back({&o, at});
+  return extras_.back();
+}
+
+CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook& look) {
+  CharacterRig& rig = root.AddComponent<CharacterRig>();
+  rig.kind_ = look.kind;
+  rig.extras_.reserve(16);
+  const Frame f = FrameOf(look.kind);
+  engine::Scene& scene = root.scene();
+  const Art& art = Art::Get();
+
+  // Shadow at the feet; the body above it moves freely.
+  auto& shadow = scene.CreateObject("Shadow", &root.transform()).AddComponent<engine::MeshRenderer>();
+  shadow.blobShadowRadius = 0.3f * f.scale;
+
+  engine::GameObject& model = scene.CreateObject("Model", &root.transform());
+  model.transform().SetLocalScale(Vec3(f.scale));
+  rig.model_ = {&model, Vec3(0)};
+  engine::Transform* m = &model.transform();
+  const bool guardLike = look.kind == CharacterKind::Guard || look.kind == CharacterKind::Boss;
+  const std::string dark = "Eyes";
+
+  rig.torso_ = rig.Add("Torso", guardLike ? "GuardTorso" : "CharacterTorso", {look.body, look.accent},
+                       {0, f.hip - 0.01f, 0}, m);
+  rig.head_ = rig.Add("Head", "CharacterHead", {look.skin, dark}, {0, f.neck, 0}, m);
+  rig.armL_ = rig.Add("ArmL", "CharacterArm", {look.body, look.skin}, {-f.shoulderX, f.shoulder, 0}, m);
+  rig.armR_ = rig.Add("ArmR", "CharacterArm", {look.body, look.skin}, {f.shoulderX, f.shoulder, 0}, m);
+  rig.legL_ = rig.Add("LegL", "CharacterLeg", {look.pants, dark}, {-f.hipX, f.hip, 0}, m);
+  rig.legR_ = rig.Add("LegR", "CharacterLeg", {look.pants, dark}, {f.hipX, f.hip, 0}, m);
+  engine::Transform* head = &rig.head_.object->transform();
+  engine::Transform* torso = &rig.torso_.object->transform();
+
+  switch (look.kind) {
+    case CharacterKind::Player:
+      rig.Add("Cap", "PlayerCap", {look.accent}, {0, 0.25f, 0}, head);
+      rig.Add("Backpack", "Backpack", {look.accent}, {0, 0.15f, -0.17f}, torso);
+      break;
+    case CharacterKind::Guard:
+    case CharacterKind::Boss: {
+      rig.Add("Helmet", "GuardHelmet", {look.accent, look.body}, {0, 0.22f, 0}, head);
+      rig.Add("Baton", "GuardBaton", {look.accent}, {0, -0.2f, 0.05f}, &rig.armR_.object->transform());
+      if (look.kind == CharacterKind::Boss) rig.Add("Spikes", "BossSpikes", {look.accent}, {0, 0.26f, 0}, torso);
+      engine::GameObject& cone = scene.CreateObject("VisionCone", &root.transform());
+      cone.transform().SetLocalPosition({0, 0.02f, 0});
+      cone.AddComponent<engine::MeshRenderer>("VisionCone",
+                                              std::vector<engine::MaterialRef>{art.Material("VisionCone", "glass")});
+      rig.cone_ = &cone;
+      rig.SetVisionCone(35, 3.2f * f.scale);
+      break;
+    }
+    case CharacterKind::Hostage: {
+      engine::GameObject& chain = scene.CreateObject("BallAndChain", &root.transform());
+      chain.transform().SetLocalPosition({-f.hipX, 0, 0});
+      chain.AddComponent<engine::MeshRenderer>("BallAndChain",
+                                               std::vector<engine::MaterialRef>{art.Material("Chain")});
+      rig.chain_ = &chain;
+      break;
+    }
+  }
+  engine::GameObject& mark = scene.CreateObject("AlertMark", m);
+  mark.transform().SetLocalPosition({0, f.neck + 0.5f, 0});
+  mark.AddComponent<engine::MeshRenderer>("AlertMark",
+                                          std::vector<engine::MaterialRef>{art.Material("LampLit", "unlit")});
+  mark.SetActive(false);
+  rig.mark_ = &mark;
+  rig.Apply(0);
+  return rig;
+}
+
+void CharacterRig::SetPose(Pose pose) {
+  if (pose == pose_) return;
+  pose_ = pose;
+  time_ = 0;
+  if (mark_) mark_->SetActive(pose == Pose::Alert);
+  if (pose == Pose::Freed) SetChained(false);
+}
+
+void CharacterRig::SetVisionCone(float halfAngle, float distance) {
+  if (!cone_) return;
+  const float a = std::clamp(halfAngle, 1.0f, 80.0f) * engine::kDeg2Rad;
+  cone_->transform().SetLocalScale(Vec3(std::tan(a) * distance, 1, distance));
+}
+
+void CharacterRig::SetAlarm(bool alarm) {
+  if (!cone_) return;
+  if (auto* r = cone_->GetComponent<engine::MeshRenderer>()) {
+    r->SetMaterial(Art::Get().Material(alarm ? "VisionConeAlarm" : "VisionCone", "glass"));
+  }
+}
+
+void CharacterRig::SetChained(bool chained) {
+  if (chain_) chain_->SetActive(chained);
+}
+
+void CharacterRig::LateUpdate() {
+  time_ += engine::Time::deltaTime();
+  Apply(time_);
+}
+
+void CharacterRig::Apply(float t) {
+  if (!model_.object) return;
+  // Angles in degrees about x (swing forward is negative: limbs hang along -y
+  // and forward is +z).
+  float legL = 0, legR = 0, armL = 0, armR = 0, armSpread = 4, lean = 0, hop = 0, spin = 0, fall = 0;
+  float squash = 1;
+  switch (pose_) {
+    case Pose::Idle: {
+      const float breath = std::sin(t * kTau * 0.7f);
+      squash = 1 + 0.02f * breath;
+      armL = armR = 3 * breath;
+      break;
+    }
+    case Pose::Run: {
+      const float s = std::sin(t * kTau * strideRate);
+      legL = 42 * s;
+      legR = -42 * s;
+      armL = -50 * s;
+      armR = 50 * s;
+      hop = 0.035f * std::abs(std::cos(t * kTau * strideRate));
+      lean = 12;
+      break;
+    }
+    case Pose::Alert: {
+      const float n = engine::Clamp01(t / 0.45f);
+      hop = 0.16f * std::sin(engine::kPi * n);
+      armL = armR = -150 * std::sin(engine::kPi * n);
+      armSpread = 25;
+      break;
+    }
+    case Pose::AttackLeap: {
+      const float n = engine::Clamp01(t / 0.9f);
+      if (n < 0.3f) {  // crouch
+        const float c = Ease(n / 0.3f);
+        squash = 1 - 0.18f * c;
+        lean = -10 * c;
+        armL = armR = 30 * c;
+      } else if (n < 0.8f) {  // leap
+        const float l = (n - 0.3f) / 0.5f;
+        hop = 0.55f * std::sin(engine::kPi * l);
+        lean = 25;
+        armL = armR = -160;
+        legL = 30;
+        legR = -20;
+      } else {  // slam
+        const float s = Ease((n - 0.8f) / 0.2f);
+        lean = 25 - 10 * s;
+        armL = armR = -160 + 150 * s;
+        squash = 1 - 0.1f * (1 - s);
+      }
+      break;
+    }
+    case Pose::Death: {
+      const float n = Ease(t / 0.5f);
+      fall = -90 * n;
+      armL = armR = -170 * n;
+      armSpread = 4 + 30 * n;
+      break;
+    }
+    case Pose::Celebration: {
+      const float c = std::fmod(t, 0.7f) / 0.7f;
+      hop = 0.22f * std::sin(engine::kPi * c);
+      armL = armR = -165;
+      armSpread = 20 + 10 * std::sin(t * kTau * 2);
+      spin = std::fmod(t * 120, 360.0f);
+      break;
+    }
+    case Pose::Freed: {
+      const float n = engine::Clamp01(t / 0.6f);
+      hop = 0.25f * std::sin(engine::kPi * n);
+      armL = armR = -170 * std::sin(engine::kPi * n);
+      armSpread = 30 * std::sin(engine::kPi * n);
+      break;
+    }
+  }
+  const Frame f = FrameOf(kind_);
+  engine::Transform& model = model_.object->transform();
+  model.SetLocalPosition({0, hop * f.scale + (fall < 0 ? 0.06f * f.scale * (-fall / 90) : 0), 0});
+  model.SetLocalRotation(Euler(lean + fall, spin, 0));
+  model.SetLocalScale(Vec3(f.scale, f.scale * squash, f.scale));
+  auto set = [](Part& p, Vec3 euler) {
+    if (p.object) p.object->transform().SetLocalEulerAngles(euler);
+  };
+  set(legL_, {legL, 0, 0});
+  set(legR_, {legR, 0, 0});
+  set(armL_, {armL, 0, -armSpread});
+  set(armR_, {armR, 0, armSpread});
+  if (head_.object) head_.object->transform().SetLocalEulerAngles({pose_ == Pose::Death ? -20.0f : -lean * 0.5f, 0, 0});
+}
+
+}  // namespace game

@@ -1,0 +1,399 @@
+#include "game/content/Models.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/render/MeshBuilder.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::MeshBuilder;
+using engine::MeshData;
+using engine::Vec2;
+using engine::Vec3;
+
+// Convex outline in the xz plane (clockwise seen from above) extruded from y0 to y1.
+void Extrude(MeshBuilder& b, const std::vector<Vec2>& outline, float y0, float y1) {
+  const std::size_t n = outline.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vec2 a = outline[i], c = outline[(i + 1) % n];
+    b.AddQuad({a.x, y0, a.y}, {c.x, y0, c.y}, {c.x, y1, c.y}, {a.x, y1, a.y});
+  }
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const Vec2 a = outline[0], c = outline[i], d = outline[i + 1];
+    b.AddTriangle({a.x, y1, a.y}, {c.x, y1, c.y}, {d.x, y1, d.y});
+    b.AddTriangle({a.x, y0, a.y}, {d.x, y0, d.y}, {c.x, y0, c.y});
+  }
+}
+
+engine::Mat4 Turn(Vec3 at, float degrees, Vec3 axis, Vec3 scale = Vec3(1)) {
+  engine::Mat4 m = glm::translate(engine::Mat4(1.0f), at);
+  m = glm::rotate(m, degrees * engine::kDeg2Rad, axis);
+  return glm::scale(m, scale);
+}
+
+// Any direction at right angles to the axis `d` (a unit axis vector).
+Vec3 Perpendicular(Vec3 d) { return std::abs(d.y) > 0.9f ? Vec3(0, 0, 1) : Vec3(0, 1, 0); }
+
+// ------------------------------------------------------------ characters
+// Parts are posed by CharacterRig; each part's origin is its joint.
+
+MeshData Torso(const char* name, float width, float height, bool bulky) {
+  MeshBuilder b(name);
+  b.BeginSlot();  // 0: clothes
+  b.AddPrism({0, 0, 0}, 8, width * 0.5f, 0.0f, height, 22.5f);
+  if (bulky) b.AddBox({0, height * 0.82f, 0}, {width * 1.25f, height * 0.3f, width * 0.75f});
+  b.BeginSlot();  // 1: accent (belt, badge)
+  b.AddPrism({0, 0, 0}, 8, width * 0.52f, height * 0.08f, height * 0.22f, 22.5f);
+  b.AddBox({0, height * 0.62f, width * 0.46f}, {width * 0.28f, width * 0.28f, 0.03f});
+  return b.Build();
+}
+
+MeshData Head(const char* name, float r) {
+  MeshBuilder b(name);
+  b.BeginSlot();  // 0: skin
+  b.AddSphere({0, r, 0}, r, 1);
+  b.BeginSlot();  // 1: eyes
+  b.AddBox({-r * 0.38f, r * 1.1f, r * 0.9f}, {r * 0.2f, r * 0.32f, r * 0.12f});
+  b.AddBox({r * 0.38f, r * 1.1f, r * 0.9f}, {r * 0.2f, r * 0.32f, r * 0.12f});
+  return b.Build();
+}
+
+MeshData Arm(const char* name, float length, float thickness) {
+  MeshBuilder b(name);
+  b.BeginSlot();  // 0: sleeve
+  b.AddBox({0, -length * 0.4f, 0}, {thickness, length * 0.8f, thickness});
+  b.BeginSlot();  // 1: hand
+  b.AddSphere({0, -length * 0.88f, 0}, thickness * 0.62f, 0);
+  return b.Build();
+}
+
+MeshData Leg(const char* name, float length, float thickness) {
+  MeshBuilder b(name);
+  b.BeginSlot();  // 0: trousers
+  b.AddBox({0, -length * 0.45f, 0}, {thickness, length * 0.9f, thickness});
+  b.BeginSlot();  // 1: shoe
+  b.AddBox({0, -length * 0.94f, thickness * 0.18f}, {thickness * 1.1f, length * 0.14f, thickness * 1.45f});
+  return b.Build();
+}
+
+MeshData PlayerCap() {
+  MeshBuilder b("PlayerCap");
+  b.BeginSlot();
+  b.AddFrustum({0, 0, 0}, 0.175f, 0.12f, 0.09f, 8);
+  b.AddBox({0, 0.012f, 0.16f}, {0.22f, 0.025f, 0.14f});
+  b.AddBox({0, 0.1f, 0}, {0.04f, 0.03f, 0.04f});
+  return b.Build();
+}
+
+MeshData Backpack() {
+  MeshBuilder b("Backpack");
+  b.BeginSlot();
+  b.AddBox({0, 0, 0}, {0.24f, 0.22f, 0.1f});
+  b.AddBox({0, -0.05f, -0.06f}, {0.18f, 0.08f, 0.04f});
+  return b.Build();
+}
+
+MeshData GuardHelmet() {
+  MeshBuilder b("GuardHelmet");
+  b.BeginSlot();  // 0: shell
+  b.AddFrustum({0, 0, 0}, 0.2f, 0.14f, 0.14f, 8);
+  b.AddBox({0, 0.01f, 0.16f}, {0.3f, 0.03f, 0.12f});
+  b.BeginSlot();  // 1: badge
+  b.AddBox({0, 0.08f, 0.175f}, {0.07f, 0.07f, 0.03f});
+  return b.Build();
+}
+
+MeshData GuardBaton() {
+  MeshBuilder b("GuardBaton");
+  b.BeginSlot();
+  b.AddPrism({0, 0, 0}, 6, 0.03f, -0.32f, 0.0f);
+  b.AddBox({0, -0.09f, 0.04f}, {0.03f, 0.03f, 0.08f});
+  return b.Build();
+}
+
+// A flat fan of unit radius with a 45-degree half angle along +z, lying just
+// above the floor. Scale x by tan(half angle) and z by the sight distance.
+MeshData VisionCone() {
+  MeshBuilder b("VisionCone");
+  b.BeginSlot();
+  const int steps = 8;
+  const float y = 0.0f;
+  for (int i = 0; i < steps; ++i) {
+    const float a0 = (-45.0f + 90.0f * float(i) / steps) * engine::kDeg2Rad;
+    const float a1 = (-45.0f + 90.0f * float(i + 1) / steps) * engine::kDeg2Rad;
+    // Corners of a fan whose rim is a flattened arc reaching z = 1.
+    const Vec3 p0(std::tan(a0), y, 1.0f - 0.15f * (1 - std::cos(a0 * 2)));
+    const Vec3 p1(std::tan(a1), y, 1.0f - 0.15f * (1 - std::cos(a1 * 2)));
+    b.AddTriangle({0, y, 0}, p0, p1);
+  }
+  return b.Build();
+}
+
+MeshData BallAndChain() {
+  MeshBuilder b("BallAndChain");
+  b.BeginSlot();  // 0: iron
+  b.AddSphere({0.0f, 0.11f, -0.42f}, 0.11f, 1);
+  for (int i = 0; i < 4; ++i) {
+    const float t = float(i) / 4.0f;
+    const Vec3 at(0.0f, 0.03f, -0.08f - t * 0.26f);
+    b.SetTransform(Turn(at, i % 2 ? 90.0f : 0.0f, {0, 0, 1}));
+    b.AddBox({0, 0, 0}, {0.05f, 0.025f, 0.075f});
+  }
+  b.ResetTransform();
+  b.AddPrism({0, 0, 0}, 6, 0.07f, 0.0f, 0.05f);  // shackle round the ankle
+  return b.Build();
+}
+
+MeshData BossSpikes() {
+  MeshBuilder b("BossSpikes");
+  b.BeginSlot();
+  for (float side : {-1.0f, 1.0f}) {
+    b.SetTransform(Turn({side * 0.25f, 0, 0}, side * -35.0f, {0, 0, 1}));
+    b.AddFrustum({0, 0, 0}, 0.07f, 0.0f, 0.2f, 5);
+  }
+  b.ResetTransform();
+  for (int i = 0; i < 5; ++i) {  // crown
+    const float a = engine::kPi * 2 * float(i) / 5;
+    b.AddFrustum({std::sin(a) * 0.12f, 0.3f, std::cos(a) * 0.12f}, 0.045f, 0.0f, 0.1f, 4);
+  }
+  b.AddPrism({0, 0, 0}, 10, 0.15f, 0.26f, 0.31f);
+  return b.Build();
+}
+
+MeshData AlertMark() {
+  MeshBuilder b("AlertMark");
+  b.BeginSlot();
+  b.AddBox({0, 0.15f, 0}, {0.07f, 0.2f, 0.07f});
+  b.AddBox({0, 0.0f, 0}, {0.07f, 0.07f, 0.07f});
+  return b.Build();
+}
+
+// ------------------------------------------------------------ pickups
+// About 0.4 units across, origin at the centre; slot 1 is the second colour.
+
+MeshData Smasher() {
+  MeshBuilder b("PickupSmasher");
+  b.BeginSlot();  // head
+  b.SetTransform(Turn({0, 0, 0}, 25, {0, 0, 1}));
+  b.AddBox({0, 0.1f, 0}, {0.34f, 0.16f, 0.18f});
+  b.AddBox({0.19f, 0.1f, 0}, {0.04f, 0.2f, 0.22f});
+  b.AddBox({-0.19f, 0.1f, 0}, {0.04f, 0.2f, 0.22f});
+  b.BeginSlot();  // handle
+  b.AddBox({0, -0.08f, 0}, {0.06f, 0.32f, 0.06f});
+  return b.Build();
+}
+
+MeshData Swiftness() {
+  MeshBuilder b("PickupSwiftness");
+  b.BeginSlot();  // bolt
+  const std::vector<Vec2> upper = {{-0.02f, 0.22f}, {0.14f, 0.22f}, {0.06f, 0.02f}, {-0.1f, 0.02f}};
+  const std::vector<Vec2> lower = {{-0.06f, 0.04f}, {0.1f, 0.04f}, {-0.04f, -0.24f}};
+  b.SetTransform(Turn({0, 0, 0}, -90, {1, 0, 0}));  // stand the flat outline up
+  Extrude(b, upper, -0.04f, 0.04f);
+  Extrude(b, lower, -0.04f, 0.04f);
+  b.BeginSlot();  // wing
+  b.ResetTransform();
+  b.AddBox({-0.16f, 0.1f, 0}, {0.12f, 0.03f, 0.05f});
+  b.AddBox({-0.2f, 0.05f, 0}, {0.1f, 0.03f, 0.05f});
+  return b.Build();
+}
+
+MeshData Farsight() {
+  MeshBuilder b("PickupFarsight");
+  b.BeginSlot();  // tube
+  b.SetTransform(Turn({0, 0, 0}, 90, {1, 0, 0}) * Turn({0, 0, 0}, 20, {0, 0, 1}));
+  b.AddFrustum({0, -0.22f, 0}, 0.08f, 0.07f, 0.22f, 8);
+  b.AddFrustum({0, 0.0f, 0}, 0.06f, 0.05f, 0.2f, 8);
+  b.BeginSlot();  // lens rims
+  b.AddFrustum({0, -0.25f, 0}, 0.1f, 0.1f, 0.04f, 8);
+  b.AddFrustum({0, 0.19f, 0}, 0.065f, 0.065f, 0.03f, 8);
+  return b.Build();
+}
+
+MeshData Shapeshifter() {
+  MeshBuilder b("PickupShapeshifter");
+  b.BeginSlot();  // core
+  b.SetTransform(Turn({0, 0, 0}, 45, {1, 0, 1}));
+  b.AddBox({0, 0, 0}, {0.2f, 0.2f, 0.2f});
+  b.BeginSlot();  // points
+  b.ResetTransform();
+  const Vec3 dirs[] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (Vec3 d : dirs) {
+    const engine::Quat q = engine::LookRotation(Perpendicular(d), d);
+    b.SetTransform(glm::translate(engine::Mat4(1.0f), d * 0.1f) * glm::mat4_cast(q));
+    b.AddFrustum({0, 0, 0}, 0.07f, 0.0f, 0.15f, 4);
+  }
+  return b.Build();
+}
+
+MeshData Chameleon() {
+  MeshBuilder b("PickupChameleon");
+  b.BeginSlot();  // leaf
+  b.SetTransform(Turn({0, 0, 0}, 0, {0, 1, 0}, {1.0f, 1.35f, 0.45f}));
+  b.AddSphere({0, 0, 0}, 0.15f, 1);
+  b.BeginSlot();  // stem and vein
+  b.ResetTransform();
+  b.AddBox({0, -0.22f, 0}, {0.03f, 0.12f, 0.03f});
+  b.AddBox({0, 0, 0.066f}, {0.02f, 0.3f, 0.02f});
+  return b.Build();
+}
+
+MeshData Phantom() {
+  MeshBuilder b("PickupPhantom");
+  b.BeginSlot();  // sheet
+  b.AddSphere({0, 0.06f, 0}, 0.14f, 1);
+  b.AddFrustum({0, -0.2f, 0}, 0.17f, 0.14f, 0.26f, 8);
+  b.BeginSlot();  // eyes
+  b.AddBox({-0.05f, 0.08f, 0.13f}, {0.04f, 0.06f, 0.03f});
+  b.AddBox({0.05f, 0.08f, 0.13f}, {0.04f, 0.06f, 0.03f});
+  return b.Build();
+}
+
+MeshData SuperSoaker() {
+  MeshBuilder b("PickupSuperSoaker");
+  b.BeginSlot();  // body
+  b.AddBox({0, 0, 0}, {0.08f, 0.1f, 0.34f});
+  b.AddBox({0, -0.1f, -0.08f}, {0.06f, 0.16f, 0.07f});
+  b.AddBox({0, 0.0f, 0.2f}, {0.04f, 0.04f, 0.1f});
+  b.BeginSlot();  // tank
+  b.AddSphere({0, 0.11f, -0.03f}, 0.09f, 1);
+  return b.Build();
+}
+
+MeshData PickupRing() {
+  MeshBuilder b("PickupRing");
+  b.BeginSlot();
+  const int n = 12;
+  for (int i = 0; i < n; ++i) {
+    const float a0 = engine::kPi * 2 * float(i) / n, a1 = engine::kPi * 2 * float(i + 1) / n;
+    const Vec3 o0(std::sin(a0), 0, std::cos(a0)), o1(std::sin(a1), 0, std::cos(a1));
+    b.AddQuad(o0 * 0.3f, o1 * 0.3f, o1 * 0.22f, o0 * 0.22f);
+  }
+  return b.Build();
+}
+
+// ------------------------------------------------------------ money, props
+
+MeshData Money() {
+  MeshBuilder b("Money");
+  b.BeginSlot();  // notes
+  b.AddBox({0, 0.05f, 0}, {0.3f, 0.1f, 0.16f});
+  b.SetTransform(Turn({0.02f, 0.12f, 0.01f}, 14, {0, 1, 0}));
+  b.AddBox({0, 0, 0}, {0.3f, 0.04f, 0.16f});
+  b.BeginSlot();  // band and coins
+  b.ResetTransform();
+  b.AddBox({0, 0.07f, 0}, {0.06f, 0.15f, 0.17f});
+  b.AddPrism({0.22f, 0, 0.06f}, 8, 0.07f, 0.0f, 0.03f);
+  b.AddPrism({0.22f, 0, 0.06f}, 8, 0.07f, 0.035f, 0.065f, 10);
+  return b.Build();
+}
+
+MeshData Crate() {
+  MeshBuilder b("Crate");
+  b.BeginSlot();  // planks
+  b.AddBox({0, 0.22f, 0}, {0.42f, 0.42f, 0.42f});
+  b.BeginSlot();  // frame
+  for (float y : {0.03f, 0.41f}) {
+    b.AddBox({0, y, 0.215f}, {0.46f, 0.07f, 0.02f});
+    b.AddBox({0, y, -0.215f}, {0.46f, 0.07f, 0.02f});
+    b.AddBox({0.215f, y, 0}, {0.02f, 0.07f, 0.46f});
+    b.AddBox({-0.215f, y, 0}, {0.02f, 0.07f, 0.46f});
+  }
+  b.SetTransform(Turn({0, 0.22f, 0.216f}, 45, {0, 0, 1}));
+  b.AddBox({0, 0, 0}, {0.5f, 0.06f, 0.02f});
+  b.SetTransform(Turn({0.216f, 0.22f, 0}, 45, {1, 0, 0}));
+  b.AddBox({0, 0, 0}, {0.02f, 0.06f, 0.5f});
+  return b.Build();
+}
+
+MeshData Barrel() {
+  MeshBuilder b("Barrel");
+  b.BeginSlot();  // staves
+  b.AddFrustum({0, 0, 0}, 0.17f, 0.2f, 0.25f, 10);
+  b.AddFrustum({0, 0.25f, 0}, 0.2f, 0.17f, 0.25f, 10);
+  b.BeginSlot();  // hoops
+  b.AddPrism({0, 0, 0}, 10, 0.185f, 0.06f, 0.1f, 18);
+  b.AddPrism({0, 0, 0}, 10, 0.185f, 0.4f, 0.44f, 18);
+  return b.Build();
+}
+
+MeshData Plant() {
+  MeshBuilder b("Plant");
+  b.BeginSlot();  // leaves
+  b.AddSphere({0, 0.42f, 0}, 0.16f, 0);
+  for (int i = 0; i < 5; ++i) {
+    const float a = 72.0f * float(i) + 15.0f;
+    b.SetTransform(Turn({0, 0.26f, 0}, a, {0, 1, 0}) * Turn({0, 0, 0}, 48, {1, 0, 0}, {0.5f, 1.0f, 0.18f}));
+    b.AddSphere({0, 0.17f, 0}, 0.17f, 0);
+  }
+  b.BeginSlot();  // pot
+  b.ResetTransform();
+  b.AddFrustum({0, 0, 0}, 0.13f, 0.17f, 0.24f, 8);
+  b.AddPrism({0, 0, 0}, 8, 0.185f, 0.2f, 0.26f, 22.5f);
+  return b.Build();
+}
+
+MeshData ExitArrow() {
+  MeshBuilder b("ExitArrow");
+  b.BeginSlot();
+  Extrude(b, {{-0.09f, -0.3f}, {-0.09f, 0.05f}, {0.09f, 0.05f}, {0.09f, -0.3f}}, 0.0f, 0.06f);
+  Extrude(b, {{-0.24f, 0.02f}, {0.0f, 0.36f}, {0.24f, 0.02f}}, 0.0f, 0.06f);
+  return b.Build();
+}
+
+MeshData Boat() {
+  MeshBuilder b("Boat");
+  b.BeginSlot();  // hull
+  Extrude(b, {{-0.5f, -1.1f}, {-0.6f, 0.6f}, {0.0f, 1.35f}, {0.6f, 0.6f}, {0.5f, -1.1f}}, 0.0f, 0.35f);
+  b.BeginSlot();  // rim and benches
+  b.AddBox({0, 0.37f, -0.4f}, {1.05f, 0.05f, 0.16f});
+  b.AddBox({0, 0.37f, 0.3f}, {1.1f, 0.05f, 0.16f});
+  b.AddBox({0, 0.4f, -1.1f}, {1.0f, 0.1f, 0.06f});
+  return b.Build();
+}
+
+}  // namespace
+
+void RegisterModels() {
+  using engine::MeshCatalogue;
+  MeshCatalogue::Register("CharacterTorso", [] { return Torso("CharacterTorso", 0.3f, 0.26f, false); });
+  MeshCatalogue::Register("GuardTorso", [] { return Torso("GuardTorso", 0.34f, 0.28f, true); });
+  MeshCatalogue::Register("CharacterHead", [] { return Head("CharacterHead", 0.16f); });
+  MeshCatalogue::Register("CharacterArm", [] { return Arm("CharacterArm", 0.24f, 0.075f); });
+  MeshCatalogue::Register("CharacterLeg", [] { return Leg("CharacterLeg", 0.2f, 0.095f); });
+  MeshCatalogue::Register("PlayerCap", PlayerCap);
+  MeshCatalogue::Register("Backpack", Backpack);
+  MeshCatalogue::Register("GuardHelmet", GuardHelmet);
+  MeshCatalogue::Register("GuardBaton", GuardBaton);
+  MeshCatalogue::Register("VisionCone", VisionCone);
+  MeshCatalogue::Register("BallAndChain", BallAndChain);
+  MeshCatalogue::Register("BossSpikes", BossSpikes);
+  MeshCatalogue::Register("AlertMark", AlertMark);
+  MeshCatalogue::Register("PickupSmasher", Smasher);
+  MeshCatalogue::Register("PickupSwiftness", Swiftness);
+  MeshCatalogue::Register("PickupFarsight", Farsight);
+  MeshCatalogue::Register("PickupShapeshifter", Shapeshifter);
+  MeshCatalogue::Register("PickupChameleon", Chameleon);
+  MeshCatalogue::Register("PickupPhantom", Phantom);
+  MeshCatalogue::Register("PickupSuperSoaker", SuperSoaker);
+  MeshCatalogue::Register("PickupRing", PickupRing);
+  MeshCatalogue::Register("Money", Money);
+  MeshCatalogue::Register("Crate", Crate);
+  MeshCatalogue::Register("Barrel", Barrel);
+  MeshCatalogue::Register("Plant", Plant);
+  MeshCatalogue::Register("ExitArrow", ExitArrow);
+  MeshCatalogue::Register("Boat", Boat);
+}
+
+const std::vector<std::string>& PickupNames() {
+  static const std::vector<std::string> names = {"Smasher",   "Swiftness", "Farsight",   "Shapeshifter",
+                                                  "Chameleon", "Phantom",   "SuperSoaker"};
+  return names;
+}
+
+}  // namespace game
