@@ -1,0 +1,116 @@
+#include "engine/render/RenderWorld.hpp"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+#include "engine/core/Scene.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/render/RenderView.hpp"
+#include "tests/support/SceneFixture.hpp"
+
+namespace {
+
+using engine::Vec3;
+using hexcape::testing::SceneFixture;
+
+bool Listed(engine::Scene& s, engine::MeshRenderer* r) {
+  const auto& list = s.GetSystem<engine::RenderWorld>().meshRenderers();
+  return std::find(list.begin(), list.end(), r) != list.end();
+}
+
+TEST(RenderWorld, ListsOnlyLiveRenderersThroughDeactivationAndDestruction) {
+  SceneFixture f;
+  auto& a = f.scene().CreateObject("A");
+  auto& b = f.scene().CreateObject("B");
+  auto& c = f.scene().CreateObject("C", &b.transform());
+  auto* ra = &a.AddComponent<engine::MeshRenderer>("X");
+  auto* rb = &b.AddComponent<engine::MeshRenderer>("X");
+  auto* rc = &c.AddComponent<engine::MeshRenderer>("X");
+  auto& fx = c.AddComponent<engine::ParticleSystem>();
+  auto& world = f.scene().GetSystem<engine::RenderWorld>();
+  EXPECT_EQ(world.meshRenderers().size(), 3u);
+  EXPECT_EQ(world.particleSystems().size(), 1u);
+
+  b.SetActive(false);  // takes its child along
+  EXPECT_TRUE(Listed(f.scene(), ra));
+  EXPECT_FALSE(Listed(f.scene(), rb));
+  EXPECT_FALSE(Listed(f.scene(), rc));
+  EXPECT_TRUE(world.particleSystems().empty());
+  b.SetActive(true);
+  ra->SetEnabled(false);
+  EXPECT_EQ(world.meshRenderers().size(), 2u);
+  f.scene().Destroy(b);
+  f.Frames(1);
+  EXPECT_TRUE(world.meshRenderers().empty());
+  (void)fx;
+}
+
+TEST(RenderWorld, TheLatestEnabledCameraIsTheMainOne) {
+  SceneFixture f;
+  auto& first = f.scene().CreateObject("First").AddComponent<engine::Camera>();
+  auto& second = f.scene().CreateObject("Second").AddComponent<engine::Camera>();
+  auto& world = f.scene().GetSystem<engine::RenderWorld>();
+  EXPECT_EQ(world.mainCamera(), &second);
+  second.SetEnabled(false);
+  EXPECT_EQ(world.mainCamera(), &first);
+  first.gameObject().SetActive(false);
+  EXPECT_EQ(world.mainCamera(), nullptr);
+}
+
+TEST(RenderView, TheViewLooksAlongLocalForwardWithRightOnTheRight) {
+  engine::RenderView v;
+  v.position = {0, 0, 0};
+  v.rotation = engine::LookRotation({1, 0, 0});  // looking along +x: its right is -z
+  const engine::Mat4 vp = engine::ProjectionMatrix(v, 1.0f) * engine::ViewMatrix(v);
+  auto screen = [&](Vec3 p) {
+    const engine::Vec4 c = vp * engine::Vec4(p, 1);
+    return Vec3(c) / c.w;
+  };
+  const Vec3 ahead = screen({5, 0, 0});
+  EXPECT_NEAR(ahead.x, 0, 1e-4);
+  EXPECT_GT(ahead.z, -1);
+  EXPECT_LT(ahead.z, 1);
+  EXPECT_GT(screen({5, 0, -1}).x, 0.05f) << "the camera's right";
+  EXPECT_GT(screen({5, 1, 0}).y, 0.05f) << "up";
+}
+
+TEST(Frustum, KeepsBoxesThatTouchTheViewAndDropsTheOthers) {
+  engine::RenderView v;
+  v.position = {0, 0, 0};
+  v.rotation = engine::QuatIdentity();
+  v.farClip = 50;
+  const engine::Frustum f(engine::ProjectionMatrix(v, 16.0f / 9.0f) * engine::ViewMatrix(v));
+  struct Case {
+    Vec3 center, half;
+    bool inside;
+  } cases[] = {
+      {{0, 0, 10}, {0.5f, 0.5f, 0.5f}, true},      // straight ahead
+      {{0, 0, -10}, {0.5f, 0.5f, 0.5f}, false},    // behind
+      {{0, 0, 80}, {1, 1, 1}, false},              // beyond the far plane
+      {{40, 0, 10}, {1, 1, 1}, false},             // far to the side
+      {{40, 0, 10}, {35, 1, 1}, true},             // long box reaching in
+      {{0, 0, 0.1f}, {0.01f, 0.01f, 0.01f}, false},  // before the near plane
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(f.Intersects(c.center, c.half), c.inside) << c.center.x << "," << c.center.z;
+  }
+}
+
+TEST(Frustum, TransformedBoundsHoldTheTurnedAndScaledBox) {
+  const engine::Mat4 m = glm::translate(engine::Mat4(1.0f), Vec3(3, 0, 0)) *
+                         glm::mat4_cast(engine::AngleAxis(90, engine::vec3::up)) *
+                         glm::scale(engine::Mat4(1.0f), Vec3(2, 1, 1));
+  Vec3 c, h;
+  engine::TransformBounds(m, Vec3(-1, 0, -0.5f), Vec3(1, 1, 0.5f), c, h);
+  EXPECT_NEAR(c.x, 3, 1e-5);
+  EXPECT_NEAR(c.y, 0.5f, 1e-5);
+  EXPECT_NEAR(h.x, 0.5f, 1e-5);  // the short side now along x
+  EXPECT_NEAR(h.z, 2, 1e-5);     // the scaled long side along z
+}
+
+}  // namespace
