@@ -170,6 +170,7 @@ struct GpuMesh {
   Mesh source;  // keeps the data (and its address) alive
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<MeshData::SubMesh> slots;
+  bool flat = false;  // much wider than tall (floors, water, decals)
 };
 
 struct Bucket {
@@ -272,13 +273,38 @@ const GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
   GpuMesh g;
   g.source = mesh;
   g.slots = mesh->submeshes;
+  const Vec3 size = mesh->boundsMax - mesh->boundsMin;
+  g.flat = size.y < 0.25f * std::max(size.x, size.z);
   if (g.slots.empty()) g.slots.push_back({0, static_cast<std::uint32_t>(mesh->indices.size())});
+  // Flat-shaded models repeat each corner once per triangle: share equal
+  // corners so that the driver's vertex cache shades each only once.
   std::vector<float> vertices;
   vertices.reserve(mesh->positions.size() * 6);
-  for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
-    const Vec3 p = mesh->positions[i];
-    const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : vec3::up;
-    vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  std::vector<std::uint32_t> indices;
+  indices.reserve(mesh->indices.size());
+  {
+    struct Key {
+      float v[6];
+      bool operator==(const Key& o) const { return std::equal(v, v + 6, o.v); }
+    };
+    struct Hash {
+      std::size_t operator()(const Key& k) const {
+        std::size_t h = 1469598103934665603ull;
+        for (float f : k.v) h = (h ^ std::hash<float>()(f)) * 1099511628211ull;
+        return h;
+      }
+    };
+    std::unordered_map<Key, std::uint32_t, Hash> shared;
+    std::vector<std::uint32_t> remap(mesh->positions.size());
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+      const Vec3 p = mesh->positions[i];
+      const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : vec3::up;
+      const Key key{{p.x, p.y, p.z, n.x, n.y, n.z}};
+      auto [it, added] = shared.try_emplace(key, static_cast<std::uint32_t>(vertices.size() / 6));
+      if (added) vertices.insert(vertices.end(), std::begin(key.v), std::end(key.v));
+      remap[i] = it->second;
+    }
+    for (std::uint32_t i : mesh->indices) indices.push_back(i < remap.size() ? remap[i] : 0);
   }
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
@@ -292,8 +318,8 @@ const GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
   glGenBuffers(1, &g.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-               mesh->indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   InstanceAttributes(0);
   glBindVertexArray(0);
@@ -416,7 +442,13 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
     m.order.push_back(&b);
     total += b.instances.size();
   }
-  std::sort(m.order.begin(), m.order.end(), [](const Bucket* a, const Bucket* b) { return a->nearest < b->nearest; });
+  // Seen from above, upright models (walls, characters) hide parts of the
+  // flat ones (floors, water) behind them: draw upright first, flat last,
+  // nearest first among equals.
+  std::sort(m.order.begin(), m.order.end(), [](const Bucket* a, const Bucket* b) {
+    if (a->mesh->flat != b->mesh->flat) return !a->mesh->flat;
+    return a->nearest < b->nearest;
+  });
   m.staging.clear();
   m.staging.reserve(total + m.seeThrough.size());
   for (const Bucket* b : m.order) m.staging.insert(m.staging.end(), b->instances.begin(), b->instances.end());
@@ -554,6 +586,8 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
+
+void Renderer::Finish() { glFinish(); }
 
 bool Renderer::BeginOffscreen(int width, int height) {
   Impl& m = *impl_;

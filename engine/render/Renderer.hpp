@@ -47,6 +47,10 @@ class Renderer {
   // window's framebuffer again.
   std::vector<std::uint8_t> EndOffscreen();
 
+  // Waits until the GPU has finished every command (frame timing: offscreen
+  // swaps do not wait for rendering).
+  void Finish();
+
   const RenderStats& stats() const { return stats_; }
 
  private:

@@ -77,16 +77,21 @@ void RegisterViewerModels() {
     b.AddSphere({0, 0.1f, 0}, 0.05f, 0);
     return b.Build();
   });
-  engine::MeshCatalogue::Register("WaterPlane", [] {
-    // A grid rather than one quad, so that fog, worked out per vertex, fades
-    // it smoothly with distance.
-    MeshBuilder b("WaterPlane");
+}
+
+// Water around a board, with a hole under the rooms (nothing shows there),
+// as a grid of cells so that the fog, worked out per vertex, fades it
+// smoothly with distance. `holeX` and `holeZ` are the hole's half sizes.
+void RegisterWater(float halfX, float halfZ, float holeX, float holeZ) {
+  engine::MeshCatalogue::Register("WaterPlane", [=] {
+    engine::MeshBuilder b("WaterPlane");
     b.BeginSlot();
-    const int n = 24;
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        const float x0 = -1 + 2.0f * float(i) / n, x1 = -1 + 2.0f * float(i + 1) / n;
-        const float z0 = -1 + 2.0f * float(j) / n, z1 = -1 + 2.0f * float(j + 1) / n;
+    const float cell = 2.5f;
+    const int nx = int(std::ceil(halfX / cell)), nz = int(std::ceil(halfZ / cell));
+    for (int i = -nx; i < nx; ++i) {
+      for (int j = -nz; j < nz; ++j) {
+        const float x0 = float(i) * cell, x1 = x0 + cell, z0 = float(j) * cell, z1 = z0 + cell;
+        if (x0 >= -holeX && x1 <= holeX && z0 >= -holeZ && z1 <= holeZ) continue;
         b.AddQuad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});
       }
     }
@@ -330,8 +335,9 @@ void BuildMazeViewerScene(Scene& scene, const MazeViewerOptions& options) {
   }
 
   // Water all around the board.
-  GameObject& water = Place(scene, "Water", "WaterPlane", {art.Material("Water")}, {0, -0.3f, 0});
-  water.transform().SetLocalScale(Vec3(float(cols) * kW * 2.5f + 40, 1, float(rows) * kDr * 2.5f + 40));
+  RegisterWater(float(cols) * kW * 1.25f + 20, float(rows) * kDr * 1.25f + 20, float(cols - 1) * kW * 0.5f,
+                float(rows - 1) * kDr * 0.5f);
+  Place(scene, "Water", "WaterPlane", {art.Material("Water")}, {0, -0.3f, 0});
 
   if (options.populate) Populate(scene, board, art);
 

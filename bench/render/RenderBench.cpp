@@ -1,0 +1,82 @@
+// Frames of the maze viewer at 1280 x 720 on the software rasteriser with two
+// of its threads (LP_NUM_THREADS=2 unless set): one game frame plus drawing,
+// waiting for the picture each frame. Reports frames per second and the
+// 99th-percentile frame time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/FrameLoop.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderWorld.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Window.hpp"
+#include "game/content/MazeViewerScene.hpp"
+
+namespace {
+
+void MazeFrames(benchmark::State& state, int rows, int columns) {
+  setenv("LP_NUM_THREADS", "2", 0);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::WindowOptions wo;
+  wo.width = 1280;
+  wo.height = 720;
+  wo.vsync = false;
+  wo.allowOffscreen = true;
+  std::string error;
+  auto window = engine::Window::Open(wo, &error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Renderer renderer;
+  if (!renderer.Init(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Random::Seed(11);
+  engine::Time::Reset();
+  engine::SceneManager scenes;
+  game::MazeViewerOptions options;
+  options.rows = rows;
+  options.columns = columns;
+  options.alarm = true;  // lamps lit, glow particles running
+  scenes.Load([&](engine::Scene& s) { game::BuildMazeViewerScene(s, options); }, "Maze");
+  engine::FrameLoop loop(scenes);
+  loop.onRender = [&](engine::Scene& scene) {
+    const auto* camera = scene.GetSystem<engine::RenderWorld>().mainCamera();
+    renderer.Render(scene, camera ? camera->view() : engine::RenderView{}, 1280, 720);
+    renderer.Finish();
+  };
+  loop.Run(10);  // warm up: models uploaded, buffers sized
+
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    loop.Run(1);
+    window->SwapBuffers();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  double total = 0;
+  for (double m : ms) total += m;
+  state.counters["fps"] = ms.empty() ? 0 : 1000.0 * double(ms.size()) / total;
+  state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.99))];
+  state.counters["draws"] = renderer.stats().drawCalls;
+  state.counters["instances"] = renderer.stats().instances;
+}
+
+void BM_RenderMaze6x14(benchmark::State& state) { MazeFrames(state, 6, 14); }
+void BM_RenderBoard20x20(benchmark::State& state) { MazeFrames(state, 20, 20); }
+
+BENCHMARK(BM_RenderMaze6x14)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderBoard20x20)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
