@@ -14,8 +14,6 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/render/Camera.hpp"
-#include "engine/render/RenderWorld.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Window.hpp"
 #include "game/content/MazeViewerScene.hpp"
@@ -51,8 +49,7 @@ void MazeFrames(benchmark::State& state, int rows, int columns) {
   scenes.Load([&](engine::Scene& s) { game::BuildMazeViewerScene(s, options); }, "Maze");
   engine::FrameLoop loop(scenes);
   loop.onRender = [&](engine::Scene& scene) {
-    const auto* camera = scene.GetSystem<engine::RenderWorld>().mainCamera();
-    renderer.Render(scene, camera ? camera->view() : engine::RenderView{}, 1280, 720);
+    renderer.Render(scene, engine::SceneView(scene), 1280, 720);
     renderer.Finish();
   };
   loop.Run(10);  // warm up: models uploaded, buffers sized

@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <unordered_map>
 
+#include "engine/camera/CameraBrain.hpp"
+#include "engine/camera/VirtualCamera.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderWorld.hpp"
@@ -632,6 +635,25 @@ std::vector<std::uint8_t> Renderer::EndOffscreen() {
                      pixels.begin() + std::ptrdiff_t((h - 1 - y) * row));
   }
   return pixels;
+}
+
+RenderView SceneView(Scene& scene) {
+  if (auto* brain = scene.FindSystem<CameraBrain>(); brain && brain->liveCamera()) {
+    const CameraState& s = brain->state();
+    RenderView v;
+    v.position = s.position;
+    v.rotation = s.rotation;
+    v.fieldOfView = s.fieldOfView;
+    v.farClip = 400;
+    return v;
+  }
+  if (auto* world = scene.FindSystem<RenderWorld>()) {
+    if (Camera* camera = world->mainCamera()) return camera->view();
+  }
+  RenderView v;
+  v.position = {0, 14, -12};
+  v.rotation = LookRotation(-v.position);
+  return v;
 }
 
 bool SavePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {

@@ -59,6 +59,11 @@ class Renderer {
   RenderStats stats_;
 };
 
+// The view `scene` asks for: its camera brain's (the live virtual camera,
+// blends and noise included), else its main Camera, else a default looking
+// down at the origin.
+RenderView SceneView(Scene& scene);
+
 // Writes RGBA rows (top first) to a PNG file. False, with an error line, on failure.
 bool SavePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
 

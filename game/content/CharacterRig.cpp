@@ -1,7 +1,12 @@
 #include "game/content/CharacterRig.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
+#include "engine/anim/Animator.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
@@ -143,7 +148,45 @@ void CharacterRig::SetChained(bool chained) {
   if (chain_) chain_->SetActive(chained);
 }
 
+std::optional<Pose> PoseForState(std::string_view state) {
+  std::string s(state);
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  auto has = [&](std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return s.find(w) != std::string::npos; });
+  };
+  if (has({"death", "dead", "die"})) return Pose::Death;
+  if (has({"attack", "slam", "leap", "smash"})) return Pose::AttackLeap;
+  if (has({"alert", "detect", "surpris", "notice"})) return Pose::Alert;
+  if (has({"celebrat", "victory", "win", "dance", "cheer"})) return Pose::Celebration;
+  if (has({"free", "rescue"})) return Pose::Freed;
+  if (has({"run", "walk", "move", "chase"})) return Pose::Run;
+  if (has({"idle", "stand", "wait"})) return Pose::Idle;
+  return std::nullopt;
+}
+
+float PoseSeconds(Pose pose, float strideRate) {
+  switch (pose) {
+    case Pose::Idle: return 1 / 0.7f;
+    case Pose::Run: return 1 / std::max(strideRate, 0.1f);
+    case Pose::Alert: return 0.45f;
+    case Pose::AttackLeap: return 0.9f;
+    case Pose::Death: return 0.5f;
+    case Pose::Celebration: return 0.7f;
+    case Pose::Freed: return 0.6f;
+  }
+  return 1;
+}
+
 void CharacterRig::LateUpdate() {
+  // With an animator on the character, its state and time set the pose.
+  if (const auto* animator = GetComponent<engine::Animator>(); animator && animator->controller()) {
+    if (auto pose = PoseForState(animator->currentStateName())) {
+      SetPose(*pose);
+      time_ = animator->normalizedTime() * PoseSeconds(pose_, strideRate);
+      Apply(time_);
+      return;
+    }
+  }
   time_ += engine::Time::deltaTime();
   Apply(time_);
 }

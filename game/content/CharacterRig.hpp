@@ -4,7 +4,9 @@
 // (normalised for the one-shot poses, seconds for the cycles).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -26,6 +28,15 @@ struct CharacterLook {
   std::string skin = "Skin";
 };
 
+// The pose an animator state stands for, from words in its name ("Run",
+// "Idle", "Alert", "Attack", "Death", "Celebrate", "Freed" and kin), or
+// none when its name says nothing the rig knows.
+std::optional<Pose> PoseForState(std::string_view state);
+// Seconds of one pass of `pose` (a cycle, or the whole one-shot move).
+float PoseSeconds(Pose pose, float strideRate);
+
+// With an Animator on the same object, the rig follows its current state
+// and normalised time; without one it runs the pose set by SetPose.
 class CharacterRig : public engine::Component {
  public:
   // Builds the body under `root` (a child named "Model") and adds the rig.

@@ -10,8 +10,6 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/DataFolder.hpp"
-#include "engine/render/Camera.hpp"
-#include "engine/render/RenderWorld.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Window.hpp"
 #include "game/content/GameScene.hpp"
@@ -24,17 +22,6 @@ namespace {
 engine::SceneManager::Builder BuilderFor(const std::string& scene) {
   if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
   return BuildGameScene;
-}
-
-// The view the scene asks for: its main camera, or a default over the origin.
-engine::RenderView ViewOf(engine::Scene& scene) {
-  if (auto* world = scene.FindSystem<engine::RenderWorld>()) {
-    if (engine::Camera* camera = world->mainCamera()) return camera->view();
-  }
-  engine::RenderView v;
-  v.position = {0, 14, -12};
-  v.rotation = engine::LookRotation(-v.position);
-  return v;
 }
 
 int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
@@ -65,7 +52,7 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   loop.onInput = [&] { running = window->PumpEvents() && running; };
   loop.onRender = [&](engine::Scene& scene) {
     if (!drawNow) return;
-    const engine::RenderView view = ViewOf(scene);
+    const engine::RenderView view = engine::SceneView(scene);
     if (capture) {
       if (!renderer.BeginOffscreen(options.width, options.height)) return;
       renderer.Render(scene, view, options.width, options.height);

@@ -9,7 +9,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
-#include "engine/render/Camera.hpp"
+#include "engine/camera/VirtualCamera.hpp"
 #include "engine/render/MeshBuilder.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
@@ -341,10 +341,8 @@ void BuildMazeViewerScene(Scene& scene, const MazeViewerOptions& options) {
 
   if (options.populate) Populate(scene, board, art);
 
-  GameObject& camera = scene.CreateObject("Main Camera");
-  auto& cam = camera.AddComponent<engine::Camera>();
-  cam.fieldOfView = options.fieldOfView;
-  cam.farClip = 400;
+  GameObject& camera = scene.CreateObject("Orbit Camera");
+  camera.AddComponent<engine::VirtualCamera>().fieldOfView = options.fieldOfView;
   auto& orbit = camera.AddComponent<OrbitCamera>();
   const float extent = std::max(float(cols) * kW, float(rows) * kDr);
   orbit.center = Vec3(0, 0, -0.1f * float(rows) * kDr);
