@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
   app.add_option("--frames", options.frames, "Frames to run headless")->check(CLI::PositiveNumber);
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator (repeatable runs)");
   app.add_option("--data-dir", options.dataDir, "Folder for the save file, settings and logs");
-  app.add_option("--scene", options.scene, "Scene to show: game, or maze (a generated maze, orbiting camera)")
-      ->check(CLI::IsMember({"game", "maze"}));
+  app.add_option("--scene", options.scene,
+                 "Scene to show: game; maze (a generated maze, orbiting camera); models (every model and pose)")
+      ->check(CLI::IsMember({"game", "maze", "models"}));
   app.add_option("--width", options.width, "Window width (screenshot width in pixels)")->check(CLI::Range(16, 8192));
   app.add_option("--height", options.height, "Window height (screenshot height in pixels)")
       ->check(CLI::Range(16, 8192));
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr,
-                 "hexcape: %s (usage: hexcape [--headless] [--scene game|maze] [--width W] [--height H] "
+                 "hexcape: %s (usage: hexcape [--headless] [--scene game|maze|models] [--width W] [--height H] "
                  "[--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--seed S] [--data-dir DIR]; --help)\n",
                  e.what());
     return 2;

@@ -14,6 +14,7 @@
 #include "engine/render/Window.hpp"
 #include "game/content/GameScene.hpp"
 #include "game/content/MazeViewerScene.hpp"
+#include "game/content/ModelGalleryScene.hpp"
 
 namespace game {
 
@@ -21,6 +22,7 @@ namespace {
 
 engine::SceneManager::Builder BuilderFor(const std::string& scene) {
   if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
+  if (scene == "models") return BuildModelGalleryScene;
   return BuildGameScene;
 }
 
@@ -100,8 +102,8 @@ int Launch(const LaunchOptions& options) {
   } else {
     engine::Random::SeedFromSystem();
   }
-  if (options.scene != "game" && options.scene != "maze") {
-    engine::Log::Error("hexcape: unknown scene '{}' (expected game or maze)", options.scene);
+  if (options.scene != "game" && options.scene != "maze" && options.scene != "models") {
+    engine::Log::Error("hexcape: unknown scene '{}' (expected game, maze or models)", options.scene);
     return 2;
   }
   if (options.width < 16 || options.height < 16 || options.width > 8192 || options.height > 8192) {

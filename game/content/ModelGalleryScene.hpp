@@ -1,0 +1,14 @@
+// The model gallery: every character kind in every pose, the pickups, money,
+// props, the exit arrow and the boat on one floor, for looking at the art
+// (`hexcape --scene models`).
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+void BuildModelGalleryScene(engine::Scene& scene);
+
+}  // namespace game
