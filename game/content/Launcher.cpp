@@ -79,15 +79,18 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
     return 0;
   }
 
-  auto last = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
   while (running) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     loop.Step(dt);
     window->SwapBuffers();
-    // Sleep a little while minimised: nothing is shown and time is paused.
-    if (!window->inForeground()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    // A frame-rate cap when the game sets one (vsync paces the rest); a
+    // slower pace while minimised or away, when time is paused anyway.
+    const int fps = window->inForeground() ? engine::Time::targetFrameRate() : 30;
+    if (fps > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
   }
   return 0;
 }

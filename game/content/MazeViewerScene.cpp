@@ -268,7 +268,7 @@ void Populate(Scene& scene, const Board& board, const Art& art) {
     }
   }
   // The boat waits beyond the exit.
-  Place(scene, "Boat", "Boat", {art.Material("Boat"), art.Material("BoatTrim")}, exit + Vec3(kW * 1.6f, -0.3f, 0), 90);
+  Place(scene, "Boat", "ViewerBoat", {art.Material("Boat"), art.Material("BoatTrim")}, exit + Vec3(kW * 1.6f, -0.3f, 0), 90);
 }
 
 }  // namespace
@@ -346,7 +346,7 @@ void BuildMazeViewerScene(Scene& scene, const MazeViewerOptions& options) {
   auto& orbit = camera.AddComponent<OrbitCamera>();
   const float extent = std::max(float(cols) * kW, float(rows) * kDr);
   orbit.center = Vec3(0, 0, -0.1f * float(rows) * kDr);
-  orbit.distance = options.cameraDistance > 0 ? options.cameraDistance : extent * 0.6f + 3;
+  orbit.distance = options.cameraDistance > 0 ? options.cameraDistance : extent * 0.74f + 3;
   orbit.elevation = options.cameraElevation;
   orbit.angle = options.cameraAngle;
   orbit.degreesPerSecond = options.orbitDegreesPerSecond;

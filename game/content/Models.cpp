@@ -347,7 +347,7 @@ MeshData ExitArrow() {
 }
 
 MeshData Boat() {
-  MeshBuilder b("Boat");
+  MeshBuilder b("ViewerBoat");
   b.BeginSlot();  // hull
   Extrude(b, {{-0.5f, -1.1f}, {-0.6f, 0.6f}, {0.0f, 1.35f}, {0.6f, 0.6f}, {0.5f, -1.1f}}, 0.0f, 0.35f);
   b.BeginSlot();  // rim and benches
@@ -387,7 +387,7 @@ void RegisterModels() {
   MeshCatalogue::Register("Barrel", Barrel);
   MeshCatalogue::Register("Plant", Plant);
   MeshCatalogue::Register("ExitArrow", ExitArrow);
-  MeshCatalogue::Register("Boat", Boat);
+  MeshCatalogue::Register("ViewerBoat", Boat);
 }
 
 const std::vector<std::string>& PickupNames() {
