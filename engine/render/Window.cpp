@@ -31,6 +31,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Controllers keep reporting while the window is in the background (game
+  // time is paused then anyway), so the stick never reads stale.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return fail(fmt::format("cannot open a window ({}): {}", SDL_GetError(), kNoDisplayHint));
   }
