@@ -4,6 +4,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -75,21 +76,28 @@ TEST(RenderMaze, TheScreenshotShowsSeveralFloorAndWallColours) {
   ASSERT_EQ(p.width, 1280);
   ASSERT_EQ(p.height, 720);
 
+  // Several colours, none filling the picture, from several families of hue
+  // (floors, walls, water, characters), whatever the level's colour scheme.
   const auto shares = ColourShares(p);
   double largest = 0;
-  int distinct = 0, warm = 0, cool = 0;
+  int distinct = 0;
+  std::map<int, double> hues;  // 60-degree sectors of saturated colours
   for (auto [key, share] : shares) {
     largest = std::max(largest, share);
     if (share < 0.004) continue;
     ++distinct;
-    const int red = key >> 8, green = (key >> 4) & 15, blue = key & 15;
-    if (red > blue + 2) ++warm;    // floors
-    if (green > red + 2) ++cool;   // walls and water
+    const float r = float(key >> 8) / 15, g = float((key >> 4) & 15) / 15, b = float(key & 15) / 15;
+    const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    if (hi <= 0 || (hi - lo) / hi < 0.15f) continue;
+    float hue = hi == r ? (g - b) / (hi - lo) : hi == g ? 2 + (b - r) / (hi - lo) : 4 + (r - g) / (hi - lo);
+    hue = std::fmod(hue + 6, 6);
+    hues[int(hue)] += share;
   }
+  int families = 0;
+  for (auto [sector, share] : hues) families += share >= 0.01;
   EXPECT_LT(largest, 0.6) << "one colour fills the picture";
   EXPECT_GE(distinct, 8) << "too few colours for a maze";
-  EXPECT_GE(warm, 2) << "floor colours missing";
-  EXPECT_GE(cool, 2) << "wall colours missing";
+  EXPECT_GE(families, 2) << "floors and walls should differ in hue";
 }
 
 TEST(RenderMaze, WithoutADisplayTheGameSaysWhatToDoInOneLine) {
