@@ -66,11 +66,15 @@ class NavMeshAgent final : public Component {
   bool hasDestination_ = false;
   bool arrived_ = false;
   bool stoppedApplied_ = false;
+  bool finalApproach_ = false;  // near the end: straight in, no avoidance
+  float brakeSpeed_ = -1;       // speed cap while braking for the end; -1: none
   Vec3 destination_{0, 0, 0};
   std::uint64_t writtenVersion_ = 0;  // transform version after our last write
   // Parameters as last given to the crowd.
   float appliedSpeed_ = -1, appliedAcceleration_ = -1, appliedRadius_ = -1, appliedHeight_ = -1;
   NavAvoidance appliedAvoidance_ = NavAvoidance::None;
+  bool appliedFinalApproach_ = false;
+  float appliedBrakeSpeed_ = -1;
 };
 
 }  // namespace engine

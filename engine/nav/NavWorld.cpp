@@ -71,12 +71,12 @@ struct NavWorld::Impl {
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
-    p.maxSpeed = std::max(0.0f, a.speed);
+    p.maxSpeed = std::max(0.0f, a.brakeSpeed_ >= 0 ? std::min(a.speed, a.brakeSpeed_) : a.speed);
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 0;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (a.avoidance != NavAvoidance::None) {
+    if (a.avoidance != NavAvoidance::None && !a.finalApproach_) {
       p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
       p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.avoidance) - 1);
     }
@@ -85,6 +85,8 @@ struct NavWorld::Impl {
     a.appliedRadius_ = a.radius;
     a.appliedHeight_ = a.height;
     a.appliedAvoidance_ = a.avoidance;
+    a.appliedFinalApproach_ = a.finalApproach_;
+    a.appliedBrakeSpeed_ = a.brakeSpeed_;
     return p;
   }
 
@@ -106,6 +108,8 @@ struct NavWorld::Impl {
       }
       return false;
     }
+    a.finalApproach_ = false;
+    a.brakeSpeed_ = -1;
     const dtCrowdAgentParams params = Params(a);
     const int idx = crowd->addAgent(F(nearest), &params);
     if (idx < 0) return false;  // capacity is kept ahead of the agent count
@@ -126,6 +130,12 @@ struct NavWorld::Impl {
   }
 
   void RequestMove(NavMeshAgent& a) {
+    if (a.finalApproach_ || a.brakeSpeed_ >= 0) {
+      a.finalApproach_ = false;
+      a.brakeSpeed_ = -1;
+      const dtCrowdAgentParams params = Params(a);
+      crowd->updateAgentParameters(a.crowdIndex_, &params);
+    }
     Vec3 target;
     const Vec3 ext = PlacementExtents(a);
     dtPolyRef ref = Nearest(a.destination_, ext, &target);
@@ -203,6 +213,42 @@ struct NavWorld::Impl {
       return false;
     }
     return true;
+  }
+
+  // Arrival, braking and the last stretch of an agent walking its path.
+  void Steer(NavMeshAgent& a, const dtCrowdAgent& ag) {
+    if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) return Arrive(a);
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    if (ag.ncorners == 0) {
+      if (ReachedEnd(a, ag)) Arrive(a);
+      return;
+    }
+    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return;
+    float left = glm::distance(V(ag.npos), V(ag.cornerVerts));
+    for (int i = 1; i < ag.ncorners; ++i) {
+      left += glm::distance(V(&ag.cornerVerts[3 * (i - 1)]), V(&ag.cornerVerts[3 * i]));
+    }
+    const float toStop = left - std::max(0.0f, a.stoppingDistance);
+    if (a.stoppingDistance > 0 && toStop <= 0.02f) return Arrive(a);
+    bool changed = false;
+    // Brake in time: no faster than what the acceleration can stop short of
+    // the end (or of the stopping distance).
+    float brake = a.acceleration > 0 ? std::sqrt(2 * a.acceleration * std::max(0.0f, toStop)) : -1.0f;
+    if (brake >= a.speed) brake = -1;
+    if (brake != a.brakeSpeed_) {
+      a.brakeSpeed_ = brake;
+      changed = true;
+    }
+    // The last stretch goes straight in: avoiding the walls would hold it
+    // off an end on the mesh's border (a target in or by a wall).
+    if (!a.finalApproach_ && ag.ncorners == 1 && left < 2 * ag.params.radius + 0.1f) {
+      a.finalApproach_ = true;
+      changed = true;
+    }
+    if (changed) {
+      const dtCrowdAgentParams params = Params(a);
+      crowd->updateAgentParameters(a.crowdIndex_, &params);
+    }
   }
 
   void Arrive(NavMeshAgent& a) {
@@ -339,7 +385,8 @@ void NavWorld::PostUpdate(float deltaTime) {
     }
     if (a->radius > w.crowdRadius) growRadius = true;
     if (a->speed != a->appliedSpeed_ || a->acceleration != a->appliedAcceleration_ ||
-        a->radius != a->appliedRadius_ || a->height != a->appliedHeight_ || a->avoidance != a->appliedAvoidance_) {
+        a->radius != a->appliedRadius_ || a->height != a->appliedHeight_ || a->avoidance != a->appliedAvoidance_ ||
+        a->finalApproach_ != a->appliedFinalApproach_ || a->brakeSpeed_ != a->appliedBrakeSpeed_) {
       const dtCrowdAgentParams params = w.Params(*a);
       w.crowd->updateAgentParameters(a->crowdIndex_, &params);
     }
@@ -360,21 +407,7 @@ void NavWorld::PostUpdate(float deltaTime) {
   for (NavMeshAgent* a : w.agents) {
     if (a->crowdIndex_ < 0) continue;
     const dtCrowdAgent& ag = *w.crowd->getAgent(a->crowdIndex_);
-    if (a->hasPath() && !a->isStopped) {
-      if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) {
-        w.Arrive(*a);
-      } else if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
-        if (ag.ncorners == 0) {
-          if (w.ReachedEnd(*a, ag)) w.Arrive(*a);
-        } else if (a->stoppingDistance > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) {
-          float left = glm::distance(V(ag.npos), V(ag.cornerVerts));
-          for (int i = 1; i < ag.ncorners; ++i) {
-            left += glm::distance(V(&ag.cornerVerts[3 * (i - 1)]), V(&ag.cornerVerts[3 * i]));
-          }
-          if (left <= a->stoppingDistance) w.Arrive(*a);
-        }
-      }
-    }
+    if (a->hasPath() && !a->isStopped) w.Steer(*a, ag);
     Transform& t = a->transform();
     t.SetPosition(V(ag.npos));
     if (a->updateRotation) {
