@@ -72,10 +72,10 @@ struct NavWorld::Impl {
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = std::max(0.0f, a.brakeSpeed_ >= 0 ? std::min(a.speed, a.brakeSpeed_) : a.speed);
-    p.collisionQueryRange = p.radius * 12;
-    p.pathOptimizationRange = p.radius * 30;
+    p.collisionQueryRange = p.radius * 8;
+    p.pathOptimizationRange = p.radius * 20;
     p.separationWeight = 0;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
     if (a.avoidance != NavAvoidance::None && !a.finalApproach_) {
       p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
       p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.avoidance) - 1);
