@@ -19,22 +19,12 @@ namespace {
 
 using hexcape::testing::HexMaze;
 
-engine::NavMeshBuildSettings MazeSettings() {
-  engine::NavMeshBuildSettings s;
-  s.agentRadius = 0.2f;
-  s.agentHeight = 1.0f;
-  s.agentClimb = 0.3f;
-  s.cellSize = 0.1f;
-  s.cellHeight = 0.1f;
-  s.tileSize = 64;
-  return s;
-}
-
-// Arguments: columns, rows.
+// Arguments: columns, rows, worker threads (0: the default).
 void BM_NavMeshBuildMaze(benchmark::State& state) {
   const HexMaze maze = HexMaze::Random(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 7);
   const engine::NavGeometry geometry = maze.Geometry();
-  const engine::NavMeshBuildSettings settings = MazeSettings();
+  engine::NavMeshBuildSettings settings = hexcape::testing::MazeAgentSettings();
+  settings.maxThreads = static_cast<int>(state.range(2));
   int polygons = 0, tiles = 0;
   for (auto _ : state) {
     auto mesh = engine::BuildNavMesh(geometry, settings);
@@ -50,7 +40,13 @@ void BM_NavMeshBuildMaze(benchmark::State& state) {
   state.counters["polygons"] = polygons;
   state.counters["tiles"] = tiles;
 }
-BENCHMARK(BM_NavMeshBuildMaze)->Args({14, 6})->Args({50, 50})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NavMeshBuildMaze)
+    ->Args({14, 6, 0})
+    ->Args({50, 50, 0})
+    ->Args({14, 6, 1})
+    ->Args({50, 50, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One crowd update (steering, avoidance, path requests, write-back) of N
 // agents in a 20 x 20 maze, each walking to a random room and then another.
@@ -62,7 +58,7 @@ void BM_NavCrowdUpdate(benchmark::State& state) {
   scenes.Load({});
   engine::Scene& scene = scenes.scene();
   auto& surface = scene.CreateObject("Navigation").AddComponent<engine::NavMeshSurface>();
-  surface.settings = MazeSettings();
+  surface.settings = hexcape::testing::MazeAgentSettings();
   surface.extraGeometry = maze.Geometry();
   if (!surface.Build()) {
     state.SkipWithError("build failed");

@@ -217,34 +217,27 @@ int Log2(unsigned v) {
 
 NavMesh::~NavMesh() { dtFreeNavMesh(mesh_); }
 
+namespace {
+// Sum of `count` over the mesh's tiles.
+template <class F>
+int SumTiles(const dtNavMesh* m, F count) {
+  int n = 0;
+  for (int i = 0; i < m->getMaxTiles(); ++i) {
+    const dtMeshTile* t = m->getTile(i);
+    if (t && t->header) n += count(*t->header);
+  }
+  return n;
+}
+}  // namespace
+
 int NavMesh::tileCount() const {
-  int n = 0;
-  const dtNavMesh* m = mesh_;
-  for (int i = 0; i < m->getMaxTiles(); ++i) {
-    const dtMeshTile* t = m->getTile(i);
-    if (t && t->header) ++n;
-  }
-  return n;
+  return SumTiles(mesh_, [](const dtMeshHeader&) { return 1; });
 }
-
 int NavMesh::polygonCount() const {
-  int n = 0;
-  const dtNavMesh* m = mesh_;
-  for (int i = 0; i < m->getMaxTiles(); ++i) {
-    const dtMeshTile* t = m->getTile(i);
-    if (t && t->header) n += t->header->polyCount;
-  }
-  return n;
+  return SumTiles(mesh_, [](const dtMeshHeader& h) { return h.polyCount; });
 }
-
 int NavMesh::vertexCount() const {
-  int n = 0;
-  const dtNavMesh* m = mesh_;
-  for (int i = 0; i < m->getMaxTiles(); ++i) {
-    const dtMeshTile* t = m->getTile(i);
-    if (t && t->header) n += t->header->vertCount;
-  }
-  return n;
+  return SumTiles(mesh_, [](const dtMeshHeader& h) { return h.vertCount; });
 }
 
 std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& s) {

@@ -15,8 +15,21 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/nav/NavGeometry.hpp"
+#include "engine/nav/NavMeshBuildSettings.hpp"
 
 namespace hexcape::testing {
+
+// Navigation settings for these mazes: a small agent that fits the doors.
+inline engine::NavMeshBuildSettings MazeAgentSettings() {
+  engine::NavMeshBuildSettings s;
+  s.agentRadius = 0.2f;
+  s.agentHeight = 1.0f;
+  s.agentClimb = 0.3f;
+  s.cellSize = 0.1f;
+  s.cellHeight = 0.1f;
+  s.tileSize = 64;
+  return s;
+}
 
 struct HexMaze {
   int columns = 0;

@@ -53,7 +53,7 @@ void ExpectOnlyThroughDoors(const HexMaze& maze, const std::vector<Vec3>& points
 TEST(NavMeshSurface, PathRunsOnlyThroughDoorGapsWhateverTheTileSize) {
   for (int tileSize : {16, 64, 512}) {
     SCOPED_TRACE(tileSize);
-    auto settings = hexcape::testing::SmallAgentSettings();
+    auto settings = hexcape::testing::MazeAgentSettings();
     settings.tileSize = tileSize;
     NavScene s(DetourMaze(), settings);
     ASSERT_TRUE(s.surface->Build());

@@ -12,17 +12,6 @@
 
 namespace hexcape::testing {
 
-inline engine::NavMeshBuildSettings SmallAgentSettings() {
-  engine::NavMeshBuildSettings s;
-  s.agentRadius = 0.2f;
-  s.agentHeight = 1.0f;
-  s.agentClimb = 0.3f;
-  s.cellSize = 0.1f;
-  s.cellHeight = 0.1f;
-  s.tileSize = 64;
-  return s;
-}
-
 // Three rooms in row 0 (0, 1, 2) and three in row 1 (3, 4, 5). Rooms 0 and 1
 // share a closed wall: the way from 0 to 1 runs 0 -> 3 -> 4 -> 1. Room 2 has
 // no door at all.
@@ -44,7 +33,7 @@ inline HexMaze Corridor(int rooms) {
 
 class NavScene : public SceneFixture {
  public:
-  explicit NavScene(const HexMaze& m, engine::NavMeshBuildSettings s = SmallAgentSettings()) : maze(m) {
+  explicit NavScene(const HexMaze& m, engine::NavMeshBuildSettings s = MazeAgentSettings()) : maze(m) {
     surface = &scene().CreateObject("Navigation").AddComponent<engine::NavMeshSurface>();
     surface->settings = s;
     surface->extraGeometry = maze.Geometry();
