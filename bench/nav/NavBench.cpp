@@ -21,7 +21,8 @@ using hexcape::testing::HexMaze;
 
 // Arguments: columns, rows, worker threads (0: the default).
 void BM_NavMeshBuildMaze(benchmark::State& state) {
-  const HexMaze maze = HexMaze::Random(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 7);
+  const HexMaze maze =
+      HexMaze::Random(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 7);
   const engine::NavGeometry geometry = maze.Geometry();
   engine::NavMeshBuildSettings settings = hexcape::testing::MazeAgentSettings();
   settings.maxThreads = static_cast<int>(state.range(2));

@@ -6,7 +6,9 @@ namespace engine {
 
 namespace {
 
-Vec3 Apply(const Mat4& m, Vec3 p) { return Vec3(m * Vec4(p, 1.0f)); }
+Vec3 Apply(const Mat4& m, Vec3 p) {
+  return Vec3(m * Vec4(p, 1.0f));
+}
 
 // Rings of a solid of revolution about local y, from bottom to top: (y, radius).
 struct Ring {
@@ -41,8 +43,8 @@ void NavGeometry::AddTriangle(Vec3 a, Vec3 b, Vec3 c, NavArea area) {
   triangles_.push_back({ia, ib, ic, area});
 }
 
-void NavGeometry::AddMesh(const Mat4& toWorld, const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-                          NavArea area) {
+void NavGeometry::AddMesh(const Mat4& toWorld, const std::vector<Vec3>& vertices,
+                          const std::vector<int>& indices, NavArea area) {
   const int base = static_cast<int>(vertices_.size());
   for (Vec3 v : vertices) AddVertex(Apply(toWorld, v));
   const int count = static_cast<int>(vertices.size());
@@ -62,7 +64,8 @@ void AddConvexFace(NavGeometry& g, Vec3 a, Vec3 b, Vec3 c, Vec3 inside, NavArea 
   g.AddTriangle(a, b, c, area);
 }
 
-void AddLathe(NavGeometry& g, const Mat4& toWorld, Vec3 center, const std::vector<Ring>& rings, NavArea area) {
+void AddLathe(NavGeometry& g, const Mat4& toWorld, Vec3 center, const std::vector<Ring>& rings,
+              NavArea area) {
   const Vec3 inside = Apply(toWorld, center);
   auto point = [&](const Ring& r, int s) {
     const float a = 2.0f * kPi * static_cast<float>(s) / kSegments;
@@ -101,7 +104,8 @@ void NavGeometry::AddBox(const Mat4& toWorld, Vec3 center, Vec3 size, NavArea ar
   const Vec3 h = glm::abs(size) * 0.5f;
   Vec3 c[8];
   for (int i = 0; i < 8; ++i) {
-    c[i] = Apply(toWorld, center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+    c[i] =
+        Apply(toWorld, center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
   }
   const Vec3 inside = Apply(toWorld, center);
   // Each face as four corners in order around it.
@@ -117,21 +121,24 @@ void NavGeometry::AddSphere(const Mat4& toWorld, Vec3 center, float radius, NavA
   AddLathe(*this, toWorld, center, CapsuleRings(std::abs(radius), 0), area);
 }
 
-void NavGeometry::AddCapsule(const Mat4& toWorld, Vec3 center, float radius, float height, NavArea area) {
+void NavGeometry::AddCapsule(const Mat4& toWorld, Vec3 center, float radius, float height,
+                             NavArea area) {
   radius = std::abs(radius);
   const float half = std::max(0.0f, std::abs(height) * 0.5f - radius);
   AddLathe(*this, toWorld, center, CapsuleRings(radius, half), area);
 }
 
-void NavGeometry::AddPrism(const Mat4& toWorld, const std::vector<Vec2>& outline, float bottom, float top,
-                           NavArea area) {
+void NavGeometry::AddPrism(const Mat4& toWorld, const std::vector<Vec2>& outline, float bottom,
+                           float top, NavArea area) {
   const std::size_t n = outline.size();
   if (n < 3) return;
   Vec2 mid(0, 0);
   for (Vec2 p : outline) mid += p;
   mid /= static_cast<float>(n);
   const Vec3 inside = Apply(toWorld, Vec3(mid.x, 0.5f * (bottom + top), mid.y));
-  auto at = [&](std::size_t i, float y) { return Apply(toWorld, Vec3(outline[i % n].x, y, outline[i % n].y)); };
+  auto at = [&](std::size_t i, float y) {
+    return Apply(toWorld, Vec3(outline[i % n].x, y, outline[i % n].y));
+  };
   for (std::size_t i = 1; i + 1 < n; ++i) {
     AddConvexFace(*this, at(0, top), at(i, top), at(i + 1, top), inside, area);
     AddConvexFace(*this, at(0, bottom), at(i, bottom), at(i + 1, bottom), inside, area);
@@ -145,7 +152,8 @@ void NavGeometry::AddPrism(const Mat4& toWorld, const std::vector<Vec2>& outline
 void NavGeometry::Append(const NavGeometry& other) {
   const int base = static_cast<int>(vertices_.size());
   for (Vec3 v : other.vertices_) AddVertex(v);
-  for (Triangle t : other.triangles_) triangles_.push_back({base + t.a, base + t.b, base + t.c, t.area});
+  for (Triangle t : other.triangles_)
+    triangles_.push_back({base + t.a, base + t.b, base + t.c, t.area});
 }
 
 void NavGeometry::Clear() {

@@ -31,8 +31,8 @@ class NavGeometry {
   // One triangle; vertices in world space.
   void AddTriangle(Vec3 a, Vec3 b, Vec3 c, NavArea area);
   // A triangle mesh (3 indices a triangle) placed by `toWorld`.
-  void AddMesh(const Mat4& toWorld, const std::vector<Vec3>& vertices, const std::vector<int>& indices,
-               NavArea area);
+  void AddMesh(const Mat4& toWorld, const std::vector<Vec3>& vertices,
+               const std::vector<int>& indices, NavArea area);
   // A box of `size` around local `center`, placed by `toWorld`.
   void AddBox(const Mat4& toWorld, Vec3 center, Vec3 size, NavArea area);
   // A sphere (as a closed polyhedron slightly outside the true surface).
@@ -41,7 +41,8 @@ class NavGeometry {
   void AddCapsule(const Mat4& toWorld, Vec3 center, float radius, float height, NavArea area);
   // A prism over a convex polygon in the local xz plane (wound either way),
   // from local y = bottom to y = top. Its top faces up.
-  void AddPrism(const Mat4& toWorld, const std::vector<Vec2>& outline, float bottom, float top, NavArea area);
+  void AddPrism(const Mat4& toWorld, const std::vector<Vec2>& outline, float bottom, float top,
+                NavArea area);
   // Appends everything of `other`.
   void Append(const NavGeometry& other);
   void Clear();

@@ -43,9 +43,9 @@ struct TileJob {
   const NavMeshBuildSettings* settings = nullptr;
   const float* vertices = nullptr;
   int vertexCount = 0;
-  std::vector<int> indices;              // 3 per triangle
-  std::vector<unsigned char> areas;      // Recast area per triangle
-  std::vector<std::vector<int>> tiles;   // triangle numbers overlapping each tile
+  std::vector<int> indices;             // 3 per triangle
+  std::vector<unsigned char> areas;     // Recast area per triangle
+  std::vector<std::vector<int>> tiles;  // triangle numbers overlapping each tile
   int tilesX = 0;
   Vec3 bmin{0}, bmax{0};
   rcConfig config{};
@@ -94,11 +94,13 @@ void BuildTile(const TileJob& job, int tile, TileOutput& out) {
 
   BuildContext ctx;
   auto fail = [&](const char* step) {
-    out.error = fmt::format("tile ({}, {}): {}{}{}", tx, ty, step, ctx.error.empty() ? "" : ": ", ctx.error);
+    out.error = fmt::format("tile ({}, {}): {}{}{}", tx, ty, step, ctx.error.empty() ? "" : ": ",
+                            ctx.error);
   };
 
   Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                     cfg.cs, cfg.ch)) {
     return fail("heightfield");
   }
   if (!rcRasterizeTriangles(&ctx, job.vertices, job.vertexCount, tris.data(), areas.data(),
@@ -110,10 +112,12 @@ void BuildTile(const TileJob& job, int tile, TileOutput& out) {
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
   Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+  if (!chf ||
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
     return fail("compact heightfield");
   }
-  if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erosion");
+  if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+    return fail("erosion");
 
   bool regions = false;
   switch (job.settings->partition) {
@@ -122,7 +126,8 @@ void BuildTile(const TileJob& job, int tile, TileOutput& out) {
                 rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
       break;
     case NavPartition::Monotone:
-      regions = rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+      regions = rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea,
+                                       cfg.mergeRegionArea);
       break;
     case NavPartition::Layers:
       regions = rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea);
@@ -131,18 +136,22 @@ void BuildTile(const TileJob& job, int tile, TileOutput& out) {
   if (!regions) return fail("regions");
 
   Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
-  if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+  if (!contours ||
+      !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
     return fail("contours");
   }
   if (contours->nconts == 0) return;
   Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
+  if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh))
+    return fail("polygons");
   if (pmesh->npolys == 0) return;
-  if (pmesh->nverts >= 0xffff) return fail("more than 65,534 vertices in one tile; use a smaller tile size");
-  if (pmesh->npolys > job.maxPolysPerTile) return fail("too many polygons in one tile; use a smaller tile size");
+  if (pmesh->nverts >= 0xffff)
+    return fail("more than 65,534 vertices in one tile; use a smaller tile size");
+  if (pmesh->npolys > job.maxPolysPerTile)
+    return fail("too many polygons in one tile; use a smaller tile size");
   Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh ||
-      !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                       cfg.detailSampleMaxError, *dmesh)) {
     return fail("detail mesh");
   }
 
@@ -215,7 +224,9 @@ int Log2(unsigned v) {
 
 }  // namespace
 
-NavMesh::~NavMesh() { dtFreeNavMesh(mesh_); }
+NavMesh::~NavMesh() {
+  dtFreeNavMesh(mesh_);
+}
 
 namespace {
 // Sum of `count` over the mesh's tiles.
@@ -258,7 +269,8 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
     unsigned char area = RC_NULL_AREA;
     if (t.area == NavArea::Walkable) {
       const Vec3 a = verts[static_cast<std::size_t>(t.a)];
-      const Vec3 n = glm::cross(verts[static_cast<std::size_t>(t.b)] - a, verts[static_cast<std::size_t>(t.c)] - a);
+      const Vec3 n = glm::cross(verts[static_cast<std::size_t>(t.b)] - a,
+                                verts[static_cast<std::size_t>(t.c)] - a);
       const float len = glm::length(n);
       if (len > 0 && n.y / len > walkableCos) {
         area = RC_WALKABLE_AREA;
@@ -278,10 +290,12 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
   // Recast rounds span tops up to whole voxels. With the grid's floor half a
   // voxel off the voxel lines, and the finished tiles lowered by half a voxel,
   // the mesh lies within half a voxel of the true floors.
-  const float gridFloor = std::floor(geometry.bounds().min.y / s.cellHeight) * s.cellHeight - 0.5f * s.cellHeight;
+  const float gridFloor =
+      std::floor(geometry.bounds().min.y / s.cellHeight) * s.cellHeight - 0.5f * s.cellHeight;
   job.bmin = Vec3(walkBounds.min.x, gridFloor, walkBounds.min.z);
-  job.bmax = Vec3(walkBounds.max.x, std::max(geometry.bounds().max.y, walkBounds.max.y + s.agentHeight),
-                  walkBounds.max.z);
+  job.bmax =
+      Vec3(walkBounds.max.x, std::max(geometry.bounds().max.y, walkBounds.max.y + s.agentHeight),
+           walkBounds.max.z);
   rcConfig& cfg = job.config;
   cfg.cs = cs;
   cfg.ch = ch;
@@ -302,13 +316,17 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
   cfg.detailSampleMaxError = ch;
 
   const float tileWorld = static_cast<float>(s.tileSize) * cs;
-  const int tilesX = std::max(1, static_cast<int>(std::ceil((job.bmax.x - job.bmin.x) / tileWorld)));
-  const int tilesZ = std::max(1, static_cast<int>(std::ceil((job.bmax.z - job.bmin.z) / tileWorld)));
+  const int tilesX =
+      std::max(1, static_cast<int>(std::ceil((job.bmax.x - job.bmin.x) / tileWorld)));
+  const int tilesZ =
+      std::max(1, static_cast<int>(std::ceil((job.bmax.z - job.bmin.z) / tileWorld)));
   const long tileTotal = static_cast<long>(tilesX) * tilesZ;
   // A polygon reference is 32 bits: tile bits + polygon bits + at least 10 salt bits.
-  const int tileBits = tileTotal > (1L << 14) ? 15 : Log2(NextPow2(static_cast<unsigned>(tileTotal)));
+  const int tileBits =
+      tileTotal > (1L << 14) ? 15 : Log2(NextPow2(static_cast<unsigned>(tileTotal)));
   if (tileBits > 14) {
-    Log::Error("Navigation mesh not built: {} x {} tiles is too many; use a larger tileSize", tilesX, tilesZ);
+    Log::Error("Navigation mesh not built: {} x {} tiles is too many; use a larger tileSize",
+               tilesX, tilesZ);
     return nullptr;
   }
   const int polyBits = std::min(16, 22 - tileBits);
@@ -332,21 +350,26 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
         lo.z > job.bmax.z + border) {
       continue;
     }
-    const int x0 = cell(lo.x - border, job.bmin.x, tilesX), x1 = cell(hi.x + border, job.bmin.x, tilesX);
-    const int z0 = cell(lo.z - border, job.bmin.z, tilesZ), z1 = cell(hi.z + border, job.bmin.z, tilesZ);
+    const int x0 = cell(lo.x - border, job.bmin.x, tilesX),
+              x1 = cell(hi.x + border, job.bmin.x, tilesX);
+    const int z0 = cell(lo.z - border, job.bmin.z, tilesZ),
+              z1 = cell(hi.z + border, job.bmin.z, tilesZ);
     for (int z = z0; z <= z1; ++z) {
-      for (int x = x0; x <= x1; ++x) job.tiles[static_cast<std::size_t>(z * tilesX + x)].push_back(static_cast<int>(t));
+      for (int x = x0; x <= x1; ++x)
+        job.tiles[static_cast<std::size_t>(z * tilesX + x)].push_back(static_cast<int>(t));
     }
   }
 
   // Build the tiles on worker threads; each tile is independent.
   std::vector<TileOutput> outputs(static_cast<std::size_t>(tileTotal));
-  unsigned threads = s.maxThreads > 0 ? static_cast<unsigned>(s.maxThreads)
-                                      : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  unsigned threads = s.maxThreads > 0
+                         ? static_cast<unsigned>(s.maxThreads)
+                         : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min(threads, static_cast<unsigned>(tileTotal));
   std::atomic<int> next{0};
   auto work = [&] {
-    for (int i = next++; i < tileTotal; i = next++) BuildTile(job, i, outputs[static_cast<std::size_t>(i)]);
+    for (int i = next++; i < tileTotal; i = next++)
+      BuildTile(job, i, outputs[static_cast<std::size_t>(i)]);
   };
   if (threads <= 1) {
     work();
@@ -397,8 +420,10 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
     o.data = nullptr;  // owned by the mesh now
   }
   if (result->polygonCount() == 0) {
-    Log::Error("Navigation mesh not built: no walkable area is left once obstacles and the agent's size are "
-               "taken into account");
+    Log::Error(
+        "Navigation mesh not built: no walkable area is left once obstacles and the agent's size "
+        "are "
+        "taken into account");
     return nullptr;
   }
   return result;

@@ -40,6 +40,7 @@ class NavMesh {
 // Builds a tiled navigation mesh from `geometry`, in parallel, and returns
 // when it is complete. On bad settings, no walkable geometry or a failed
 // library call: one error line and nullptr.
-std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& settings);
+std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry,
+                                      const NavMeshBuildSettings& settings);
 
 }  // namespace engine

@@ -19,14 +19,14 @@ enum class NavAvoidance : std::uint8_t { None, Low, Medium, Good, High };
 
 class NavMeshAgent final : public Component {
  public:
-  float speed = 3.5f;              // top speed, units per second
-  float acceleration = 8.0f;       // units per second squared
-  float angularSpeed = 120.0f;     // turning rate with updateRotation, degrees per second
-  float stoppingDistance = 0.0f;   // the agent stops this near its destination, units
-  float radius = 0.5f;             // for avoidance between agents, units
-  float height = 2.0f;             // units
-  bool isStopped = false;          // true: brakes and stands, keeping its destination
-  bool updateRotation = true;      // turn the object to face where it walks
+  float speed = 3.5f;             // top speed, units per second
+  float acceleration = 8.0f;      // units per second squared
+  float angularSpeed = 120.0f;    // turning rate with updateRotation, degrees per second
+  float stoppingDistance = 0.0f;  // the agent stops this near its destination, units
+  float radius = 0.5f;            // for avoidance between agents, units
+  float height = 2.0f;            // units
+  bool isStopped = false;         // true: brakes and stands, keeping its destination
+  bool updateRotation = true;     // turn the object to face where it walks
   NavAvoidance avoidance = NavAvoidance::Medium;
 
   // Plans a path to the point of the mesh nearest `target` and walks it; an

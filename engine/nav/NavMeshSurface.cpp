@@ -10,7 +10,8 @@ namespace engine {
 
 bool NavMeshSurface::Build() {
   NavGeometry geometry;
-  GatherColliderGeometry(scene(), collect == NavCollect::Children ? &transform() : nullptr, settings, geometry);
+  GatherColliderGeometry(scene(), collect == NavCollect::Children ? &transform() : nullptr,
+                         settings, geometry);
   geometry.Append(extraGeometry);
   std::shared_ptr<NavMesh> mesh = BuildNavMesh(geometry, settings);
   if (!mesh) return false;
@@ -21,7 +22,8 @@ bool NavMeshSurface::Build() {
 
 void NavMeshSurface::RemoveData() {
   if (!mesh_) return;
-  if (NavWorld* world = scene().FindSystem<NavWorld>(); world && world->mesh() == mesh_) world->SetMesh(nullptr);
+  if (NavWorld* world = scene().FindSystem<NavWorld>(); world && world->mesh() == mesh_)
+    world->SetMesh(nullptr);
   mesh_.reset();
 }
 

@@ -22,8 +22,12 @@ constexpr int kMaxPath = 4096;
 constexpr int kFirstCapacity = 32;
 constexpr float kFarSearch = 5.0f;  // how far a destination may lie off the mesh, units
 
-const float* F(const Vec3& v) { return &v.x; }
-Vec3 V(const float* f) { return Vec3(f[0], f[1], f[2]); }
+const float* F(const Vec3& v) {
+  return &v.x;
+}
+Vec3 V(const float* f) {
+  return Vec3(f[0], f[1], f[2]);
+}
 
 bool Moving(const dtCrowdAgent& ag) {
   return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -61,7 +65,8 @@ struct NavWorld::Impl {
     if (!query) return 0;
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(query->findNearestPoly(F(p), F(extents), &filter, &ref, nearest)) || !ref) return 0;
+    if (dtStatusFailed(query->findNearestPoly(F(p), F(extents), &filter, &ref, nearest)) || !ref)
+      return 0;
     *out = V(nearest);
     return ref;
   }
@@ -102,8 +107,10 @@ struct NavWorld::Impl {
     const dtPolyRef ref = mesh ? Nearest(at, PlacementExtents(a), &nearest) : 0;
     if (!ref || !crowd) {
       if (!a.placementFailed_) {
-        Log::Error("NavMeshAgent on '{}': no navigation mesh near ({:.2f}, {:.2f}, {:.2f}); it stays still",
-                   a.gameObject().name(), at.x, at.y, at.z);
+        Log::Error(
+            "NavMeshAgent on '{}': no navigation mesh near ({:.2f}, {:.2f}, {:.2f}); it stays "
+            "still",
+            a.gameObject().name(), at.x, at.y, at.z);
         a.placementFailed_ = true;
       }
       return false;
@@ -191,12 +198,14 @@ struct NavWorld::Impl {
     int count = 0;
     const dtPathCorridor& c = ag.corridor;
     if (c.getPathCount() == 0) return 0;
-    if (dtStatusFailed(query->findStraightPath(ag.npos, c.getTarget(), c.getPath(), c.getPathCount(), points.data(),
-                                               nullptr, nullptr, &count, kMaxPath))) {
+    if (dtStatusFailed(query->findStraightPath(ag.npos, c.getTarget(), c.getPath(),
+                                               c.getPathCount(), points.data(), nullptr, nullptr,
+                                               &count, kMaxPath))) {
       return glm::distance(V(ag.npos), V(c.getTarget()));
     }
     float length = 0;
-    for (int i = 1; i < count; ++i) length += glm::distance(V(&points[3 * (i - 1)]), V(&points[3 * i]));
+    for (int i = 1; i < count; ++i)
+      length += glm::distance(V(&points[3 * (i - 1)]), V(&points[3 * i]));
     return length;
   }
 
@@ -206,9 +215,10 @@ struct NavWorld::Impl {
     if (ag.corridor.getLastPoly() == ag.targetRef) return true;
     dtPolyRef path[kMaxPath];
     int count = 0;
-    const dtStatus st = query->findPath(ag.corridor.getFirstPoly(), ag.targetRef, ag.npos, ag.targetPos, &filter,
-                                        path, &count, kMaxPath);
-    if (dtStatusSucceed(st) && count > 0 && path[count - 1] == ag.targetRef && count > ag.corridor.getPathCount()) {
+    const dtStatus st = query->findPath(ag.corridor.getFirstPoly(), ag.targetRef, ag.npos,
+                                        ag.targetPos, &filter, path, &count, kMaxPath);
+    if (dtStatusSucceed(st) && count > 0 && path[count - 1] == ag.targetRef &&
+        count > ag.corridor.getPathCount()) {
       crowd->requestMoveTarget(a.crowdIndex_, ag.targetRef, ag.targetPos);
       return false;
     }
@@ -233,7 +243,8 @@ struct NavWorld::Impl {
     bool changed = false;
     // Brake in time: no faster than what the acceleration can stop short of
     // the end (or of the stopping distance).
-    float brake = a.acceleration > 0 ? std::sqrt(2 * a.acceleration * std::max(0.0f, toStop)) : -1.0f;
+    float brake =
+        a.acceleration > 0 ? std::sqrt(2 * a.acceleration * std::max(0.0f, toStop)) : -1.0f;
     if (brake >= a.speed) brake = -1;
     if (brake != a.brakeSpeed_) {
       a.brakeSpeed_ = brake;
@@ -260,7 +271,9 @@ struct NavWorld::Impl {
 NavWorld::NavWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
 NavWorld::~NavWorld() = default;
 
-const std::shared_ptr<NavMesh>& NavWorld::mesh() const { return impl_->mesh; }
+const std::shared_ptr<NavMesh>& NavWorld::mesh() const {
+  return impl_->mesh;
+}
 
 void NavWorld::SetMesh(std::shared_ptr<NavMesh> mesh) {
   Impl& w = *impl_;
@@ -317,7 +330,8 @@ bool NavWorld::SetDestination(NavMeshAgent& a, Vec3 target) {
   Impl& w = *impl_;
   if (a.crowdIndex_ < 0) return false;
   Vec3 onMesh;
-  if (!w.Nearest(target, w.PlacementExtents(a), &onMesh) && !w.Nearest(target, Vec3(kFarSearch), &onMesh)) {
+  if (!w.Nearest(target, w.PlacementExtents(a), &onMesh) &&
+      !w.Nearest(target, Vec3(kFarSearch), &onMesh)) {
     return false;
   }
   a.destination_ = onMesh;
@@ -359,7 +373,8 @@ Vec3 NavWorld::Velocity(const NavMeshAgent& a) const {
 float NavWorld::RemainingDistance(const NavMeshAgent& a) const {
   if (a.crowdIndex_ < 0 || !a.hasPath()) return 0;
   const dtCrowdAgent& ag = *impl_->crowd->getAgent(a.crowdIndex_);
-  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return glm::distance(V(ag.npos), a.destination_);
+  if (ag.targetState != DT_CROWDAGENT_TARGET_VALID)
+    return glm::distance(V(ag.npos), a.destination_);
   return impl_->PathLength(ag);
 }
 
@@ -385,8 +400,9 @@ void NavWorld::PostUpdate(float deltaTime) {
     }
     if (a->radius > w.crowdRadius) growRadius = true;
     if (a->speed != a->appliedSpeed_ || a->acceleration != a->appliedAcceleration_ ||
-        a->radius != a->appliedRadius_ || a->height != a->appliedHeight_ || a->avoidance != a->appliedAvoidance_ ||
-        a->finalApproach_ != a->appliedFinalApproach_ || a->brakeSpeed_ != a->appliedBrakeSpeed_) {
+        a->radius != a->appliedRadius_ || a->height != a->appliedHeight_ ||
+        a->avoidance != a->appliedAvoidance_ || a->finalApproach_ != a->appliedFinalApproach_ ||
+        a->brakeSpeed_ != a->appliedBrakeSpeed_) {
       const dtCrowdAgentParams params = w.Params(*a);
       w.crowd->updateAgentParameters(a->crowdIndex_, &params);
     }
@@ -432,7 +448,7 @@ NavPathStatus NavWorld::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& cor
   const Impl& w = *impl_;
   corners.clear();
   if (!w.query) return NavPathStatus::Invalid;
-  const Vec3 ext(std::max(w.mesh->settings().agentRadius, 0.5f), w.mesh->settings().agentHeight, 
+  const Vec3 ext(std::max(w.mesh->settings().agentRadius, 0.5f), w.mesh->settings().agentHeight,
                  std::max(w.mesh->settings().agentRadius, 0.5f));
   Vec3 start, end;
   const dtPolyRef startRef = w.Nearest(from, ext, &start);
@@ -441,18 +457,21 @@ NavPathStatus NavWorld::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& cor
   if (!startRef || !endRef) return NavPathStatus::Invalid;
   std::vector<dtPolyRef> path(kMaxPath);
   int count = 0;
-  const dtStatus st = w.query->findPath(startRef, endRef, F(start), F(end), &w.filter, path.data(), &count, kMaxPath);
+  const dtStatus st = w.query->findPath(startRef, endRef, F(start), F(end), &w.filter, path.data(),
+                                        &count, kMaxPath);
   if (dtStatusFailed(st) || count == 0) return NavPathStatus::Invalid;
-  const bool partial = path[static_cast<std::size_t>(count - 1)] != endRef || dtStatusDetail(st, DT_PARTIAL_RESULT);
+  const bool partial =
+      path[static_cast<std::size_t>(count - 1)] != endRef || dtStatusDetail(st, DT_PARTIAL_RESULT);
   if (partial) {
     float closest[3];
-    w.query->closestPointOnPoly(path[static_cast<std::size_t>(count - 1)], F(end), closest, nullptr);
+    w.query->closestPointOnPoly(path[static_cast<std::size_t>(count - 1)], F(end), closest,
+                                nullptr);
     end = V(closest);
   }
   std::vector<float> points(kMaxPath * 3);
   int n = 0;
-  if (dtStatusFailed(w.query->findStraightPath(F(start), F(end), path.data(), count, points.data(), nullptr, nullptr,
-                                              &n, kMaxPath))) {
+  if (dtStatusFailed(w.query->findStraightPath(F(start), F(end), path.data(), count, points.data(),
+                                               nullptr, nullptr, &n, kMaxPath))) {
     return NavPathStatus::Invalid;
   }
   for (int i = 0; i < n; ++i) corners.push_back(V(&points[3 * static_cast<std::size_t>(i)]));

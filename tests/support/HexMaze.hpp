@@ -53,7 +53,9 @@ struct HexMaze {
 
   HexMaze(int c, int r) : columns(c), rows(r) {}
 
-  int Room(int c, int r) const { return c < 0 || r < 0 || c >= columns || r >= rows ? -1 : r * columns + c; }
+  int Room(int c, int r) const {
+    return c < 0 || r < 0 || c >= columns || r >= rows ? -1 : r * columns + c;
+  }
   float RowSpacing() const { return width * std::sqrt(3.0f) * 0.5f; }
   engine::Vec3 Center(int room) const {
     const int c = room % columns, r = room / columns;
@@ -66,12 +68,18 @@ struct HexMaze {
     const int c = room % columns, r = room / columns;
     const int odd = r % 2;
     switch (side) {
-      case 0: return Room(c + odd, r + 1);
-      case 1: return Room(c + 1, r);
-      case 2: return Room(c + odd, r - 1);
-      case 3: return Room(c - 1 + odd, r - 1);
-      case 4: return Room(c - 1, r);
-      default: return Room(c - 1 + odd, r + 1);
+      case 0:
+        return Room(c + odd, r + 1);
+      case 1:
+        return Room(c + 1, r);
+      case 2:
+        return Room(c + odd, r - 1);
+      case 3:
+        return Room(c - 1 + odd, r - 1);
+      case 4:
+        return Room(c - 1, r);
+      default:
+        return Room(c - 1 + odd, r + 1);
     }
   }
   static engine::Vec3 SideDirection(int side) {
@@ -170,8 +178,8 @@ struct HexMaze {
       m[0] = engine::Vec4(-w.along.z, 0, w.along.x, 0);  // local x: across the wall
       m[2] = engine::Vec4(w.along, 0);                   // local z: along it
       m[3] = engine::Vec4(w.center, 1);
-      g.AddBox(m, engine::Vec3(0, wallHeight * 0.5f, 0), engine::Vec3(wallThickness, wallHeight, w.length),
-               engine::NavArea::Obstacle);
+      g.AddBox(m, engine::Vec3(0, wallHeight * 0.5f, 0),
+               engine::Vec3(wallThickness, wallHeight, w.length), engine::NavArea::Obstacle);
     }
     return g;
   }

@@ -17,8 +17,12 @@ using hexcape::testing::DetourMaze;
 using hexcape::testing::HexMaze;
 using hexcape::testing::NavScene;
 
-float Flat(Vec3 v) { return std::hypot(v.x, v.z); }
-float FlatDistance(Vec3 a, Vec3 b) { return Flat(a - b); }
+float Flat(Vec3 v) {
+  return std::hypot(v.x, v.z);
+}
+float FlatDistance(Vec3 a, Vec3 b) {
+  return Flat(a - b);
+}
 
 TEST(NavMeshAgent, WalksThroughTheDoorsAndComesToRestAtItsDestination) {
   NavScene s(DetourMaze());
@@ -60,7 +64,8 @@ TEST(NavMeshAgent, WalksThroughTheDoorsAndComesToRestAtItsDestination) {
     const int from = s.maze.RoomAt(trail[i - 1]), to = s.maze.RoomAt(trail[i]);
     if (from == to) continue;
     bool atDoor = false;
-    for (const auto& d : doors) atDoor |= FlatDistance(trail[i], d.center) < s.maze.doorWidth * 0.5f + 0.1f;
+    for (const auto& d : doors)
+      atDoor |= FlatDistance(trail[i], d.center) < s.maze.doorWidth * 0.5f + 0.1f;
     EXPECT_TRUE(atDoor) << "frame " << i << ": room " << from << " to " << to;
   }
 }
@@ -163,7 +168,8 @@ TEST(NavMeshAgent, OffTheMeshItLogsOneErrorAndStaysStill) {
     bool buildMesh;
     Vec3 at;
   };
-  for (const Case& c : {Case{"no mesh", false, Vec3(0)}, Case{"far from the mesh", true, Vec3(40, 0, 40)}}) {
+  for (const Case& c :
+       {Case{"no mesh", false, Vec3(0)}, Case{"far from the mesh", true, Vec3(40, 0, 40)}}) {
     SCOPED_TRACE(c.name);
     NavScene s(DetourMaze());
     if (c.buildMesh) {
@@ -280,13 +286,15 @@ TEST(NavMeshAgent, CrowdGrowsForManyAgentsWhoKeepApart) {
   for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination(s.maze.Center(7)));
   s.Seconds(6.0f);
   int near = 0;
-  for (NavMeshAgent* a : agents) near += FlatDistance(a->transform().position(), s.maze.Center(7)) < 4.0f;
+  for (NavMeshAgent* a : agents)
+    near += FlatDistance(a->transform().position(), s.maze.Center(7)) < 4.0f;
   EXPECT_GT(near, 30);
   // Avoidance keeps their centres apart.
   int overlapping = 0;
   for (std::size_t i = 0; i < agents.size(); ++i) {
     for (std::size_t j = i + 1; j < agents.size(); ++j) {
-      overlapping += FlatDistance(agents[i]->transform().position(), agents[j]->transform().position()) < 0.2f;
+      overlapping +=
+          FlatDistance(agents[i]->transform().position(), agents[j]->transform().position()) < 0.2f;
     }
   }
   EXPECT_LE(overlapping, 2);

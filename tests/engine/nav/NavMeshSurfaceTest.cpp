@@ -24,7 +24,8 @@ std::vector<Vec3> Walk(const std::vector<Vec3>& corners, float step = 0.05f) {
   for (std::size_t i = 1; i < corners.size(); ++i) {
     const float len = glm::distance(corners[i - 1], corners[i]);
     const int n = std::max(1, static_cast<int>(len / step));
-    for (int k = 0; k < n; ++k) out.push_back(glm::mix(corners[i - 1], corners[i], static_cast<float>(k) / n));
+    for (int k = 0; k < n; ++k)
+      out.push_back(glm::mix(corners[i - 1], corners[i], static_cast<float>(k) / n));
   }
   if (!corners.empty()) out.push_back(corners.back());
   return out;
@@ -35,8 +36,8 @@ std::vector<Vec3> Walk(const std::vector<Vec3>& corners, float step = 0.05f) {
 void ExpectOnlyThroughDoors(const HexMaze& maze, const std::vector<Vec3>& points, float clearance) {
   const auto doors = maze.Doors();
   for (std::size_t i = 0; i < points.size(); ++i) {
-    EXPECT_GE(maze.DistanceToWalls(points[i]), clearance) << "point " << i << " at " << points[i].x << ", "
-                                                          << points[i].z;
+    EXPECT_GE(maze.DistanceToWalls(points[i]), clearance)
+        << "point " << i << " at " << points[i].x << ", " << points[i].z;
     if (i == 0) continue;
     const int from = maze.RoomAt(points[i - 1]), to = maze.RoomAt(points[i]);
     if (from == to) continue;
@@ -71,7 +72,8 @@ TEST(NavMeshSurface, PathRunsOnlyThroughDoorGapsWhateverTheTileSize) {
     ExpectOnlyThroughDoors(s.maze, points, 0.06f);
     // The way round through rooms 3 and 4 is about twice the straight line.
     float length = 0;
-    for (std::size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+      length += glm::distance(corners[i - 1], corners[i]);
     EXPECT_GT(length, 1.6f * glm::distance(from, to));
     for (const Vec3& p : points) EXPECT_NEAR(p.y, 0, 0.06f);
   }
@@ -82,7 +84,8 @@ TEST(NavMeshSurface, ClosedRoomIsUnreachableAndWallsAreNotWalkable) {
   ASSERT_TRUE(s.surface->Build());
   std::vector<Vec3> corners;
   // Room 2 has no door: the path ends short of it, in room 1 or 5.
-  EXPECT_EQ(s.world().CalculatePath(s.maze.Center(0), s.maze.Center(2), corners), NavPathStatus::Partial);
+  EXPECT_EQ(s.world().CalculatePath(s.maze.Center(0), s.maze.Center(2), corners),
+            NavPathStatus::Partial);
   ASSERT_FALSE(corners.empty());
   const int end = s.maze.RoomAt(corners.back());
   EXPECT_TRUE(end == 1 || end == 5) << end;
@@ -91,7 +94,8 @@ TEST(NavMeshSurface, ClosedRoomIsUnreachableAndWallsAreNotWalkable) {
   Vec3 hit;
   EXPECT_TRUE(s.world().SamplePosition(s.maze.Center(2), 0.1f, &hit));  // its floor is there
   const Vec3 wall = s.maze.Center(0) + HexMaze::SideDirection(1) * (s.maze.width * 0.5f);
-  EXPECT_FALSE(s.world().SamplePosition(wall + Vec3(0, s.maze.wallHeight, 0), 0.5f, &hit)) << "wall top";
+  EXPECT_FALSE(s.world().SamplePosition(wall + Vec3(0, s.maze.wallHeight, 0), 0.5f, &hit))
+      << "wall top";
   EXPECT_FALSE(s.world().SamplePosition(wall, 0.15f, &hit)) << "inside the wall";
 }
 
@@ -126,17 +130,20 @@ TEST(NavMeshSurface, FailedBuildLogsOneErrorAndKeepsThePreviousMesh) {
     const char* message;
   };
   const Case cases[] = {
-      {"no floors", [](engine::NavMeshSurface& s) { s.extraGeometry.Clear(); }, "no walkable geometry"},
+      {"no floors", [](engine::NavMeshSurface& s) { s.extraGeometry.Clear(); },
+       "no walkable geometry"},
       {"floors only steep",
        [](engine::NavMeshSurface& s) {
          s.extraGeometry.Clear();
-         s.extraGeometry.AddTriangle(Vec3(0, 0, 0), Vec3(0, 5, 1), Vec3(1, 0, 0), NavArea::Walkable);
+         s.extraGeometry.AddTriangle(Vec3(0, 0, 0), Vec3(0, 5, 1), Vec3(1, 0, 0),
+                                     NavArea::Walkable);
        },
        "no walkable geometry"},
       {"zero cell size", [](engine::NavMeshSurface& s) { s.settings.cellSize = 0; }, "cellSize"},
-      {"bad slope", [](engine::NavMeshSurface& s) { s.settings.agentMaxSlope = 90; }, "agentMaxSlope"},
-      {"agent wider than the rooms", [](engine::NavMeshSurface& s) { s.settings.agentRadius = 1.5f; },
-       "no walkable area"},
+      {"bad slope", [](engine::NavMeshSurface& s) { s.settings.agentMaxSlope = 90; },
+       "agentMaxSlope"},
+      {"agent wider than the rooms",
+       [](engine::NavMeshSurface& s) { s.settings.agentRadius = 1.5f; }, "no walkable area"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,18 +163,21 @@ TEST(NavMeshSurface, RebuildReplacesTheMeshAndRemoveDataClearsIt) {
   NavScene s(DetourMaze());
   ASSERT_TRUE(s.surface->Build());
   std::vector<Vec3> corners;
-  ASSERT_EQ(s.world().CalculatePath(s.maze.Center(0), s.maze.Center(1), corners), NavPathStatus::Complete);
+  ASSERT_EQ(s.world().CalculatePath(s.maze.Center(0), s.maze.Center(1), corners),
+            NavPathStatus::Complete);
   EXPECT_GE(corners.size(), 3u);
 
   s.maze.Open(0, 1);
   s.surface->extraGeometry = s.maze.Geometry();
   ASSERT_TRUE(s.surface->Build());
-  ASSERT_EQ(s.world().CalculatePath(s.maze.Center(0), s.maze.Center(1), corners), NavPathStatus::Complete);
+  ASSERT_EQ(s.world().CalculatePath(s.maze.Center(0), s.maze.Center(1), corners),
+            NavPathStatus::Complete);
   EXPECT_EQ(corners.size(), 2u) << "straight through the new door";
 
   s.surface->RemoveData();
   EXPECT_EQ(s.world().mesh(), nullptr);
-  EXPECT_EQ(s.world().CalculatePath(s.maze.Center(0), s.maze.Center(1), corners), NavPathStatus::Invalid);
+  EXPECT_EQ(s.world().CalculatePath(s.maze.Center(0), s.maze.Center(1), corners),
+            NavPathStatus::Invalid);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ inline HexMaze Corridor(int rooms) {
 
 class NavScene : public SceneFixture {
  public:
-  explicit NavScene(const HexMaze& m, engine::NavMeshBuildSettings s = MazeAgentSettings()) : maze(m) {
+  explicit NavScene(const HexMaze& m, engine::NavMeshBuildSettings s = MazeAgentSettings())
+      : maze(m) {
     surface = &scene().CreateObject("Navigation").AddComponent<engine::NavMeshSurface>();
     surface->settings = s;
     surface->extraGeometry = maze.Geometry();
