@@ -67,6 +67,7 @@ class NavMeshAgent final : public Component {
   bool arrived_ = false;
   bool stoppedApplied_ = false;
   bool finalApproach_ = false;  // near the end: straight in, no avoidance
+  bool viaWaypoint_ = false;    // walking to a point along a long path
   float brakeSpeed_ = -1;       // speed cap while braking for the end; -1: none
   Vec3 destination_{0, 0, 0};
   std::uint64_t writtenVersion_ = 0;  // transform version after our last write

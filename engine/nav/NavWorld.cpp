@@ -17,10 +17,13 @@ namespace engine {
 
 namespace {
 
-constexpr int kQueryNodes = 65535;  // the node pool's limit: whole-maze searches
+constexpr int kQueryNodes = 32768;  // enough for whole-maze searches
 constexpr int kMaxPath = 4096;
 constexpr int kFirstCapacity = 32;
-constexpr float kFarSearch = 5.0f;  // how far a destination may lie off the mesh, units
+constexpr int kLongPath = 160;       // polygons; longer paths go by way of waypoints
+constexpr int kWaypointIndex = 128;  // how far along a long path its waypoint lies
+constexpr int kNextWaypoint = 32;    // polygons left to a waypoint when the next is set
+constexpr float kFarSearch = 5.0f;   // how far a destination may lie off the mesh, units
 
 const float* F(const Vec3& v) {
   return &v.x;
@@ -147,8 +150,26 @@ struct NavWorld::Impl {
     const Vec3 ext = PlacementExtents(a);
     dtPolyRef ref = Nearest(a.destination_, ext, &target);
     if (!ref) ref = Nearest(a.destination_, Vec3(kFarSearch), &target);
+    a.viaWaypoint_ = false;
+    if (ref) {
+      // Detour's corridor holds at most 256 polygons (and asserts on a full
+      // one): a far destination is reached by way of points along the path.
+      const dtCrowdAgent& ag = *crowd->getAgent(a.crowdIndex_);
+      static thread_local std::vector<dtPolyRef> path(kMaxPath);
+      int count = 0;
+      const dtStatus st = query->findPath(ag.corridor.getFirstPoly(), ref, ag.npos, F(target),
+                                          &filter, path.data(), &count, kMaxPath);
+      if (dtStatusSucceed(st) && count > kLongPath) {
+        ref = path[kWaypointIndex];
+        float point[3];
+        query->closestPointOnPoly(ref, F(target), point, nullptr);
+        target = V(point);
+        a.viaWaypoint_ = true;
+      }
+    }
     if (!ref || !crowd->requestMoveTarget(a.crowdIndex_, ref, F(target))) {
       a.arrived_ = true;  // nothing to walk to on this mesh
+      a.viaWaypoint_ = false;
       return;
     }
     a.arrived_ = false;
@@ -219,7 +240,7 @@ struct NavWorld::Impl {
                                         ag.targetPos, &filter, path, &count, kMaxPath);
     if (dtStatusSucceed(st) && count > 0 && path[count - 1] == ag.targetRef &&
         count > ag.corridor.getPathCount()) {
-      crowd->requestMoveTarget(a.crowdIndex_, ag.targetRef, ag.targetPos);
+      RequestMove(a);  // its path was cut short: plan again from here
       return false;
     }
     return true;
@@ -229,6 +250,10 @@ struct NavWorld::Impl {
   void Steer(NavMeshAgent& a, const dtCrowdAgent& ag) {
     if (ag.targetState == DT_CROWDAGENT_TARGET_FAILED) return Arrive(a);
     if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    if (a.viaWaypoint_) {
+      if (ag.ncorners == 0 || ag.corridor.getPathCount() < kNextWaypoint) RequestMove(a);
+      return;
+    }
     if (ag.ncorners == 0) {
       if (ReachedEnd(a, ag)) Arrive(a);
       return;
@@ -373,6 +398,14 @@ Vec3 NavWorld::Velocity(const NavMeshAgent& a) const {
 float NavWorld::RemainingDistance(const NavMeshAgent& a) const {
   if (a.crowdIndex_ < 0 || !a.hasPath()) return 0;
   const dtCrowdAgent& ag = *impl_->crowd->getAgent(a.crowdIndex_);
+  if (a.viaWaypoint_) {
+    std::vector<Vec3> corners;
+    CalculatePath(V(ag.npos), a.destination_, corners);
+    float length = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i)
+      length += glm::distance(corners[i - 1], corners[i]);
+    return length;
+  }
   if (ag.targetState != DT_CROWDAGENT_TARGET_VALID)
     return glm::distance(V(ag.npos), a.destination_);
   return impl_->PathLength(ag);

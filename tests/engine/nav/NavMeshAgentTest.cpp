@@ -300,4 +300,22 @@ TEST(NavMeshAgent, CrowdGrowsForManyAgentsWhoKeepApart) {
   EXPECT_LE(overlapping, 2);
 }
 
+// Detour's crowd keeps at most 256 polygons of path; a longer way is walked
+// in stretches.
+TEST(NavMeshAgent, ReachesADestinationHundredsOfPolygonsAway) {
+  NavScene s(Corridor(120));
+  ASSERT_TRUE(s.surface->Build());
+  ASSERT_GT(s.surface->navMesh()->polygonCount(), 300);
+  NavMeshAgent& agent = s.Agent(s.maze.Center(0));
+  agent.speed = 20;
+  agent.acceleration = 100;
+  s.Frames(1);
+  const Vec3 goal = s.maze.Center(119);
+  ASSERT_TRUE(agent.SetDestination(goal));
+  s.Frames(1);
+  EXPECT_NEAR(agent.remainingDistance(), FlatDistance(agent.transform().position(), goal), 0.5f);
+  ASSERT_TRUE(s.RunUntil([&] { return !agent.hasPath(); }, 20));
+  EXPECT_LT(FlatDistance(agent.transform().position(), goal), 0.05f);
+}
+
 }  // namespace
