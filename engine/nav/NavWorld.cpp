@@ -41,13 +41,11 @@ bool Moving(const dtCrowdAgent& ag) {
 }  // namespace
 
 struct NavWorld::Impl {
-  explicit Impl(Scene& s) : scene(s) {}
   ~Impl() {
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
   }
 
-  Scene& scene;
   std::shared_ptr<NavMesh> mesh;
   dtNavMeshQuery* query = nullptr;
   dtCrowd* crowd = nullptr;
@@ -111,8 +109,7 @@ struct NavWorld::Impl {
     if (!ref || !crowd) {
       if (!a.placementFailed_) {
         Log::Error(
-            "NavMeshAgent on '{}': no navigation mesh near ({:.2f}, {:.2f}, {:.2f}); it stays "
-            "still",
+            "NavMeshAgent on '{}' stays still: no navigation mesh near ({:.2f}, {:.2f}, {:.2f})",
             a.gameObject().name(), at.x, at.y, at.z);
         a.placementFailed_ = true;
       }
@@ -293,7 +290,7 @@ struct NavWorld::Impl {
   }
 };
 
-NavWorld::NavWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+NavWorld::NavWorld(Scene& /*scene*/) : impl_(std::make_unique<Impl>()) {}
 NavWorld::~NavWorld() = default;
 
 const std::shared_ptr<NavMesh>& NavWorld::mesh() const {
