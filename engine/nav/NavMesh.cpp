@@ -264,9 +264,23 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
   const auto& verts = geometry.vertices();
   job.indices.reserve(geometry.triangleCount() * 3);
   job.areas.reserve(geometry.triangleCount());
+  NavBounds allBounds;
+  std::vector<unsigned char> usable;  // finite triangles; the rest are left out
+  usable.reserve(geometry.triangleCount());
   for (const NavGeometry::Triangle& t : geometry.triangles()) {
     job.indices.insert(job.indices.end(), {t.a, t.b, t.c});
     unsigned char area = RC_NULL_AREA;
+    bool finite = true;
+    for (int v : {t.a, t.b, t.c}) {
+      const Vec3 p = verts[static_cast<std::size_t>(v)];
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    }
+    usable.push_back(finite);
+    if (!finite) {
+      job.areas.push_back(area);
+      continue;
+    }
+    for (int v : {t.a, t.b, t.c}) allBounds.Add(verts[static_cast<std::size_t>(v)]);
     if (t.area == NavArea::Walkable) {
       const Vec3 a = verts[static_cast<std::size_t>(t.a)];
       const Vec3 n = glm::cross(verts[static_cast<std::size_t>(t.b)] - a,
@@ -291,11 +305,10 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
   // voxel off the voxel lines, and the finished tiles lowered by half a voxel,
   // the mesh lies within half a voxel of the true floors.
   const float gridFloor =
-      std::floor(geometry.bounds().min.y / s.cellHeight) * s.cellHeight - 0.5f * s.cellHeight;
+      std::floor(allBounds.min.y / s.cellHeight) * s.cellHeight - 0.5f * s.cellHeight;
   job.bmin = Vec3(walkBounds.min.x, gridFloor, walkBounds.min.z);
-  job.bmax =
-      Vec3(walkBounds.max.x, std::max(geometry.bounds().max.y, walkBounds.max.y + s.agentHeight),
-           walkBounds.max.z);
+  job.bmax = Vec3(walkBounds.max.x, std::max(allBounds.max.y, walkBounds.max.y + s.agentHeight),
+                  walkBounds.max.z);
   rcConfig& cfg = job.config;
   cfg.cs = cs;
   cfg.ch = ch;
@@ -316,19 +329,18 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
   cfg.detailSampleMaxError = ch;
 
   const float tileWorld = static_cast<float>(s.tileSize) * cs;
-  const int tilesX =
-      std::max(1, static_cast<int>(std::ceil((job.bmax.x - job.bmin.x) / tileWorld)));
-  const int tilesZ =
-      std::max(1, static_cast<int>(std::ceil((job.bmax.z - job.bmin.z) / tileWorld)));
-  const long tileTotal = static_cast<long>(tilesX) * tilesZ;
+  const double spanX = std::ceil((job.bmax.x - job.bmin.x) / tileWorld);
+  const double spanZ = std::ceil((job.bmax.z - job.bmin.z) / tileWorld);
   // A polygon reference is 32 bits: tile bits + polygon bits + at least 10 salt bits.
-  const int tileBits =
-      tileTotal > (1L << 14) ? 15 : Log2(NextPow2(static_cast<unsigned>(tileTotal)));
-  if (tileBits > 14) {
-    Log::Error("Navigation mesh not built: {} x {} tiles is too many; use a larger tileSize",
-               tilesX, tilesZ);
+  if (spanX * spanZ > (1 << 14)) {
+    Log::Error("Navigation mesh not built: {} x {} tiles is too many; use a larger tileSize", spanX,
+               spanZ);
     return nullptr;
   }
+  const int tilesX = std::max(1, static_cast<int>(spanX));
+  const int tilesZ = std::max(1, static_cast<int>(spanZ));
+  const long tileTotal = static_cast<long>(tilesX) * tilesZ;
+  const int tileBits = Log2(NextPow2(static_cast<unsigned>(tileTotal)));
   const int polyBits = std::min(16, 22 - tileBits);
   job.maxPolysPerTile = 1 << polyBits;
   job.tilesX = tilesX;
@@ -339,6 +351,7 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
   job.tiles.resize(static_cast<std::size_t>(tileTotal));
   const float border = static_cast<float>(cfg.borderSize) * cs;
   for (std::size_t t = 0; t < job.areas.size(); ++t) {
+    if (!usable[t]) continue;
     const Vec3 a = verts[static_cast<std::size_t>(job.indices[3 * t])];
     const Vec3 b = verts[static_cast<std::size_t>(job.indices[3 * t + 1])];
     const Vec3 c = verts[static_cast<std::size_t>(job.indices[3 * t + 2])];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/core/Log.hpp"
 #include "engine/nav/NavMesh.hpp"
@@ -114,6 +115,9 @@ TEST(NavMeshSurface, SlopeLimitAndObstaclesShapeTheMesh) {
                                           c.rampDegrees * engine::kDeg2Rad, Vec3(0, 0, 1));
     g.AddBox(ramp, Vec3(0), Vec3(3, 0.1f, 3), NavArea::Walkable);
     g.AddBox(engine::Mat4(1.0f), Vec3(0, 0.5f, 0), Vec3(2, 1, 2), NavArea::Obstacle);
+    // A broken triangle is left out.
+    const float inf = std::numeric_limits<float>::infinity();
+    g.AddTriangle(Vec3(0, 0, 0), Vec3(0, inf, 1), Vec3(1, 0, 0), NavArea::Obstacle);
     ASSERT_TRUE(s.surface->Build());
     Vec3 hit;
     EXPECT_EQ(s.world().SamplePosition(Vec3(10, 1, 0), 0.3f, &hit), c.walkable);
@@ -139,6 +143,20 @@ TEST(NavMeshSurface, FailedBuildLogsOneErrorAndKeepsThePreviousMesh) {
                                      NavArea::Walkable);
        },
        "no walkable geometry"},
+      {"only broken vertices",
+       [](engine::NavMeshSurface& s) {
+         const float nan = std::numeric_limits<float>::quiet_NaN();
+         s.extraGeometry.Clear();
+         s.extraGeometry.AddTriangle(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(nan, 0, 0),
+                                     NavArea::Walkable);
+       },
+       "no walkable geometry"},
+      {"floors a world apart",
+       [](engine::NavMeshSurface& s) {
+         s.extraGeometry.AddTriangle(Vec3(1e7f, 0, 1e7f), Vec3(1e7f, 0, 1e7f + 1),
+                                     Vec3(1e7f + 1, 0, 1e7f), NavArea::Walkable);
+       },
+       "too many"},
       {"zero cell size", [](engine::NavMeshSurface& s) { s.settings.cellSize = 0; }, "cellSize"},
       {"bad slope", [](engine::NavMeshSurface& s) { s.settings.agentMaxSlope = 90; },
        "agentMaxSlope"},
