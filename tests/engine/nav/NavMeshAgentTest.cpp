@@ -215,9 +215,14 @@ TEST(NavMeshAgent, DisabledAgentLeavesTheCrowdAndDoesNotMove) {
   NavScene s(Corridor(5));
   ASSERT_TRUE(s.surface->Build());
   NavMeshAgent& agent = s.Agent(s.maze.Center(0));
+  NavMeshAgent& doomed = s.Agent(s.maze.Center(1) + Vec3(0, 0, 0.4f));
   s.Frames(1);
   ASSERT_TRUE(agent.SetDestination(s.maze.Center(4)));
+  ASSERT_TRUE(doomed.SetDestination(s.maze.Center(4)));
   s.Seconds(0.5f);
+  s.scene().Destroy(doomed.gameObject());
+  s.Frames(1);
+  EXPECT_EQ(s.world().agentCount(), 1);
   agent.SetEnabled(false);
   EXPECT_EQ(s.world().agentCount(), 0);
   const Vec3 held = agent.transform().position();
