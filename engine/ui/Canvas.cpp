@@ -15,6 +15,12 @@ float Canvas::ScaleFactor(Vec2 screenSize) const {
 
 UiRect Canvas::RootRect(Vec2 screenSize) const { return UiRect{{0, 0}, screenSize / ScaleFactor(screenSize)}; }
 
+void Canvas::OnEnable() { scene().GetSystem<UiSystem>().Register(*this); }
+
+void Canvas::OnDisable() {
+  if (UiSystem* ui = scene().FindSystem<UiSystem>()) ui->Unregister(*this);
+}
+
 void Canvas::Update() { scene().GetSystem<UiSystem>().Route(); }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ class Canvas final : public Component {
   UiRect RootRect(Vec2 screenSize) const;
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   // Routes the frame's press to the widgets, even when no one else asks.
   void Update() override;
 };

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
@@ -30,6 +31,8 @@ class OnScreenJoystick final : public Component {
   bool snapX = false;        // horizontal output snaps to -1, 0, 1
   bool snapY = false;        // vertical output snaps to -1, 0, 1
   bool baseFollowsDrag = true;
+  std::string basePicture;    // pictures the renderer draws; empty: plain circles
+  std::string handlePicture;
 
   float Horizontal();
   float Vertical();

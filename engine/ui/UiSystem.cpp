@@ -67,10 +67,9 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
 }  // namespace
 
 void UiSystem::CollectDrawList(Vec2 screenSize, std::vector<UiDrawItem>& out) const {
-  std::vector<Canvas*> canvases = scene_.FindObjectsOfType<Canvas>();
+  std::vector<Canvas*> canvases = canvases_;
   // A canvas inside another canvas is laid out as part of the outer one.
   std::erase_if(canvases, [](Canvas* c) {
-    if (!c->enabled()) return true;
     const Transform* p = c->transform().parent();
     return p && p->gameObject().GetComponentInParent<Canvas>();
   });
@@ -118,6 +117,12 @@ std::optional<UiSystem::Placement> UiSystem::Place(const GameObject& object, Vec
   const float scale = canvas->ScaleFactor(screenSize);
   return Placement{rect.Scaled(scale), scale};
 }
+
+void UiSystem::Register(Canvas& canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+}
+
+void UiSystem::Unregister(Canvas& canvas) { std::erase(canvases_, &canvas); }
 
 void UiSystem::Route() {
   const std::int64_t frame = Time::frameCount();

@@ -4,7 +4,9 @@
 // Button or OnScreenJoystick under a Canvas), in draw order (canvases by
 // sortOrder, then the hierarchy depth first, so later siblings draw on top),
 // with its rect in screen pixels and its effective opacity. Groups with
-// opacity 0 hide everything under them.
+// opacity 0 hide everything under them. A joystick item's floating stick is
+// drawn from the joystick itself (stickVisible, baseCenter, handleCenter,
+// radiusPixels).
 //
 // Pointer routing, once per frame: when the primary pointer goes down, the
 // top-most widget under it that takes presses gets the press. Buttons take
@@ -49,7 +51,7 @@ struct UiDrawItem {
 
 class UiSystem final : public SceneSystem {
  public:
-  explicit UiSystem(Scene& scene) : scene_(scene) {}
+  explicit UiSystem(Scene& /*scene*/) {}
 
   // Routes this frame's press (idempotent within a frame).
   void Route();
@@ -70,10 +72,14 @@ class UiSystem final : public SceneSystem {
   };
   static std::optional<Placement> Place(const GameObject& object, Vec2 screenSize);
 
+  // Canvases announce themselves while enabled and active.
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+
  private:
   void EndOfFrame() override;
 
-  Scene& scene_;
+  std::vector<Canvas*> canvases_;  // live canvases, in the order they came
   std::int64_t routedFrame_ = -1;
   bool taken_ = false;
   Ref<Button> fired_;
