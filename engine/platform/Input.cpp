@@ -103,7 +103,7 @@ ScriptedInput& ScriptedInput::Screen(Vec2 size) {
 
 void ScriptedInput::Poll(InputFrame& frame) {
   if (frames_.empty()) {
-    cursor_ = 0;
+    if (cursor_ > 0) --cursor_;  // a wait with nothing queued yet
     return;
   }
   std::vector<Action> now = std::move(frames_.front());

@@ -48,6 +48,16 @@ TEST_F(InputTest, ATapWithinOneFrameStillCountsAsWentDown) {
   EXPECT_FALSE(Input::GetPointerDown());
 }
 
+TEST_F(InputTest, AWaitCountsFramesEvenBeforeAnythingIsQueuedAfterIt) {
+  script.Wait(2);
+  Input::BeginFrame();
+  script.Tap(Key::Space);  // lands two polls after the wait began
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Space));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+}
+
 TEST_F(InputTest, PointerScreenAndStickComeFromTheSource) {
   script.Screen(Vec2(800, 600)).PointerDown(Vec2(5, 6)).Stick(Vec2(0.5f, -1)).Wait().PointerMove(Vec2(50, 60));
   Input::BeginFrame();
