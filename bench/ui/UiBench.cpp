@@ -28,7 +28,8 @@ void BuildScreens(engine::Scene& scene) {
   engine::GameObject& root = scene.CreateObject("Canvas");
   root.AddComponent<engine::Canvas>();
   for (int s = 0; s < 4; ++s) {
-    engine::GameObject& screen = scene.CreateObject("screen" + std::to_string(s), &root.transform());
+    engine::GameObject& screen =
+        scene.CreateObject("screen" + std::to_string(s), &root.transform());
     screen.AddComponent<engine::RectTransform>().Stretch();
     screen.AddComponent<engine::PanelGroup>().alpha = s < 2 ? 1.0f : 0.0f;
     for (int p = 0; p < 10; ++p) {

@@ -14,11 +14,11 @@ namespace engine {
 
 // One call to an outside service.
 struct AnalyticsRecord {
-  std::int64_t timeMs = 0;  // Unix time in milliseconds; set when sent
-  std::string service;      // "analytics" or "social"
-  std::string operation;    // "initialize", "progression"; "init", "activate_app", "app_event"
-  std::string status;       // progression status: "start", "complete", "fail"; else empty
-  std::string eventName;    // progression name or app event name; empty when none
+  std::int64_t timeMs = 0;     // Unix time in milliseconds; set when sent
+  std::string service;         // "analytics" or "social"
+  std::string operation;       // "initialize", "progression"; "init", "activate_app", "app_event"
+  std::string status;          // progression status: "start", "complete", "fail"; else empty
+  std::string eventName;       // progression name or app event name; empty when none
   std::optional<float> value;  // app event value to sum
   std::map<std::string, std::string> parameters;
 };

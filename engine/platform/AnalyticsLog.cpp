@@ -80,8 +80,10 @@ std::string AnalyticsLog::Format(const AnalyticsRecord& r) {
   line["time"] = IsoTime(r.timeMs);
   line["service"] = r.service;
   line["operation"] = r.operation;
-  line["status"] = r.status.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.status);
-  line["event"] = r.eventName.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.eventName);
+  line["status"] =
+      r.status.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.status);
+  line["event"] =
+      r.eventName.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(r.eventName);
   if (r.value) {
     // The float's shortest decimal form, so 0.1f is written 0.1.
     line["value"] = std::stod(fmt::format("{}", *r.value));

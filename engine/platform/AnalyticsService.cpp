@@ -6,9 +6,12 @@ namespace engine {
 
 const char* ToString(ProgressionStatus status) {
   switch (status) {
-    case ProgressionStatus::Start: return "start";
-    case ProgressionStatus::Complete: return "complete";
-    case ProgressionStatus::Fail: return "fail";
+    case ProgressionStatus::Start:
+      return "start";
+    case ProgressionStatus::Complete:
+      return "complete";
+    case ProgressionStatus::Fail:
+      return "fail";
   }
   return "start";
 }

@@ -83,7 +83,8 @@ bool Open(std::string_view url) {
         shown += c;
       }
     }
-    Log::Error("Refused to open \"{}\" in the browser: only http and https addresses are opened", shown);
+    Log::Error("Refused to open \"{}\" in the browser: only http and https addresses are opened",
+               shown);
     return false;
   }
   const std::vector<std::string> argv{"xdg-open", std::string(url)};
@@ -91,7 +92,9 @@ bool Open(std::string_view url) {
 }
 
 namespace testing {
-void SetLauncher(Launcher launcher) { g_launcher = std::move(launcher); }
+void SetLauncher(Launcher launcher) {
+  g_launcher = std::move(launcher);
+}
 }  // namespace testing
 
 }  // namespace engine::Browser

@@ -69,8 +69,8 @@ void ControllerRumble::Play(const HapticPulse& pulse) {
     return static_cast<std::uint16_t>(std::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f);
   };
   const auto ms = static_cast<std::uint32_t>(std::max(0.0f, pulse.duration) * 1000.0f + 0.5f);
-  SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_), strength(pulse.lowFrequency),
-                           strength(pulse.highFrequency), ms);
+  SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_),
+                           strength(pulse.lowFrequency), strength(pulse.highFrequency), ms);
 }
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+std::size_t Index(Key key) {
+  return static_cast<std::size_t>(key);
+}
 }  // namespace
 
 void InputFrame::SetKey(Key key, bool down) {
@@ -80,7 +82,9 @@ ScriptedInput& ScriptedInput::KeyDown(Key key) {
 ScriptedInput& ScriptedInput::KeyUp(Key key) {
   return Do([key](InputFrame& f) { f.SetKey(key, false); });
 }
-ScriptedInput& ScriptedInput::Tap(Key key) { return KeyDown(key).KeyUp(key); }
+ScriptedInput& ScriptedInput::Tap(Key key) {
+  return KeyDown(key).KeyUp(key);
+}
 ScriptedInput& ScriptedInput::PointerDown(Vec2 position) {
   return Do([position](InputFrame& f) { f.PressPointer(position); });
 }
@@ -90,7 +94,9 @@ ScriptedInput& ScriptedInput::PointerMove(Vec2 position) {
 ScriptedInput& ScriptedInput::PointerUp() {
   return Do([](InputFrame& f) { f.ReleasePointer(f.pointerPosition); });
 }
-ScriptedInput& ScriptedInput::Click(Vec2 position) { return PointerDown(position).PointerUp(); }
+ScriptedInput& ScriptedInput::Click(Vec2 position) {
+  return PointerDown(position).PointerUp();
+}
 ScriptedInput& ScriptedInput::Stick(Vec2 value) {
   return Do([value](InputFrame& f) {
     f.gamepadConnected = true;

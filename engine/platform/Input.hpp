@@ -35,9 +35,54 @@ enum class Key : std::uint8_t {
   Down,
   Left,
   Right,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Num0,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Count
 };
 inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
@@ -51,8 +96,8 @@ struct InputFrame {
 
   // Primary pointer: the first touch or the left mouse button.
   bool pointerHeld = false;
-  bool pointerDown = false;  // went down this frame
-  bool pointerUp = false;    // went up this frame
+  bool pointerDown = false;        // went down this frame
+  bool pointerUp = false;          // went up this frame
   Vec2 pointerPosition{0, 0};      // pixels, top-left origin
   Vec2 pointerDownPosition{0, 0};  // where the last press started
 
@@ -138,7 +183,10 @@ class ScriptedInput final : public InputSource {
 
   // Every queued action has run.
   bool finished() const { return frames_.empty(); }
-  void Clear() { frames_.clear(); cursor_ = 0; }
+  void Clear() {
+    frames_.clear();
+    cursor_ = 0;
+  }
 
   void Poll(InputFrame& frame) override;
 

@@ -37,8 +37,8 @@ std::string WidenYear(std::string pattern) {
   return pattern;
 }
 
-std::shared_ptr<const TimeCulture::Impl> Make(const std::string& name, locale_t locale, std::string date,
-                                              std::string time) {
+std::shared_ptr<const TimeCulture::Impl> Make(const std::string& name, locale_t locale,
+                                              std::string date, std::string time) {
   auto impl = std::make_shared<TimeCulture::Impl>();
   impl->name = name;
   impl->locale = locale;
@@ -107,16 +107,27 @@ TimeCulture TimeCulture::FromPatterns(std::string dateFormat, std::string timeFo
   return TimeCulture(Make("C", c, std::move(dateFormat), std::move(timeFormat)));
 }
 
-const std::string& TimeCulture::name() const { return impl_->name; }
-const std::string& TimeCulture::dateFormat() const { return impl_->date; }
-const std::string& TimeCulture::timeFormat() const { return impl_->time; }
-const std::string& TimeCulture::generalFormat() const { return impl_->general; }
+const std::string& TimeCulture::name() const {
+  return impl_->name;
+}
+const std::string& TimeCulture::dateFormat() const {
+  return impl_->date;
+}
+const std::string& TimeCulture::timeFormat() const {
+  return impl_->time;
+}
+const std::string& TimeCulture::generalFormat() const {
+  return impl_->general;
+}
 
-LocalTime LocalTime::Now() { return LocalTime(static_cast<std::int64_t>(::time(nullptr))); }
+LocalTime LocalTime::Now() {
+  return LocalTime(static_cast<std::int64_t>(::time(nullptr)));
+}
 
-std::optional<LocalTime> LocalTime::FromLocal(int year, int month, int day, int hour, int minute, int second) {
-  if (!DaysFit(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-      second > 59) {
+std::optional<LocalTime> LocalTime::FromLocal(int year, int month, int day, int hour, int minute,
+                                              int second) {
+  if (!DaysFit(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+      second < 0 || second > 59) {
     return std::nullopt;
   }
   std::tm tm{};
@@ -136,16 +147,19 @@ std::string LocalTime::ToString(const TimeCulture& culture) const {
   std::tm tm{};
   if (!::localtime_r(&t, &tm)) return {};
   char buffer[256];
-  const std::size_t n = ::strftime_l(buffer, sizeof buffer, culture.impl_->general.c_str(), &tm, culture.impl_->locale);
+  const std::size_t n = ::strftime_l(buffer, sizeof buffer, culture.impl_->general.c_str(), &tm,
+                                     culture.impl_->locale);
   return std::string(buffer, n);
 }
 
 std::optional<LocalTime> LocalTime::Parse(std::string_view text, const TimeCulture& culture) {
   const std::string copy(text);  // strptime needs a terminated string
-  if (copy.empty() || copy.size() != std::char_traits<char>::length(copy.c_str())) return std::nullopt;
+  if (copy.empty() || copy.size() != std::char_traits<char>::length(copy.c_str()))
+    return std::nullopt;
   std::tm tm{};
   tm.tm_mday = 0;  // a pattern without a day leaves it invalid
-  const char* end = ::strptime_l(copy.c_str(), culture.impl_->general.c_str(), &tm, culture.impl_->locale);
+  const char* end =
+      ::strptime_l(copy.c_str(), culture.impl_->general.c_str(), &tm, culture.impl_->locale);
   if (!end || *end != '\0') return std::nullopt;
   return FromLocal(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }

@@ -46,7 +46,8 @@ class LocalTime {
   static LocalTime Now();
   static LocalTime FromUnixSeconds(std::int64_t seconds) { return LocalTime(seconds); }
   // A local wall-clock time (month 1-12); nullopt when it names no real date.
-  static std::optional<LocalTime> FromLocal(int year, int month, int day, int hour, int minute, int second);
+  static std::optional<LocalTime> FromLocal(int year, int month, int day, int hour, int minute,
+                                            int second);
 
   std::int64_t unixSeconds() const { return seconds_; }
 
@@ -55,11 +56,15 @@ class LocalTime {
   std::string ToString(const TimeCulture& culture) const;
   // The moment a text written by ToString names, or nullopt when the text is
   // not in that form.
-  static std::optional<LocalTime> Parse(std::string_view text) { return Parse(text, TimeCulture::Current()); }
+  static std::optional<LocalTime> Parse(std::string_view text) {
+    return Parse(text, TimeCulture::Current());
+  }
   static std::optional<LocalTime> Parse(std::string_view text, const TimeCulture& culture);
 
   // Hours, with fractions, from `earlier` to this time (negative if later).
-  double HoursSince(LocalTime earlier) const { return static_cast<double>(seconds_ - earlier.seconds_) / 3600.0; }
+  double HoursSince(LocalTime earlier) const {
+    return static_cast<double>(seconds_ - earlier.seconds_) / 3600.0;
+  }
   LocalTime PlusSeconds(std::int64_t seconds) const { return LocalTime(seconds_ + seconds); }
 
   friend auto operator<=>(const LocalTime&, const LocalTime&) = default;

@@ -74,7 +74,9 @@ SettingsStore& SettingsStore::Shared() {
   return *shared;
 }
 
-SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) { Load(); }
+SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
+  Load();
+}
 
 void SettingsStore::Load() {
   const std::optional<std::string> text = ReadFileText(path_);
@@ -104,19 +106,23 @@ void SettingsStore::Load() {
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
     writable_ = false;
-    Log::Error("Settings store {} is damaged ({}) and could not be moved aside ({}); starting empty and "
-               "leaving the file untouched",
-               path_, problem, ec.message());
+    Log::Error(
+        "Settings store {} is damaged ({}) and could not be moved aside ({}); starting empty and "
+        "leaving the file untouched",
+        path_, problem, ec.message());
   } else {
-    Log::Error("Settings store {} is damaged ({}); kept as {}, starting empty", path_, problem, aside);
+    Log::Error("Settings store {} is damaged ({}); kept as {}, starting empty", path_, problem,
+               aside);
   }
 }
 
 bool SettingsStore::Save() {
   if (!writable_) {
     unsaved_ = true;
-    Log::Error("Settings store {} is damaged and was not moved aside; the change is kept for this run only",
-               path_);
+    Log::Error(
+        "Settings store {} is damaged and was not moved aside; the change is kept for this run "
+        "only",
+        path_);
     return false;
   }
   nlohmann::json doc = nlohmann::json::object();
@@ -136,7 +142,9 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view fall
   return it == values_.end() ? std::string(fallback) : it->second;
 }
 
-bool SettingsStore::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::Has(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 bool SettingsStore::Set(std::string_view key, std::string_view value) {
   if (!IsUtf8(key) || !IsUtf8(value)) {

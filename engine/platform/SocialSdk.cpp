@@ -19,7 +19,9 @@ void SocialSdk::Init(std::function<void()> onInitComplete) {
   if (onInitComplete) onInitComplete();
 }
 
-void SocialSdk::ActivateApp() { Analytics::Send(Social("activate_app")); }
+void SocialSdk::ActivateApp() {
+  Analytics::Send(Social("activate_app"));
+}
 
 void SocialSdk::LogAppEvent(std::string_view name, std::optional<float> valueToSum,
                             const std::map<std::string, std::string>& parameters) {

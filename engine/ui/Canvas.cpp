@@ -9,18 +9,25 @@ namespace engine {
 
 float Canvas::ScaleFactor(Vec2 screenSize) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-  const float s = std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
+  const float s =
+      std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
   return s > 0 ? s : 1;
 }
 
-UiRect Canvas::RootRect(Vec2 screenSize) const { return UiRect{{0, 0}, screenSize / ScaleFactor(screenSize)}; }
+UiRect Canvas::RootRect(Vec2 screenSize) const {
+  return UiRect{{0, 0}, screenSize / ScaleFactor(screenSize)};
+}
 
-void Canvas::OnEnable() { scene().GetSystem<UiSystem>().Register(*this); }
+void Canvas::OnEnable() {
+  scene().GetSystem<UiSystem>().Register(*this);
+}
 
 void Canvas::OnDisable() {
   if (UiSystem* ui = scene().FindSystem<UiSystem>()) ui->Unregister(*this);
 }
 
-void Canvas::Update() { scene().GetSystem<UiSystem>().Route(); }
+void Canvas::Update() {
+  scene().GetSystem<UiSystem>().Route();
+}
 
 }  // namespace engine

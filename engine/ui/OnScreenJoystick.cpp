@@ -24,7 +24,9 @@ Vec2 KeyboardDeflection() {
   return len > 0 ? v / len : v;
 }
 
-float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float Sign(float v) {
+  return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -99,10 +101,18 @@ void OnScreenJoystick::Refresh() {
     }
   }
   switch (source_) {
-    case Source::Pointer: output_ = Shape(pointerDeflection_); break;
-    case Source::Keyboard: output_ = Shape(keys); break;
-    case Source::Gamepad: output_ = Shape(stick); break;
-    case Source::None: output_ = {0, 0}; break;
+    case Source::Pointer:
+      output_ = Shape(pointerDeflection_);
+      break;
+    case Source::Keyboard:
+      output_ = Shape(keys);
+      break;
+    case Source::Gamepad:
+      output_ = Shape(stick);
+      break;
+    case Source::None:
+      output_ = {0, 0};
+      break;
   }
 }
 

@@ -25,13 +25,13 @@ class OnScreenJoystick final : public Component {
  public:
   enum class Source { None, Pointer, Keyboard, Gamepad };
 
-  float radius = 120;        // base radius in canvas units
-  float deadZone = 0.1f;     // fraction of the radius, 0 to 1
-  float handleRange = 1;     // how far the handle travels, in radii
-  bool snapX = false;        // horizontal output snaps to -1, 0, 1
-  bool snapY = false;        // vertical output snaps to -1, 0, 1
+  float radius = 120;     // base radius in canvas units
+  float deadZone = 0.1f;  // fraction of the radius, 0 to 1
+  float handleRange = 1;  // how far the handle travels, in radii
+  bool snapX = false;     // horizontal output snaps to -1, 0, 1
+  bool snapY = false;     // vertical output snaps to -1, 0, 1
   bool baseFollowsDrag = true;
-  std::string basePicture;    // pictures the renderer draws; empty: plain circles
+  std::string basePicture;  // pictures the renderer draws; empty: plain circles
   std::string handlePicture;
 
   float Horizontal();

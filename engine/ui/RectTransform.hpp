@@ -26,7 +26,9 @@ struct UiRect {
   Vec2 max() const { return min + size; }
   Vec2 center() const { return min + size * 0.5f; }
   // Edges included on the top and left, excluded on the bottom and right.
-  bool Contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y; }
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y;
+  }
   UiRect Scaled(float s) const { return UiRect{min * s, size * s}; }
   friend bool operator==(const UiRect&, const UiRect&) = default;
 };

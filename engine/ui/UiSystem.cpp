@@ -27,7 +27,8 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
   const GameObject& object = t.gameObject();
   if (!object.activeInHierarchy()) return;
   UiRect rect = parentRect;
-  if (const auto* rt = object.GetComponent<RectTransform>(); rt && rt->enabled()) rect = rt->RectIn(parentRect);
+  if (const auto* rt = object.GetComponent<RectTransform>(); rt && rt->enabled())
+    rect = rt->RectIn(parentRect);
   if (const auto* group = object.GetComponent<PanelGroup>(); group && group->enabled()) {
     groups.opacity *= std::clamp(group->alpha, 0.0f, 1.0f);
     groups.blocks = groups.blocks && group->blocksTouches;
@@ -119,10 +120,13 @@ std::optional<UiSystem::Placement> UiSystem::Place(const GameObject& object, Vec
 }
 
 void UiSystem::Register(Canvas& canvas) {
-  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.push_back(&canvas);
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+    canvases_.push_back(&canvas);
 }
 
-void UiSystem::Unregister(Canvas& canvas) { std::erase(canvases_, &canvas); }
+void UiSystem::Unregister(Canvas& canvas) {
+  std::erase(canvases_, &canvas);
+}
 
 void UiSystem::Route() {
   const std::int64_t frame = Time::frameCount();

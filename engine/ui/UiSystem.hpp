@@ -37,9 +37,9 @@ class Transform;
 
 struct UiDrawItem {
   GameObject* object = nullptr;
-  UiRect rect;          // screen pixels, top-left origin
-  float opacity = 1;    // product of the groups' opacities above (colour alpha not included)
-  float scale = 1;      // screen pixels per canvas unit (for font sizes)
+  UiRect rect;        // screen pixels, top-left origin
+  float opacity = 1;  // product of the groups' opacities above (colour alpha not included)
+  float scale = 1;    // screen pixels per canvas unit (for font sizes)
   const Label* label = nullptr;
   const Image* image = nullptr;
   const Button* button = nullptr;

@@ -22,7 +22,8 @@ using engine::ProgressionStatus;
 using engine::SocialSdk;
 using nlohmann::json;
 
-const std::map<std::string, std::string> kLevel0 = {{"fb_content_id", "Level"}, {"fb_mobile_level_achieved", "0"}};
+const std::map<std::string, std::string> kLevel0 = {{"fb_content_id", "Level"},
+                                                    {"fb_mobile_level_achieved", "0"}};
 
 std::vector<json> LoggedLines() {
   AnalyticsLog::Instance().Flush();
@@ -51,14 +52,16 @@ TEST_F(AnalyticsTest, TheLogHoldsOneJsonLinePerCallWithTheExactNames) {
   });
   SocialSdk::LogAppEvent("Level_Start", 0.0f, kLevel0);
   AnalyticsService::NewProgressionEvent(ProgressionStatus::Start, "0");
-  SocialSdk::LogAppEvent("Level_Complete", 1.0f, {{"fb_content_id", "Level"}, {"fb_mobile_level_achieved", "1"}});
+  SocialSdk::LogAppEvent("Level_Complete", 1.0f,
+                         {{"fb_content_id", "Level"}, {"fb_mobile_level_achieved", "1"}});
   AnalyticsService::NewProgressionEvent(ProgressionStatus::Complete, "1");
   SocialSdk::LogAppEvent("Level_Fail", 0.1f, kLevel0);
   AnalyticsService::NewProgressionEvent(ProgressionStatus::Fail, "0");
 
   const std::vector<json> lines = LoggedLines();
   ASSERT_EQ(lines.size(), 9u);
-  const std::vector<std::string> keys = {"time", "service", "operation", "status", "event", "value", "parameters"};
+  const std::vector<std::string> keys = {"time",  "service", "operation", "status",
+                                         "event", "value",   "parameters"};
   for (const json& line : lines) {
     std::vector<std::string> got;
     for (const auto& [key, value] : line.items()) got.push_back(key);
@@ -77,7 +80,8 @@ TEST_F(AnalyticsTest, TheLogHoldsOneJsonLinePerCallWithTheExactNames) {
   EXPECT_EQ(lines[3]["operation"], "app_event");
   EXPECT_EQ(lines[3]["event"], "Level_Start");
   EXPECT_EQ(lines[3]["value"], 0.0);
-  EXPECT_EQ(lines[3]["parameters"], json({{"fb_content_id", "Level"}, {"fb_mobile_level_achieved", "0"}}));
+  EXPECT_EQ(lines[3]["parameters"],
+            json({{"fb_content_id", "Level"}, {"fb_mobile_level_achieved", "0"}}));
   EXPECT_TRUE(lines[3]["status"].is_null());
 
   EXPECT_EQ(lines[4]["service"], "analytics");
@@ -117,7 +121,8 @@ TEST_F(AnalyticsTest, TheRecordingBackendSeesEveryCallInOrder) {
 }
 
 TEST_F(AnalyticsTest, AnUnwritableLogIsReportedOnceAndTheGameGoesOn) {
-  std::filesystem::create_directories(engine::DataFolder::File(AnalyticsLog::kFileName));  // cannot be opened
+  std::filesystem::create_directories(
+      engine::DataFolder::File(AnalyticsLog::kFileName));  // cannot be opened
   engine::Log::Capture capture;
   AnalyticsService::NewProgressionEvent(ProgressionStatus::Start, "0");
   AnalyticsLog::Instance().Flush();

@@ -85,8 +85,8 @@ TEST(Browser, StartsTheRealLauncherWithoutAShell) {
   hexcape::testing::TempDir bin;
   const std::string out = bin.File("args.txt");
   ASSERT_TRUE(engine::WriteFileAtomic(bin.File("xdg-open"),
-                                      "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + out + ".part\"\nmv \"" +
-                                          out + ".part\" \"" + out + "\"\n"));
+                                      "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + out +
+                                          ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n"));
   std::filesystem::permissions(bin.File("xdg-open"), std::filesystem::perms::owner_all);
   PathPrefix path(bin.path());
 

@@ -59,7 +59,11 @@ TEST_F(InputTest, AWaitCountsFramesEvenBeforeAnythingIsQueuedAfterIt) {
 }
 
 TEST_F(InputTest, PointerScreenAndStickComeFromTheSource) {
-  script.Screen(Vec2(800, 600)).PointerDown(Vec2(5, 6)).Stick(Vec2(0.5f, -1)).Wait().PointerMove(Vec2(50, 60));
+  script.Screen(Vec2(800, 600))
+      .PointerDown(Vec2(5, 6))
+      .Stick(Vec2(0.5f, -1))
+      .Wait()
+      .PointerMove(Vec2(50, 60));
   Input::BeginFrame();
   EXPECT_EQ(Input::screenSize(), Vec2(800, 600));
   EXPECT_TRUE(Input::GetPointerDown());

@@ -16,7 +16,8 @@ using engine::TimeCulture;
 
 TimeCulture Culture(const std::string& name) {
   std::optional<TimeCulture> c = TimeCulture::FromLocale(name);
-  if (!c) ADD_FAILURE() << "locale " << name << " is not installed (scripts/setup installs locales-all)";
+  if (!c)
+    ADD_FAILURE() << "locale " << name << " is not installed (scripts/setup installs locales-all)";
   return c ? *c : TimeCulture::FromPatterns("%m/%d/%Y", "%H:%M:%S");
 }
 
@@ -68,8 +69,8 @@ TEST(LocalTime, WritesTheGeneralFormOfEachCulture) {
 
 TEST(LocalTime, AWrittenTimeParsesBackToTheSameSecond) {
   const std::vector<LocalTime> times = {
-      At(2026, 12, 23, 0, 0, 0),   At(2026, 12, 23, 12, 0, 0), At(2026, 12, 23, 23, 59, 59),
-      At(2028, 2, 29, 9, 30, 1),   At(1999, 1, 2, 3, 4, 5),    At(2075, 7, 4, 13, 0, 59),
+      At(2026, 12, 23, 0, 0, 0), At(2026, 12, 23, 12, 0, 0), At(2026, 12, 23, 23, 59, 59),
+      At(2028, 2, 29, 9, 30, 1), At(1999, 1, 2, 3, 4, 5),    At(2075, 7, 4, 13, 0, 59),
       LocalTime::Now(),
   };
   for (const std::string locale : {"C", "de_DE.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8"}) {
@@ -105,7 +106,8 @@ TEST(LocalTime, TextsThatAreNotInTheWrittenFormAreReported) {
       {&de, std::string("23.12.2026 15:04:05\0N", 21)},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(LocalTime::Parse(c.text, *c.culture).has_value()) << c.culture->name() << ": " << c.text;
+    EXPECT_FALSE(LocalTime::Parse(c.text, *c.culture).has_value())
+        << c.culture->name() << ": " << c.text;
   }
 }
 

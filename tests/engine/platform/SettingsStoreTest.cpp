@@ -16,7 +16,9 @@ using engine::SettingsStore;
 using engine::Log::Capture;
 using engine::Log::Level;
 
-std::string StorePath() { return engine::DataFolder::File(SettingsStore::kFileName); }
+std::string StorePath() {
+  return engine::DataFolder::File(SettingsStore::kFileName);
+}
 
 std::vector<std::string> FilesInDataFolder() {
   std::vector<std::string> names;
@@ -64,7 +66,8 @@ TEST(SettingsStore, ACrashMidwayThroughAWriteKeepsThePreviousValues) {
 }
 
 TEST(SettingsStore, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
-  for (const std::string damaged : {"{\"reward\": \"12/2", "[\"a\"]", "{\"reward\": 3}", "", "\xff\xfe"}) {
+  for (const std::string damaged :
+       {"{\"reward\": \"12/2", "[\"a\"]", "{\"reward\": 3}", "", "\xff\xfe"}) {
     SCOPED_TRACE(damaged);
     std::filesystem::remove_all(engine::DataFolder::Path());
     ASSERT_TRUE(engine::WriteFileAtomic(StorePath(), damaged));

@@ -24,7 +24,13 @@ TEST(RectTransform, AnchorsPivotSizeAndOffsetPlaceTheRect) {
       {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {200, 100}, {0, 0}, {{500, 400}, {200, 100}}},
       {"top-left", {0, 0}, {0, 0}, {0, 0}, {200, 100}, {10, 20}, {{110, 70}, {200, 100}}},
       {"bottom-right", {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-10, -20}, {{890, 730}, {200, 100}}},
-      {"pivot off the anchor", {1, 0}, {1, 0}, {0, 0}, {200, 100}, {0, 0}, {{1100, 50}, {200, 100}}},
+      {"pivot off the anchor",
+       {1, 0},
+       {1, 0},
+       {0, 0},
+       {200, 100},
+       {0, 0},
+       {{1100, 50}, {200, 100}}},
       {"stretched, inset", {0, 0}, {1, 1}, {.5f, .5f}, {-40, -40}, {0, 0}, {{120, 70}, {960, 760}}},
       {"bottom strip", {0, 1}, {1, 1}, {.5f, 1}, {0, 150}, {0, 0}, {{100, 700}, {1000, 150}}},
   };
@@ -36,8 +42,8 @@ TEST(RectTransform, AnchorsPivotSizeAndOffsetPlaceTheRect) {
     rt.sizeDelta = c.sizeDelta;
     rt.anchoredPosition = c.offset;
     const UiRect got = rt.RectIn(parent);
-    EXPECT_EQ(got, c.want) << c.what << ": got " << got.min.x << "," << got.min.y << " " << got.size.x << "x"
-                           << got.size.y;
+    EXPECT_EQ(got, c.want) << c.what << ": got " << got.min.x << "," << got.min.y << " "
+                           << got.size.x << "x" << got.size.y;
   }
 }
 
@@ -50,7 +56,7 @@ TEST_F(UiTest, TheReferenceLayoutIsScaledToFitTheScreen) {
     UiRect rect;
   };
   const std::vector<Case> cases = {
-      {{540, 960}, 0.5f, {{490, 860}, {50, 100}}},          // same aspect, half size
+      {{540, 960}, 0.5f, {{490, 860}, {50, 100}}},                      // same aspect, half size
       {{1920, 1080}, 0.5625f, {{1863.75f, 967.5f}, {56.25f, 112.5f}}},  // landscape: height decides
       {{1080, 1920}, 1, {{980, 1720}, {100, 200}}},
   };

@@ -80,23 +80,21 @@ TEST_F(JoystickTest, SnappingActsPerAxis) {
   const Vec2 steep(0.3f, -0.9f);   // 18 degrees off straight down
   const Vec2 diagonal(0.5f, 0.5f);
   const std::vector<Case> cases = {
-      {false, false, shallow, shallow},
-      {true, false, shallow, {1, 0.3f}},
-      {false, true, shallow, {0.9f, 0}},
-      {true, true, shallow, {1, 0}},
-      {true, false, steep, {0, -0.9f}},
-      {false, true, steep, {0.3f, -1}},
-      {true, true, diagonal, {1, 1}},
-      {true, true, -diagonal, {-1, -1}},
+      {false, false, shallow, shallow},     {true, false, shallow, {1, 0.3f}},
+      {false, true, shallow, {0.9f, 0}},    {true, true, shallow, {1, 0}},
+      {true, false, steep, {0, -0.9f}},     {false, true, steep, {0.3f, -1}},
+      {true, true, diagonal, {1, 1}},       {true, true, -diagonal, {-1, -1}},
       {true, true, {0.05f, 0.05f}, {0, 0}},  // inside the dead zone
-      {false, false, {2, 0}, {1, 0}},         // past the rim
+      {false, false, {2, 0}, {1, 0}},        // past the rim
   };
   for (const Case& c : cases) {
     joystick->snapX = c.snapX;
     joystick->snapY = c.snapY;
     const Vec2 got = joystick->Shape(c.deflection);
-    EXPECT_NEAR(got.x, c.want.x, 1e-5f) << c.snapX << c.snapY << " " << c.deflection.x << "," << c.deflection.y;
-    EXPECT_NEAR(got.y, c.want.y, 1e-5f) << c.snapX << c.snapY << " " << c.deflection.x << "," << c.deflection.y;
+    EXPECT_NEAR(got.x, c.want.x, 1e-5f)
+        << c.snapX << c.snapY << " " << c.deflection.x << "," << c.deflection.y;
+    EXPECT_NEAR(got.y, c.want.y, 1e-5f)
+        << c.snapX << c.snapY << " " << c.deflection.x << "," << c.deflection.y;
   }
   // The same snapping applies to every input.
   joystick->snapX = true;
@@ -146,7 +144,8 @@ TEST_F(JoystickTest, TheRadiusScalesWithTheCanvas) {
 }
 
 TEST_F(JoystickTest, ThePressMustStartInsideTheJoysticksOwnRect) {
-  joystick->gameObject().AddComponent<engine::RectTransform>().Place({0.5f, 1}, {1000, 500});  // bottom half
+  joystick->gameObject().AddComponent<engine::RectTransform>().Place({0.5f, 1},
+                                                                     {1000, 500});  // bottom half
   input.PointerDown({500, 200});
   fx.Frames(1);
   EXPECT_FALSE(joystick->stickVisible());

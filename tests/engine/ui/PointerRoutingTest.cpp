@@ -60,11 +60,14 @@ TEST_F(PointerRouting, APressOnAHiddenOrUnresponsiveGroupsButtonFallsThroughToTh
   };
   const std::vector<Case> cases = {
       {"shown", [](auto&, auto&) {}, true, false},
-      {"hidden group", [](auto& g, auto&) { g.template GetComponent<PanelGroup>()->alpha = 0; }, false, true},
+      {"hidden group", [](auto& g, auto&) { g.template GetComponent<PanelGroup>()->alpha = 0; },
+       false, true},
       {"group not interactable",
-       [](auto& g, auto&) { g.template GetComponent<PanelGroup>()->interactable = false; }, false, true},
+       [](auto& g, auto&) { g.template GetComponent<PanelGroup>()->interactable = false; }, false,
+       true},
       {"group does not block touches",
-       [](auto& g, auto&) { g.template GetComponent<PanelGroup>()->blocksTouches = false; }, false, true},
+       [](auto& g, auto&) { g.template GetComponent<PanelGroup>()->blocksTouches = false; }, false,
+       true},
       {"hidden as the screens hide it",
        [](auto& g, auto&) {
          auto* p = g.template GetComponent<PanelGroup>();
@@ -75,7 +78,9 @@ TEST_F(PointerRouting, APressOnAHiddenOrUnresponsiveGroupsButtonFallsThroughToTh
        false, true},
       {"group switched off", [](auto& g, auto&) { g.SetActive(false); }, false, true},
       {"outer group hidden",
-       [](auto& g, auto&) { g.transform().parent()->gameObject().template GetComponent<PanelGroup>()->alpha = 0; },
+       [](auto& g, auto&) {
+         g.transform().parent()->gameObject().template GetComponent<PanelGroup>()->alpha = 0;
+       },
        false, true},
       // A visible button that is switched off still covers what lies below.
       {"button not interactable", [](auto&, auto& b) { b.interactable = false; }, false, false},

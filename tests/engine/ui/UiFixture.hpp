@@ -34,18 +34,20 @@ class UiTest : public ::testing::Test {
 
   engine::GameObject& Widget(const std::string& name, engine::Vec2 anchor, engine::Vec2 size,
                              engine::GameObject* parent = nullptr, engine::Vec2 offset = {0, 0}) {
-    engine::GameObject& o = fx.scene().CreateObject(name, &(parent ? *parent : *canvasObject).transform());
+    engine::GameObject& o =
+        fx.scene().CreateObject(name, &(parent ? *parent : *canvasObject).transform());
     o.AddComponent<engine::RectTransform>().Place(anchor, size, offset);
     return o;
   }
   engine::GameObject& Group(const std::string& name, engine::GameObject* parent = nullptr) {
-    engine::GameObject& o = fx.scene().CreateObject(name, &(parent ? *parent : *canvasObject).transform());
+    engine::GameObject& o =
+        fx.scene().CreateObject(name, &(parent ? *parent : *canvasObject).transform());
     o.AddComponent<engine::RectTransform>().Stretch();
     o.AddComponent<engine::PanelGroup>();
     return o;
   }
-  engine::Button& CountingButton(const std::string& name, engine::Vec2 anchor, engine::Vec2 size, int& presses,
-                                 engine::GameObject* parent = nullptr) {
+  engine::Button& CountingButton(const std::string& name, engine::Vec2 anchor, engine::Vec2 size,
+                                 int& presses, engine::GameObject* parent = nullptr) {
     engine::GameObject& o = Widget(name, anchor, size, parent);
     auto& b = o.AddComponent<engine::Button>();
     b.AddListener(o, [&presses] { ++presses; });

@@ -31,7 +31,8 @@ TEST_F(UiTest, AFadeTakesTheGroupsOpacityToTheEndAndThenCompletes) {
 TEST_F(UiTest, AFadeStopsWithItsGroupAndIsKilledThroughItsObject) {
   engine::GameObject& a = Group("a");
   engine::GameObject& b = Group("b");
-  engine::DoFade(*b.GetComponent<PanelGroup>(), 2.0f, 1).SetEase(engine::Ease::Linear);  // end clamped to 1
+  engine::DoFade(*b.GetComponent<PanelGroup>(), 2.0f, 1)
+      .SetEase(engine::Ease::Linear);  // end clamped to 1
   b.GetComponent<PanelGroup>()->alpha = 0;
   engine::Tween& fadeA = engine::DoFade(*a.GetComponent<PanelGroup>(), 0, 1);
   bool completed = false;
