@@ -19,7 +19,9 @@ void VirtualCamera::SetPriority(int priority) {
   stamp_ = ++g_lastStamp;
 }
 
-void VirtualCamera::Prioritize() { stamp_ = ++g_lastStamp; }
+void VirtualCamera::Prioritize() {
+  stamp_ = ++g_lastStamp;
+}
 
 bool VirtualCamera::IsLive() const {
   const CameraBrain* brain = scene().FindSystem<CameraBrain>();
@@ -45,7 +47,8 @@ void VirtualCamera::UpdateState(float deltaTime, bool snap) {
   Vec3 desired = transform().position();
   if (target) {
     const Transform& t = target->transform();
-    desired = t.position() + (offsetSpace == OffsetSpace::World ? followOffset : t.rotation() * followOffset);
+    desired = t.position() +
+              (offsetSpace == OffsetSpace::World ? followOffset : t.rotation() * followOffset);
   }
   if (snap || !hasBase_ || !target || !(followDamping > 0)) {
     base_ = desired;
