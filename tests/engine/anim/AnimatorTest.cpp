@@ -148,6 +148,20 @@ TEST_F(AnimatorTest, AnyStateTransitionsWinAndDoNotReenterTheirOwnState) {
   EXPECT_EQ(animator.clipPhase(), 1.0f);  // a non-looping clip holds its last pose
 }
 
+TEST_F(AnimatorTest, AnAnyStateTransitionInterruptsABlendButOthersWaitForItsEnd) {
+  animator.SetBool("Moving", true);
+  animator.SetFloat("Speed", 1);
+  f.Frames(1);  // Idle -> Run, a 0.2 s blend
+  ASSERT_TRUE(animator.inTransition());
+  animator.SetInteger("Mode", 2);  // Run -> Idle holds, but not during the blend
+  f.Frames(3);
+  EXPECT_EQ(animator.currentStateName(), "Run");
+  animator.SetBool("Dead", true);
+  f.Frames(1);
+  EXPECT_EQ(animator.currentStateName(), "Death");
+  EXPECT_FALSE(animator.inTransition());  // the Death transition has no blend
+}
+
 TEST_F(AnimatorTest, AClipEventCallsItsOperationOncePerPass) {
   f.Frames(29);
   EXPECT_EQ(listener.ticks, 0);
