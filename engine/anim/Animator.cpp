@@ -316,6 +316,8 @@ bool Animator::TryTransitions(const std::vector<int>& list, float prevTime) {
 
 void Animator::Advance(float deltaTime) {
   if (!controller_ || current_.state < 0 || Stopped()) return;
+  // An event handler may replace the controller; keep this one alive.
+  const std::shared_ptr<const AnimatorController> keep = controller_;
   const float dt = deltaTime > 0 && std::isfinite(deltaTime) ? deltaTime : 0;
   const float prevTime = current_.time;
   if (previous_.state >= 0) {

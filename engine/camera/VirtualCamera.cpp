@@ -4,7 +4,6 @@
 
 #include "engine/camera/CameraBrain.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 
 namespace engine {
@@ -29,7 +28,9 @@ bool VirtualCamera::IsLive() const {
 }
 
 void VirtualCamera::Awake() {
-  if (noise.seed == 0) noise.seed = Random::Range(1.0f, 1000.0f);
+  // From the instance id rather than the shared generator, so that cameras
+  // leave the game's random sequence alone.
+  if (noise.seed == 0) noise.seed = 1 + static_cast<float>((instanceId() * 7919) % 997);
 }
 
 void VirtualCamera::OnEnable() {

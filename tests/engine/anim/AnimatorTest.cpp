@@ -247,6 +247,23 @@ TEST_F(AnimatorTest, EventsOfTheStateBeingBlendedOutStillFire) {
   EXPECT_EQ(listener.hits, 1);
 }
 
+TEST_F(AnimatorTest, AnEventHandlerMayReplaceTheController) {
+  const char* json = R"({ "name": "Solo", "states": [ { "name": "Only", "length": 0.1, "loop": true,
+                          "events": [ { "time": 0.5, "function": "Swap" }, { "time": 0.6, "function": "Swap" } ] } ] })";
+  auto& other = f.scene().CreateObject("Swapper");
+  auto& a =
+      other.AddComponent<Animator>(AnimatorController::Parse(json, "solo"));  // the only owner
+  int swaps = 0;
+  auto sub = a.RegisterEvent("Swap", [&] {
+    ++swaps;
+    a.SetController(AnimatorController::Parse(json, "solo"));
+  });
+  f.Frames(1, 0.2f);  // one step over both events: the second is not fired after the swap
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(a.currentStateName(), "Only");
+  EXPECT_EQ(a.normalizedTime(), 0.0f);
+}
+
 TEST_F(AnimatorTest, UnknownParametersLogOneErrorLinePerName) {
   Capture log;
   for (int i = 0; i < 3; ++i) {
