@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/nav/NavMesh.hpp"
 #include "tests/engine/nav/NavTestScene.hpp"
 
@@ -94,6 +95,22 @@ TEST(NavMeshAgent, StopsWhenToldAndGoesOnWhenReleased) {
   agent.isStopped = false;
   ASSERT_TRUE(s.RunUntil([&] { return !agent.hasPath(); }, 6));
   EXPECT_LT(FlatDistance(agent.transform().position(), goal), 0.05f);
+}
+
+TEST(NavMeshAgent, HoldsStillWhileGameTimeIsPaused) {
+  NavScene s(Corridor(4));
+  ASSERT_TRUE(s.surface->Build());
+  NavMeshAgent& agent = s.Agent(s.maze.Center(0));
+  s.Frames(1);
+  ASSERT_TRUE(agent.SetDestination(s.maze.Center(3)));
+  s.Seconds(0.3f);
+  const Vec3 at = agent.transform().position();
+  engine::Time::SetTimeScale(0);
+  s.Seconds(0.5f);
+  EXPECT_EQ(agent.transform().position(), at);
+  engine::Time::SetTimeScale(1);
+  s.Seconds(0.2f);
+  EXPECT_GT(agent.transform().position().x, at.x + 0.3f);
 }
 
 TEST(NavMeshAgent, SpeedAndAccelerationTakeEffect) {
