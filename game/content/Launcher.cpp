@@ -10,7 +10,10 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/DataFolder.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/SdlInput.hpp"
+#include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
 #include "game/content/GameScene.hpp"
 #include "game/content/MazeViewerScene.hpp"
@@ -41,28 +44,43 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
     return 1;
   }
   engine::Renderer renderer;
-  if (!renderer.Init(&error)) {
+  engine::UiRenderer ui;
+  if (!renderer.Init(&error) || !ui.Init(*window, &error)) {
     engine::Log::Error("hexcape: the renderer cannot start: {}", error);
     return 1;
   }
+  // The window's keyboard, mouse, touch and controllers feed the game's input.
+  engine::SdlInput input(*window);
+  engine::Input::SetSource(&input);
+  struct Unhook {
+    ~Unhook() { engine::Input::SetSource(nullptr); }
+  } unhook;
 
   scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
   engine::FrameLoop loop(scenes);
   bool running = true;
   bool drawNow = !capture;
   std::vector<std::uint8_t> picture;
-  loop.onInput = [&] { running = window->PumpEvents() && running; };
+  loop.onInput = [&] {
+    running = window->PumpEvents() && running;
+    engine::Input::BeginFrame();
+  };
   loop.onRender = [&](engine::Scene& scene) {
     if (!drawNow) return;
     const engine::RenderView view = engine::SceneView(scene);
     if (capture) {
       if (!renderer.BeginOffscreen(options.width, options.height)) return;
       renderer.Render(scene, view, options.width, options.height);
+      ui.Draw(scene, engine::Vec2(float(options.width), float(options.height)));
       picture = renderer.EndOffscreen();
       return;
     }
-    const engine::PixelSize size = window->drawableSize();
-    renderer.Render(scene, view, size.width, size.height);
+    // Widgets are laid out in window units (the pointer's); HiDPI screens
+    // have more pixels per unit.
+    const engine::PixelSize pixels = window->drawableSize(), units = window->windowSize();
+    renderer.Render(scene, view, pixels.width, pixels.height);
+    const engine::Vec2 screen(float(std::max(units.width, 1)), float(std::max(units.height, 1)));
+    ui.Draw(scene, screen, engine::Vec2(float(pixels.width), float(pixels.height)) / screen);
   };
 
   if (capture) {

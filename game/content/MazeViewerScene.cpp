@@ -14,6 +14,12 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/OnScreenJoystick.hpp"
+#include "engine/ui/PanelGroup.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/content/Art.hpp"
 #include "game/content/CharacterRig.hpp"
 #include "game/content/Models.hpp"
@@ -193,7 +199,8 @@ engine::ParticleSettings LampGlow() {
   return s;
 }
 
-void Populate(Scene& scene, const Board& board, const Art& art) {
+// Returns the number of hostages.
+int Populate(Scene& scene, const Board& board, const Art& art) {
   auto tile = [&](int c, int r) { return board.Center(c, r); };
   auto randomTile = [&](int minCol, int maxCol) {
     return tile(engine::Random::Range(minCol, maxCol), engine::Random::Range(0, board.rows));
@@ -232,7 +239,8 @@ void Populate(Scene& scene, const Board& board, const Art& art) {
     CharacterRig::Build(g, {CharacterKind::Guard, "Guard", "GuardAccent", "GuardPants", "Skin"});
   }
   // Chained hostages.
-  for (int i = 0; i < std::max(2, guards / 2); ++i) {
+  const int hostages = std::max(2, guards / 2);
+  for (int i = 0; i < hostages; ++i) {
     GameObject& h = scene.CreateObject("Hostage");
     h.transform().SetPosition(freeTile(1, cols));
     h.transform().SetEulerAngles({0, float(engine::Random::Range(0, 360)), 0});
@@ -269,6 +277,62 @@ void Populate(Scene& scene, const Board& board, const Art& art) {
   }
   // The boat waits beyond the exit.
   Place(scene, "Boat", "ViewerBoat", {art.Material("Boat"), art.Material("BoatTrim")}, exit + Vec3(kW * 1.6f, -0.3f, 0), 90);
+  return hostages;
+}
+
+// A heads-up display as a level starts: level, rescued hostages, money,
+// the hint to drag, and the joystick (drawn while dragging).
+void BuildHud(Scene& scene, int hostages) {
+  const Art& art = Art::Get();
+  GameObject& canvas = scene.CreateObject("HUD");
+  canvas.AddComponent<engine::Canvas>().referenceResolution = engine::Vec2(1920, 1080);
+  auto widget = [&](const char* name, engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 offset,
+                    GameObject* parent = nullptr) -> GameObject& {
+    GameObject& o = scene.CreateObject(name, &(parent ? parent : &canvas)->transform());
+    o.AddComponent<engine::RectTransform>().Place(anchor, size, offset);
+    return o;
+  };
+  auto label = [&](GameObject& o, const std::string& text, float size, engine::TextAlignment align) {
+    auto& l = o.AddComponent<engine::Label>();
+    l.text = text;
+    l.fontSize = size;
+    l.alignment = align;
+    return &l;
+  };
+  auto pill = [&](GameObject& o, engine::Vec4 colour) {
+    auto& i = o.AddComponent<engine::Image>();
+    i.picture = "Pill";
+    i.color = colour;
+  };
+  const engine::Vec4 dark(0.1f, 0.1f, 0.18f, 0.55f);
+  GameObject& level = widget("Level", {0, 0}, {300, 84}, {36, 32});
+  pill(level, dark);
+  label(level, "LEVEL 1", 44, engine::TextAlignment::Center);
+
+  GameObject& rescued = widget("Rescued", {0.5f, 0}, {260, 84}, {0, 32});
+  pill(rescued, dark);
+  GameObject& bar = widget("Bar", {0.5f, 1}, {200, 12}, {0, -12}, &rescued);
+  auto& fill = bar.AddComponent<engine::Image>();
+  fill.color = art.Color("Hostage");
+  fill.filled = true;
+  fill.SetFillAmount(0.0f);
+  label(rescued, "0 / " + std::to_string(hostages), 42, engine::TextAlignment::Center);
+
+  GameObject& money = widget("Money", {1, 0}, {250, 84}, {-36, 32});
+  pill(money, dark);
+  GameObject& coin = widget("Coin", {0, 0.5f}, {56, 56}, {16, 0}, &money);
+  auto& coinImage = coin.AddComponent<engine::Image>();
+  coinImage.picture = "Coin";
+  coinImage.color = art.Color("Coin");
+  coinImage.filled = true;
+  coinImage.fillMethod = engine::FillMethod::Radial;
+  label(widget("Amount", {1, 0.5f}, {160, 84}, {-20, 0}, &money), "120", 42, engine::TextAlignment::Right);
+
+  GameObject& hint = widget("Hint", {0.5f, 1}, {1500, 90}, {0, -60});
+  label(hint, "Drag to move: free the hostages and reach the boat!", 40, engine::TextAlignment::Center);
+  hint.AddComponent<engine::PanelGroup>().alpha = 0.9f;
+  auto& stick = widget("Joystick", {0.5f, 0.5f}, {1920, 1080}, {0, 0}).AddComponent<engine::OnScreenJoystick>();
+  stick.radius = 110;
 }
 
 }  // namespace
@@ -339,7 +403,8 @@ void BuildMazeViewerScene(Scene& scene, const MazeViewerOptions& options) {
                 float(rows - 1) * kDr * 0.5f);
   Place(scene, "Water", "WaterPlane", {art.Material("Water")}, {0, -0.3f, 0});
 
-  if (options.populate) Populate(scene, board, art);
+  const int hostages = options.populate ? Populate(scene, board, art) : 0;
+  if (options.hud) BuildHud(scene, hostages);
 
   GameObject& camera = scene.CreateObject("Orbit Camera");
   camera.AddComponent<engine::VirtualCamera>().fieldOfView = options.fieldOfView;

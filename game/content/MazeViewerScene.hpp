@@ -14,6 +14,7 @@ struct MazeViewerOptions {
   int columns = 14;      // rooms from entrance to exit
   int rows = 6;          // rooms across
   bool populate = true;  // characters, pickups, props
+  bool hud = true;       // the level's heads-up display
   bool lamps = true;
   bool alarm = false;    // lamps lit
   float fieldOfView = 40;            // degrees, vertical

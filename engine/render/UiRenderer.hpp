@@ -1,0 +1,44 @@
+// UiRenderer: draws a scene's widgets (UiSystem's draw list) with Dear
+// ImGui's draw lists over the 3-D picture: panels with their groups'
+// opacity, images (plain, rounded when named, filled in part for bars and
+// timers), buttons with pressed and disabled looks, labels in DejaVu Sans
+// (ImGui's own font when that file is missing) and the floating joystick.
+// Game code never sees ImGui.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.hpp"
+
+namespace engine {
+
+class Scene;
+class Window;
+
+class UiRenderer {
+ public:
+  UiRenderer();
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Needs the window's GL context current. False (with `error`) on failure.
+  bool Init(Window& window, std::string* error);
+
+  // Draws `scene`'s widgets for a screen of `screenSize` units (the window
+  // size, the pointer's units) into the bound framebuffer, which holds
+  // `pixelScale` pixels per unit.
+  void Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale = Vec2(1));
+
+  // The font file in use, or "" for ImGui's default font.
+  const std::string& fontFile() const;
+  // Number of widgets drawn by the last Draw.
+  int widgetsDrawn() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
