@@ -1,4 +1,4 @@
-// Frames of the maze viewer at 1280 x 720 on the software rasteriser with two
+// Frames of the maze viewer (3-D and HUD) at 1280 x 720 on the software rasteriser with two
 // of its threads (LP_NUM_THREADS=2 unless set): one game frame plus drawing,
 // waiting for the picture each frame. Reports frames per second and the
 // 99th-percentile frame time.
@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
 #include "game/content/MazeViewerScene.hpp"
 
@@ -35,7 +36,8 @@ void MazeFrames(benchmark::State& state, int rows, int columns) {
     return;
   }
   engine::Renderer renderer;
-  if (!renderer.Init(&error)) {
+  engine::UiRenderer ui;
+  if (!renderer.Init(&error) || !ui.Init(*window, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -50,6 +52,7 @@ void MazeFrames(benchmark::State& state, int rows, int columns) {
   engine::FrameLoop loop(scenes);
   loop.onRender = [&](engine::Scene& scene) {
     renderer.Render(scene, engine::SceneView(scene), 1280, 720);
+    ui.Draw(scene, engine::Vec2(1280, 720));
     renderer.Finish();
   };
   loop.Run(10);  // warm up: models uploaded, buffers sized

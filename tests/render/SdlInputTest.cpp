@@ -6,23 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Window.hpp"
+#include "tests/render/OffscreenWindow.hpp"
 
 namespace {
 
 using engine::Key;
 using engine::Vec2;
 
-std::unique_ptr<engine::Window> OpenWindow() {
-  engine::WindowOptions o;
-  o.width = 200;
-  o.height = 100;
-  o.vsync = false;
-  o.allowOffscreen = true;
-  std::string error;
-  auto w = engine::Window::Open(o, &error);
-  EXPECT_TRUE(w) << error;
-  return w;
-}
+std::unique_ptr<engine::Window> OpenWindow() { return hexcape::testing::OpenOffscreenWindow(200, 100); }
 
 SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc, SDL_Keycode sym) {
   SDL_Event e{};

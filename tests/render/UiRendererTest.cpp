@@ -7,6 +7,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Window.hpp"
+#include "tests/render/OffscreenWindow.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -32,14 +33,9 @@ struct Drawn {
 class UiDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.vsync = false;
-    o.allowOffscreen = true;
+    window = hexcape::testing::OpenOffscreenWindow(kW, kH);
+    ASSERT_TRUE(window);
     std::string error;
-    window = engine::Window::Open(o, &error);
-    ASSERT_TRUE(window) << error;
     ASSERT_TRUE(renderer.Init(&error)) << error;
     ASSERT_TRUE(ui.Init(*window, &error)) << error;
     canvas = &scene.CreateObject("Canvas");

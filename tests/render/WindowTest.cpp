@@ -12,22 +12,13 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Window.hpp"
+#include "tests/render/OffscreenWindow.hpp"
 
 namespace {
 
 using engine::Vec3;
 
-std::unique_ptr<engine::Window> OpenWindow() {
-  engine::WindowOptions o;
-  o.width = 160;
-  o.height = 120;
-  o.vsync = false;
-  o.allowOffscreen = true;
-  std::string error;
-  auto w = engine::Window::Open(o, &error);
-  EXPECT_TRUE(w) << error;
-  return w;
-}
+std::unique_ptr<engine::Window> OpenWindow() { return hexcape::testing::OpenOffscreenWindow(160, 120); }
 
 SDL_Event WindowEvent(SDL_WindowEventID id) {
   SDL_Event e{};
