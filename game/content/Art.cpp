@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 
@@ -88,7 +89,44 @@ std::optional<Art> Art::Load(const std::string& path, std::string* error) {
     if (!ParseColor(value, c)) return fail("colors." + name, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     art.colors_[name] = c;
   }
+  if (doc.contains("skins")) {
+    const json& list = doc["skins"];
+    if (!list.is_array() || list.empty()) return fail("skins", "a non-empty list of looks");
+    art.skins_.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const json& e = list[i];
+      const std::string at = fmt::format("skins[{}]", i);
+      if (!e.is_object()) return fail(at, "an object");
+      CharacterLook look;
+      for (auto [key, out] : {std::pair{"body", &look.body}, std::pair{"accent", &look.accent},
+                              std::pair{"pants", &look.pants}, std::pair{"skin", &look.skin},
+                              std::pair{"hatColor", &look.hatColor}}) {
+        if (!e.contains(key)) continue;
+        if (!e[key].is_string() || !art.colors_.count(e[key].get<std::string>())) {
+          return fail(at + "." + key, "the name of a colour in 'colors'");
+        }
+        *out = e[key].get<std::string>();
+      }
+      if (e.contains("hat")) {
+        static const char* const hats[] = {"", "PlayerCap", "ChefHat", "NinjaBand", "RobotAntenna"};
+        if (!e["hat"].is_string() ||
+            std::find(std::begin(hats), std::end(hats), e["hat"].get<std::string>()) == std::end(hats)) {
+          return fail(at + ".hat", "one of \"\", PlayerCap, ChefHat, NinjaBand, RobotAntenna");
+        }
+        look.hat = e["hat"].get<std::string>();
+      }
+      if (e.contains("backpack")) {
+        if (!e["backpack"].is_boolean()) return fail(at + ".backpack", "true or false");
+        look.backpack = e["backpack"].get<bool>();
+      }
+      art.skins_.push_back(look);
+    }
+  }
   return art;
+}
+
+const CharacterLook& Art::Skin(int index) const {
+  return index >= 0 && index < int(skins_.size()) ? skins_[std::size_t(index)] : skins_.front();
 }
 
 const Art& Art::Get() {

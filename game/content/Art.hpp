@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "game/content/CharacterRig.hpp"
 
 namespace game {
 
@@ -26,6 +28,12 @@ class Art {
   static const Art& Get();
   static std::string DefaultPath();
 
+  // The player's looks, one per skin of the store, in store order; the
+  // first is the default.
+  const std::vector<CharacterLook>& skins() const { return skins_; }
+  // Skin `index`, or the first for an index out of range.
+  const CharacterLook& Skin(int index) const;
+
   // The colour `name` (opaque grey, with an error line, when unknown).
   engine::Vec4 Color(std::string_view name) const;
   bool HasColor(std::string_view name) const { return colors_.count(name) != 0; }
@@ -35,6 +43,7 @@ class Art {
 
  private:
   std::map<std::string, engine::Vec4, std::less<>> colors_;
+  std::vector<CharacterLook> skins_{CharacterLook{}};
   mutable std::map<std::string, engine::MaterialRef, std::less<>> materials_;
 };
 

@@ -88,8 +88,8 @@ CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook&
 
   switch (look.kind) {
     case CharacterKind::Player:
-      rig.Add("Cap", "PlayerCap", {look.accent}, {0, 0.25f, 0}, head);
-      rig.Add("Backpack", "Backpack", {look.accent}, {0, 0.15f, -0.17f}, torso);
+      if (!look.hat.empty()) rig.Add("Hat", look.hat, {look.hatColor.empty() ? look.accent : look.hatColor}, {0, 0.25f, 0}, head);
+      if (look.backpack) rig.Add("Backpack", "Backpack", {look.accent}, {0, 0.15f, -0.17f}, torso);
       break;
     case CharacterKind::Guard:
     case CharacterKind::Boss: {

@@ -26,6 +26,11 @@ struct CharacterLook {
   std::string accent = "PlayerAccent";
   std::string pants = "PlayerPants";
   std::string skin = "Skin";
+  // The player's headgear model ("PlayerCap", "ChefHat", "NinjaBand",
+  // "RobotAntenna"); "" for none. Skins differ in it as well as in colour.
+  std::string hat = "PlayerCap";
+  std::string hatColor;  // "" wears the accent colour
+  bool backpack = true;
 };
 
 // The pose an animator state stands for, from words in its name ("Run",

@@ -212,7 +212,7 @@ int Populate(Scene& scene, const Board& board, const Art& art) {
   GameObject& player = scene.CreateObject("Player");
   player.transform().SetPosition(entry);
   player.transform().SetEulerAngles({0, 90, 0});
-  CharacterRig::Build(player, {}).SetPose(Pose::Idle);
+  CharacterRig::Build(player, art.Skin(0)).SetPose(Pose::Idle);
   GameObject& arrow = Place(scene, "ExitArrow", "ExitArrow", {art.Material("ExitArrow", "glow")},
                             {0, 0.04f, 0.75f}, 0, &player.transform());
   arrow.transform().SetLocalScale(Vec3(1.2f));

@@ -43,28 +43,30 @@ void BuildModelGalleryScene(engine::Scene& scene) {
   });
   Show(scene, "GalleryFloor", {art.Material("FloorC")}, {0, 0, 0}).GetComponent<engine::MeshRenderer>()->blobShadowRadius = 0;
 
-  const CharacterLook looks[] = {
-      {CharacterKind::Player, "Player", "PlayerAccent", "PlayerPants", "Skin"},
-      {CharacterKind::Player, "SkinNinja", "SkinNinjaAccent", "SkinNinja", "Skin"},
-      {CharacterKind::Guard, "Guard", "GuardAccent", "GuardPants", "Skin"},
-      {CharacterKind::Hostage, "Hostage", "HostageAccent", "HostagePants", "Skin"},
-  };
+  // Rows: the default skin in every pose, guards, hostages, then the other
+  // skins idle and running.
+  const CharacterLook guard{CharacterKind::Guard, "Guard", "GuardAccent", "GuardPants", "Skin", "", "", false};
+  const CharacterLook hostage{CharacterKind::Hostage, "Hostage", "HostageAccent", "HostagePants", "Skin", "", "", false};
   const Pose poses[] = {Pose::Idle, Pose::Run, Pose::Alert, Pose::AttackLeap, Pose::Death, Pose::Celebration,
                         Pose::Freed};
   for (int row = 0; row < 4; ++row) {
     for (int i = 0; i < 7; ++i) {
+      CharacterLook look = row == 0 ? art.Skin(0) : row == 1 ? guard : row == 2 ? hostage : art.Skin(1 + i / 2);
+      Pose pose = row < 3 ? poses[i] : (i % 2 ? Pose::Run : Pose::Idle);
+      if (row == 3 && i == 6) pose = Pose::Celebration;
       GameObject& c = scene.CreateObject("Character");
       c.transform().SetPosition({-3.6f + 1.2f * float(i), 0, 2.2f - 1.1f * float(row)});
       c.transform().SetEulerAngles({0, 160, 0});
-      auto& rig = CharacterRig::Build(c, looks[row]);
-      rig.SetPose(poses[i]);
-      if (row == 2) rig.SetVisionCone(30, 0.8f);
+      auto& rig = CharacterRig::Build(c, look);
+      rig.SetPose(pose);
+      if (row == 1) rig.SetVisionCone(30, 0.8f);
     }
   }
   GameObject& boss = scene.CreateObject("Boss");
   boss.transform().SetPosition({5, 0, 1.5f});
   boss.transform().SetEulerAngles({0, 200, 0});
-  CharacterRig::Build(boss, {CharacterKind::Boss, "Boss", "BossAccent", "BossPants", "Skin"}).SetVisionCone(30, 1.5f);
+  CharacterRig::Build(boss, {CharacterKind::Boss, "Boss", "BossAccent", "BossPants", "Skin", "", "", false})
+      .SetVisionCone(30, 1.5f);
 
   float x = -4.2f;
   for (const std::string& name : PickupNames()) {

@@ -90,6 +90,37 @@ MeshData PlayerCap() {
   return b.Build();
 }
 
+MeshData ChefHat() {
+  MeshBuilder b("ChefHat");
+  b.BeginSlot();
+  b.AddPrism({0, 0, 0}, 8, 0.15f, 0.0f, 0.12f, 22.5f);
+  b.AddSphere({0, 0.2f, 0}, 0.14f, 1);
+  b.AddSphere({0.08f, 0.17f, 0.04f}, 0.1f, 0);
+  b.AddSphere({-0.08f, 0.17f, -0.03f}, 0.1f, 0);
+  return b.Build();
+}
+
+MeshData NinjaBand() {
+  MeshBuilder b("NinjaBand");
+  b.BeginSlot();
+  b.AddPrism({0, 0, 0}, 8, 0.168f, -0.02f, 0.04f, 22.5f, false);
+  b.SetTransform(Turn({0, 0.01f, -0.16f}, -30, {1, 0, 0}));
+  b.AddBox({0.04f, -0.06f, -0.03f}, {0.035f, 0.14f, 0.02f});
+  b.AddBox({-0.03f, -0.07f, -0.02f}, {0.035f, 0.16f, 0.02f});
+  return b.Build();
+}
+
+MeshData RobotAntenna() {
+  MeshBuilder b("RobotAntenna");
+  b.BeginSlot();
+  b.AddBox({0, -0.02f, 0}, {0.36f, 0.08f, 0.36f});
+  b.AddPrism({0, 0, 0}, 4, 0.015f, 0.0f, 0.16f, 45);
+  b.AddSphere({0, 0.18f, 0}, 0.04f, 0);
+  b.AddBox({-0.19f, -0.1f, 0}, {0.05f, 0.08f, 0.08f});
+  b.AddBox({0.19f, -0.1f, 0}, {0.05f, 0.08f, 0.08f});
+  return b.Build();
+}
+
 MeshData Backpack() {
   MeshBuilder b("Backpack");
   b.BeginSlot();
@@ -368,6 +399,9 @@ void RegisterModels() {
   MeshCatalogue::Register("CharacterLeg", [] { return Leg("CharacterLeg", 0.2f, 0.095f); });
   MeshCatalogue::Register("PlayerCap", PlayerCap);
   MeshCatalogue::Register("Backpack", Backpack);
+  MeshCatalogue::Register("ChefHat", ChefHat);
+  MeshCatalogue::Register("NinjaBand", NinjaBand);
+  MeshCatalogue::Register("RobotAntenna", RobotAntenna);
   MeshCatalogue::Register("GuardHelmet", GuardHelmet);
   MeshCatalogue::Register("GuardBaton", GuardBaton);
   MeshCatalogue::Register("VisionCone", VisionCone);

@@ -76,3 +76,38 @@ TEST(Art, TheShippedFileLoadsAndNamesEveryColourTheModelsUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Art, SkinsNameKnownColoursAndHeadgear) {
+  hexcape::testing::TempDir dir;
+  struct Case {
+    std::string skins;
+    std::string error;  // "" loads
+  } cases[] = {
+      {R"([{"body": "Wall", "hat": "ChefHat", "hatColor": "Glass", "backpack": false}])", ""},
+      {R"([{"body": "Purple"}])", "'skins[0].body'"},
+      {R"([{"hat": "Crown"}])", "'skins[0].hat'"},
+      {R"([{"backpack": 1}])", "'skins[0].backpack'"},
+      {R"([])", "'skins'"},
+  };
+  for (const Case& c : cases) {
+    std::string text = kGood;
+    text.insert(text.rfind('}'), ", \"skins\": " + c.skins);
+    const std::string path = Write(dir, text);
+    std::string error;
+    auto art = game::Art::Load(path, &error);
+    if (c.error.empty()) {
+      ASSERT_TRUE(art) << error;
+      EXPECT_EQ(art->skins().size(), 1u);
+      EXPECT_EQ(art->Skin(0).hat, "ChefHat");
+      EXPECT_FALSE(art->Skin(0).backpack);
+      EXPECT_EQ(art->Skin(7).body, "Wall") << "out of range gives the first";
+    } else {
+      EXPECT_FALSE(art) << c.skins;
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+}
+
+}  // namespace
