@@ -71,6 +71,7 @@ void MazeFrames(benchmark::State& state, int rows, int columns) {
   state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, std::size_t(double(ms.size()) * 0.99))];
   state.counters["draws"] = renderer.stats().drawCalls;
   state.counters["instances"] = renderer.stats().instances;
+  state.counters["particles"] = renderer.stats().particles;
 }
 
 void BM_RenderMaze6x14(benchmark::State& state) { MazeFrames(state, 6, 14); }

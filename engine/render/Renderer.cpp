@@ -107,8 +107,9 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 void main() {
+  // Fades to nothing at the rim (no discard: it would cost the rasteriser
+  // its early depth test).
   float d = dot(vUv, vUv);
-  if (d > 1.0) discard;
   oColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.45, 1.0, d)));
 }
 )";
