@@ -72,6 +72,7 @@ void MazeFrames(benchmark::State& state, int rows, int columns) {
   state.counters["draws"] = renderer.stats().drawCalls;
   state.counters["instances"] = renderer.stats().instances;
   state.counters["particles"] = renderer.stats().particles;
+  state.counters["triangles"] = double(renderer.stats().triangles);
 }
 
 void BM_RenderMaze6x14(benchmark::State& state) { MazeFrames(state, 6, 14); }

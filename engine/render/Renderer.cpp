@@ -182,6 +182,7 @@ struct Bucket {
   int slot = 0;
   float nearest = 0;  // squared distance of the closest instance
   std::vector<MeshInstance> instances;
+  std::vector<std::pair<float, std::uint32_t>> byDistance;  // squared distance, index in instances
 };
 
 struct SeeThrough {
@@ -231,7 +232,7 @@ struct Renderer::Impl {
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, std::size_t> bucketIndex;  // (mesh, slot) -> buckets
   std::vector<Bucket> buckets;
-  std::vector<const Bucket*> order;
+  std::vector<Bucket*> order;
   std::vector<MeshInstance> staging;
   std::vector<SeeThrough> seeThrough;
   std::vector<Vec4> shadows;
@@ -392,7 +393,10 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
   const Vec3 eye = view.position;
 
   // Gather: one bucket per (model, slot); see-through slots apart.
-  for (Bucket& b : m.buckets) b.instances.clear();
+  for (Bucket& b : m.buckets) {
+    b.instances.clear();
+    b.byDistance.clear();
+  }
   m.seeThrough.clear();
   m.shadows.clear();
   for (MeshRenderer* r : world.meshRenderers()) {
@@ -433,12 +437,13 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
       if (added) m.buckets.push_back({gpu, s, 0, {}});
       Bucket& b = m.buckets[it->second];
       if (b.instances.empty() || d2 < b.nearest) b.nearest = d2;
+      b.byDistance.emplace_back(d2, static_cast<std::uint32_t>(b.instances.size()));
       b.instances.push_back(inst);
     }
   }
 
-  // Opaque buckets nearest first, each one's instances nearest first, so that
-  // the depth test rejects hidden pixels before they are shaded.
+  // Opaque buckets in order, each one's instances nearest first, so that the
+  // depth test rejects hidden pixels before they are shaded.
   m.order.clear();
   std::size_t total = 0;
   for (Bucket& b : m.buckets) {
@@ -455,7 +460,10 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
   });
   m.staging.clear();
   m.staging.reserve(total + m.seeThrough.size());
-  for (const Bucket* b : m.order) m.staging.insert(m.staging.end(), b->instances.begin(), b->instances.end());
+  for (Bucket* b : m.order) {
+    std::sort(b->byDistance.begin(), b->byDistance.end());
+    for (const auto& [d2, i] : b->byDistance) m.staging.push_back(b->instances[i]);
+  }
   std::sort(m.seeThrough.begin(), m.seeThrough.end(),
             [](const SeeThrough& a, const SeeThrough& b) { return a.distance2 > b.distance2; });
   for (const SeeThrough& s : m.seeThrough) m.staging.push_back(s.instance);
@@ -500,6 +508,7 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(count);
+    stats_.triangles += static_cast<long long>(sm.indexCount / 3) * static_cast<long long>(count);
   };
   std::size_t first = 0;
   for (const Bucket* b : m.order) {

@@ -21,6 +21,7 @@ class Scene;
 struct RenderStats {
   int drawCalls = 0;
   int instances = 0;   // mesh slots drawn
+  long long triangles = 0;  // of meshes, instances included
   int culled = 0;      // renderers outside the frustum
   int particles = 0;
   int shadows = 0;

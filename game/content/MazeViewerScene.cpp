@@ -92,7 +92,7 @@ void RegisterWater(float halfX, float halfZ, float holeX, float holeZ) {
   engine::MeshCatalogue::Register("WaterPlane", [=] {
     engine::MeshBuilder b("WaterPlane");
     b.BeginSlot();
-    const float cell = 2.5f;
+    const float cell = 6.0f;
     const int nx = int(std::ceil(halfX / cell)), nz = int(std::ceil(halfZ / cell));
     for (int i = -nx; i < nx; ++i) {
       for (int j = -nz; j < nz; ++j) {
