@@ -1,0 +1,184 @@
+#include "game/content/MazeTemplates.hpp"
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Prefab.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "game/content/MazeData.hpp"
+#include "game/content/MazeModels.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/maze/ColorRandomizer.hpp"
+#include "game/maze/Grid.hpp"
+#include "game/maze/Side.hpp"
+#include "game/maze/Tile.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::Vec3;
+
+GameObject& Child(GameObject& parent, const char* name, Vec3 localPosition = Vec3(0)) {
+  GameObject& go = parent.scene().CreateObject(name, &parent.transform());
+  go.transform().SetLocalPosition(localPosition);
+  return go;
+}
+
+const engine::Prefab* Addon(const std::string& name) {
+  if (name.empty()) return nullptr;
+  const engine::Prefab* p = engine::PrefabCatalogue::Find(name);
+  if (!p) engine::Log::Error("Unknown room add-on template '{}'", name);
+  return p;
+}
+
+void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* debris) {
+  const MazeSettings& s = c.settings;
+  const MazeColors& col = c.colors;
+  Side& sd = side.AddComponent<Side>();
+  sd._center = &side;
+  sd.wallBreakFXPrefab = debris;
+  sd.alarmLightLit = col.lampLit;
+
+  GameObject& plain = Child(side, "PlainWall");
+  plain.SetLayer(s.wallLayer);
+  const std::vector<engine::MaterialRef> wallMats{col.templateWall.wallTop, col.templateWall.wallMain,
+                                                  col.templateWall.wallBase};
+  sd._plainWall = &plain;
+  sd._plainWallRend = &plain.AddComponent<MeshRenderer>("MazeWall", wallMats);
+
+  GameObject& door = Child(side, "DoorWall");
+  door.SetLayer(s.wallLayer);
+  sd._doorWall = &door;
+  sd._doorWallRend = &door.AddComponent<MeshRenderer>("MazeDoorFrame", wallMats);
+  const float g = 0.5f * s.doorGap;
+  GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
+  sd._lDoorRend = &left.AddComponent<MeshRenderer>("MazeDoorLeafLeft", std::vector{col.templateDoor.doorBase});
+  sd._lDoorBarRend = &left.AddComponent<MeshRenderer>("MazeDoorBarLeft", std::vector{col.templateDoor.doorBar});
+  GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
+  sd._rDoorRend = &right.AddComponent<MeshRenderer>("MazeDoorLeafRight", std::vector{col.templateDoor.doorBase});
+  sd._rDoorBarRend = &right.AddComponent<MeshRenderer>("MazeDoorBarRight", std::vector{col.templateDoor.doorBar});
+
+  for (std::size_t i = 0; i < s.lamps.size(); ++i) {
+    GameObject& lamp = Child(side, "AlarmLamp", s.lamps[i]);
+    lamp.AddComponent<MeshRenderer>("AlarmLamp", std::vector{col.lampOff});
+    engine::ParticleSettings glow;
+    glow.looping = true;
+    glow.rateOverTime = 6;
+    glow.lifetime = {0.4f, 0.7f};
+    glow.speed = {0.1f, 0.3f};
+    glow.size = {0.15f, 0.25f};
+    glow.endSizeFactor = 1.8f;
+    glow.shape = engine::ParticleSettings::Shape::Hemisphere;
+    glow.shapeRadius = 0.03f;
+    glow.maxParticles = 8;
+    auto& fx = lamp.AddComponent<engine::ParticleSystem>(glow);
+    fx.material = col.lampGlow;
+    sd._alarmLights.emplace_back(&lamp);
+  }
+}
+
+void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* debris) {
+  const MazeSettings& s = c.settings;
+  const MazeColors& col = c.colors;
+  Tile& tile = root.AddComponent<Tile>();
+
+  GameObject& floor = Child(root, "Floor");
+  floor.SetTag(s.floorTag);
+  floor.SetLayer(s.floorLayer);
+  tile._groundRend = &floor.AddComponent<MeshRenderer>(
+      "HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
+
+  const float apothem = 0.5f * kRoomWidth;
+  for (int k = 0; k < 6; ++k) {
+    const float yaw = 30.0f + 60.0f * float(k);  // side k faces direction k
+    GameObject& side = root.scene().CreateObject(fmt::format("Side{}", k), &root.transform());
+    const engine::Quat q = engine::AngleAxis(yaw, engine::vec3::up);
+    side.transform().SetLocalPositionAndRotation(q * (engine::vec3::forward * apothem), q);
+    BuildSide(side, c, debris);
+    tile._sides.emplace_back(side.GetComponent<Side>());
+  }
+
+  tile._npcSpawn = &Child(root, "NpcSpawn", s.npcSpawn);
+  tile._entranceAddonSpot = &Child(root, "EntranceAddonSpot", s.entranceAddonSpot);
+  tile._exitAddonSpot = &Child(root, "ExitAddonSpot", s.exitAddonSpot);
+  tile._propHolder = &Child(root, "PropHolder", s.propHolder);
+  Child(root, "Exit", s.exitPoint);
+  tile._entranceAddon = Addon(s.entranceAddon);
+  tile._exitAddon = Addon(s.exitAddon);
+  tile._bossAddon = Addon(s.bossAddon);
+}
+
+void BuildEntrance(GameObject& root, const MazeContent& c) {
+  root.AddComponent<MeshRenderer>("EntrancePad", std::vector{c.colors.entranceMat});
+}
+
+void BuildExit(GameObject& root, const MazeContent& c) {
+  const MazeSettings& s = c.settings;
+  Child(root, "Dock").AddComponent<MeshRenderer>("ExitDock", std::vector{c.colors.boatHull});
+  Child(root, "Water").AddComponent<MeshRenderer>("ExitWater", std::vector{c.colors.water});
+  GameObject& finish = Child(root, "Finish", s.finishCenter);
+  finish.SetTag("Finish");
+  GameObject& boat = Child(root, "Boat", s.boatPosition);
+  boat.AddComponent<MeshRenderer>("Boat", std::vector{c.colors.boatHull, c.colors.boatTrim});
+  for (std::size_t i = 0; i < s.boatPlaces.size(); ++i) {
+    Child(boat, fmt::format("Place{}", i).c_str(), s.boatPlaces[i]);
+  }
+}
+
+void BuildDebris(GameObject& root, const MazeContent& c) {
+  const MazeSettings& s = c.settings;
+  for (int i = 0; i < 3; ++i) {
+    engine::ParticleSettings p;
+    p.playOnAwake = true;
+    p.burstCount = s.debrisBurst;
+    p.lifetime = s.debrisLifetime;
+    p.speed = s.debrisSpeed;
+    p.size = s.debrisSize;
+    p.gravity = s.debrisGravity;
+    p.endSizeFactor = 0.4f;
+    p.shape = engine::ParticleSettings::Shape::Hemisphere;
+    p.shapeRadius = 0.3f;
+    Child(root, fmt::format("Debris{}", i).c_str(), Vec3(0, 0.3f * float(i + 1), 0))
+        .AddComponent<engine::ParticleSystem>(p);
+  }
+}
+
+}  // namespace
+
+void RegisterMazeTemplates(const MazeContent& content) {
+  auto c = std::make_shared<const MazeContent>(content);
+  RegisterMazeModels(c->settings);
+  const engine::Prefab& debris = engine::PrefabCatalogue::Register("WallBreakFX", [c](GameObject& root) {
+    BuildDebris(root, *c);
+  });
+  engine::PrefabCatalogue::Register("MazeEntrance", [c](GameObject& root) { BuildEntrance(root, *c); });
+  engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
+  engine::PrefabCatalogue::Register("MazeRoom", [c, d = &debris](GameObject& root) { BuildRoom(root, *c, d); });
+}
+
+MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {
+  RegisterMazeTemplates(content);
+  MazeSceneObjects out;
+  engine::Scene::Batch batch(scene);
+  out.level = &scene.CreateObject("LevelController").AddComponent<LevelController>();
+  if (withColors) {
+    out.colors = &scene.CreateObject("ColorRandomizer").AddComponent<ColorRandomizer>();
+    out.colors->_allTileColorSchemes = content.colors.tileSchemes;
+    out.colors->_allWallColorSchemes = content.colors.wallSchemes;
+    out.colors->_allDoorColorSchemes = content.colors.doorSchemes;
+  }
+  GameObject& maze = scene.CreateObject("Maze");
+  out.grid = &scene.CreateObject("Grid", &maze.transform()).AddComponent<Grid>();
+  out.grid->_tilePrefab = engine::PrefabCatalogue::Find("MazeRoom");
+  out.grid->_chanceOfErasingTile = content.settings.chanceOfErasingTile;
+  out.level->_grid = out.grid;
+  return out;
+}
+
+}  // namespace game
