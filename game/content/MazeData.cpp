@@ -199,8 +199,6 @@ MazeSettings LoadMazeSettings(const std::string& path) {
   m.sideTriggerCenter = r.Vector3(trigger, "sideTrigger", "center");
   m.sideTriggerSize = r.Size3(trigger, "sideTrigger", "size");
 
-  m.lamps = r.Points(root, "", "lamps", 0);
-
   const json& points = r.Object(root, "", "points");
   m.npcSpawn = r.Vector3(points, "points", "npcSpawn");
   m.entranceAddonSpot = r.Vector3(points, "points", "entranceAddonSpot");

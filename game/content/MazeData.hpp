@@ -37,11 +37,10 @@ struct MazeSettings {
   engine::Vec3 doorTriggerSize{0};
   std::string doorAnimationTrigger;
   std::string doorAnimator;  // animator controller name
-  // The side's trigger volume, in the side's frame (x along the edge).
+  // The side's trigger volume, in the side's frame (pivot at the top of the
+  // wall, x along the edge, z out of the room).
   engine::Vec3 sideTriggerCenter{0};
   engine::Vec3 sideTriggerSize{0};
-  // Alarm lamps, in the side's frame.
-  std::vector<engine::Vec3> lamps;
   // Named points of the room, in the room's frame.
   engine::Vec3 npcSpawn{0}, entranceAddonSpot{0}, exitAddonSpot{0}, propHolder{0}, exitPoint{0};
   // Add-on template names ("" = none).

@@ -66,7 +66,7 @@ void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s) {
 MeshData PlainWall(const MazeSettings& s) {
   // Slightly longer than the edge so that neighbouring walls close their corners.
   const float half = 0.5f * (s.wallLength + s.wallThickness * 0.577f);
-  MeshBuilder b("MazeWall");
+  MeshBuilder b("PlainWall");
   WallBlock(b, -half, half, s);
   return b.Build();
 }
@@ -75,14 +75,14 @@ MeshData DoorFrame(const MazeSettings& s) {
   const float half = 0.5f * (s.wallLength + s.wallThickness * 0.577f);
   const float g = 0.5f * s.doorGap;
   const float t = s.wallThickness, hgt = s.wallHeight;
-  MeshBuilder b("MazeDoorFrame");
+  MeshBuilder b("DoorFrame");
   // Two posts, each its own three slots; slots are merged by index order.
-  b.BeginSlot();  // 0: top caps of both posts
-  BevelBox(b, Vec3(-0.5f * (half + g), hgt - 0.035f, 0), Vec3(half - g + 0.04f, 0.07f, t + 0.07f), 0.025f);
-  BevelBox(b, Vec3(0.5f * (half + g), hgt - 0.035f, 0), Vec3(half - g + 0.04f, 0.07f, t + 0.07f), 0.025f);
-  b.BeginSlot();  // 1: main
+  b.BeginSlot();  // 0: top, one cap over both posts and the lintel
+  BevelBox(b, Vec3(0, hgt - 0.035f, 0), Vec3(2 * half + 0.02f, 0.07f, t + 0.05f), 0.025f);
+  b.BeginSlot();  // 1: main, two posts and a thin lintel carrying the lamp
   b.AddBox(Vec3(-0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0), Vec3(half - g, hgt - 0.19f, t + 0.02f));
   b.AddBox(Vec3(0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0), Vec3(half - g, hgt - 0.19f, t + 0.02f));
+  b.AddBox(Vec3(0, hgt - 0.11f, 0), Vec3(2 * g, 0.08f, t * 0.7f));
   b.BeginSlot();  // 2: base, and the threshold across the gap
   BevelBox(b, Vec3(-0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f), 0.02f);
   BevelBox(b, Vec3(0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f), 0.02f);
@@ -176,12 +176,12 @@ MeshData Boat() {
 void RegisterMazeModels(const MazeSettings& settings) {
   const MazeSettings s = settings;
   engine::MeshCatalogue::Register("HexFloor", [s] { return HexFloor(s); });
-  engine::MeshCatalogue::Register("MazeWall", [s] { return PlainWall(s); });
-  engine::MeshCatalogue::Register("MazeDoorFrame", [s] { return DoorFrame(s); });
-  engine::MeshCatalogue::Register("MazeDoorLeafLeft", [s] { return DoorLeaf(s, 1, "MazeDoorLeafLeft"); });
-  engine::MeshCatalogue::Register("MazeDoorLeafRight", [s] { return DoorLeaf(s, -1, "MazeDoorLeafRight"); });
-  engine::MeshCatalogue::Register("MazeDoorBarLeft", [s] { return DoorBar(s, 1, "MazeDoorBarLeft"); });
-  engine::MeshCatalogue::Register("MazeDoorBarRight", [s] { return DoorBar(s, -1, "MazeDoorBarRight"); });
+  engine::MeshCatalogue::Register("PlainWall", [s] { return PlainWall(s); });
+  engine::MeshCatalogue::Register("DoorFrame", [s] { return DoorFrame(s); });
+  engine::MeshCatalogue::Register("DoorLeafL", [s] { return DoorLeaf(s, 1, "DoorLeafL"); });
+  engine::MeshCatalogue::Register("DoorLeafR", [s] { return DoorLeaf(s, -1, "DoorLeafR"); });
+  engine::MeshCatalogue::Register("DoorBarL", [s] { return DoorBar(s, 1, "DoorBarL"); });
+  engine::MeshCatalogue::Register("DoorBarR", [s] { return DoorBar(s, -1, "DoorBarR"); });
   engine::MeshCatalogue::Register("AlarmLamp", [] { return AlarmLamp(); });
   engine::MeshCatalogue::Register("EntrancePad", [] { return EntrancePad(); });
   engine::MeshCatalogue::Register("ExitDock", [s] { return ExitDock(s); });

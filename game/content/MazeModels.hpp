@@ -1,6 +1,6 @@
 // Low-poly models of the maze, registered in engine::MeshCatalogue by name:
-// "HexFloor" (slots: base, surface), "MazeWall" and "MazeDoorFrame" (slots:
-// top, main, base), "MazeDoorLeafLeft/Right", "MazeDoorBarLeft/Right",
+// "HexFloor" (slots: base, surface), "PlainWall" and "DoorFrame" (slots:
+// top, main, base), "DoorLeafL/R", "DoorBarL/R",
 // "AlarmLamp", "EntrancePad", "ExitDock", "ExitWater", "Boat" (slots: hull,
 // trim). Sizes come from the maze's designer data.
 #pragma once

@@ -37,6 +37,8 @@ const engine::Prefab* Addon(const std::string& name) {
   return p;
 }
 
+// A side's pivot is the top of the wall at the middle of the edge, where its
+// alarm lamp sits; x runs along the edge and z points out of the room.
 void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* debris) {
   const MazeSettings& s = c.settings;
   const MazeColors& col = c.colors;
@@ -44,69 +46,65 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
   sd._center = &side;
   sd.wallBreakFXPrefab = debris;
   sd.alarmLightLit = col.lampLit;
+  side.AddComponent<MeshRenderer>("AlarmLamp", std::vector{col.lampOff});
+  engine::ParticleSettings glow;
+  glow.looping = true;
+  glow.rateOverTime = 6;
+  glow.lifetime = {0.4f, 0.7f};
+  glow.speed = {0.1f, 0.3f};
+  glow.size = {0.15f, 0.25f};
+  glow.endSizeFactor = 1.8f;
+  glow.shape = engine::ParticleSettings::Shape::Hemisphere;
+  glow.shapeRadius = 0.03f;
+  glow.maxParticles = 8;
+  side.AddComponent<engine::ParticleSystem>(glow).material = col.lampGlow;
+  sd._alarmLights.emplace_back(&side);
 
-  GameObject& plain = Child(side, "PlainWall");
+  const Vec3 base(0, -s.wallHeight, 0);
+  GameObject& plain = Child(side, "PlainWall", base);
   plain.SetLayer(s.wallLayer);
   const std::vector<engine::MaterialRef> wallMats{col.templateWall.wallTop, col.templateWall.wallMain,
                                                   col.templateWall.wallBase};
   sd._plainWall = &plain;
-  sd._plainWallRend = &plain.AddComponent<MeshRenderer>("MazeWall", wallMats);
+  sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", wallMats);
 
-  GameObject& door = Child(side, "DoorWall");
+  GameObject& door = Child(side, "DoorWall", base);
   door.SetLayer(s.wallLayer);
+  door.SetActive(false);  // sides start as plain walls
   sd._doorWall = &door;
-  sd._doorWallRend = &door.AddComponent<MeshRenderer>("MazeDoorFrame", wallMats);
+  sd._doorWallRend = &door.AddComponent<MeshRenderer>("DoorFrame", wallMats);
   const float g = 0.5f * s.doorGap;
   GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
-  sd._lDoorRend = &left.AddComponent<MeshRenderer>("MazeDoorLeafLeft", std::vector{col.templateDoor.doorBase});
-  sd._lDoorBarRend = &left.AddComponent<MeshRenderer>("MazeDoorBarLeft", std::vector{col.templateDoor.doorBar});
+  sd._lDoorRend = &left.AddComponent<MeshRenderer>("DoorLeafL", std::vector{col.templateDoor.doorBase});
+  sd._lDoorBarRend = &left.AddComponent<MeshRenderer>("DoorBarL", std::vector{col.templateDoor.doorBar});
   GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
-  sd._rDoorRend = &right.AddComponent<MeshRenderer>("MazeDoorLeafRight", std::vector{col.templateDoor.doorBase});
-  sd._rDoorBarRend = &right.AddComponent<MeshRenderer>("MazeDoorBarRight", std::vector{col.templateDoor.doorBar});
-
-  for (std::size_t i = 0; i < s.lamps.size(); ++i) {
-    GameObject& lamp = Child(side, "AlarmLamp", s.lamps[i]);
-    lamp.AddComponent<MeshRenderer>("AlarmLamp", std::vector{col.lampOff});
-    engine::ParticleSettings glow;
-    glow.looping = true;
-    glow.rateOverTime = 6;
-    glow.lifetime = {0.4f, 0.7f};
-    glow.speed = {0.1f, 0.3f};
-    glow.size = {0.15f, 0.25f};
-    glow.endSizeFactor = 1.8f;
-    glow.shape = engine::ParticleSettings::Shape::Hemisphere;
-    glow.shapeRadius = 0.03f;
-    glow.maxParticles = 8;
-    auto& fx = lamp.AddComponent<engine::ParticleSystem>(glow);
-    fx.material = col.lampGlow;
-    sd._alarmLights.emplace_back(&lamp);
-  }
+  sd._rDoorRend = &right.AddComponent<MeshRenderer>("DoorLeafR", std::vector{col.templateDoor.doorBase});
+  sd._rDoorBarRend = &right.AddComponent<MeshRenderer>("DoorBarR", std::vector{col.templateDoor.doorBar});
 }
 
+// The room's root carries the Tile and the floor (renderer, collider, tag).
 void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* debris) {
   const MazeSettings& s = c.settings;
   const MazeColors& col = c.colors;
   Tile& tile = root.AddComponent<Tile>();
-
-  GameObject& floor = Child(root, "Floor");
-  floor.SetTag(s.floorTag);
-  floor.SetLayer(s.floorLayer);
-  tile._groundRend = &floor.AddComponent<MeshRenderer>(
-      "HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
+  root.SetTag(s.floorTag);
+  root.SetLayer(s.floorLayer);
+  tile._groundRend =
+      &root.AddComponent<MeshRenderer>("HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
 
   const float apothem = 0.5f * kRoomWidth;
   for (int k = 0; k < 6; ++k) {
     const float yaw = 30.0f + 60.0f * float(k);  // side k faces direction k
     GameObject& side = root.scene().CreateObject(fmt::format("Side{}", k), &root.transform());
     const engine::Quat q = engine::AngleAxis(yaw, engine::vec3::up);
-    side.transform().SetLocalPositionAndRotation(q * (engine::vec3::forward * apothem), q);
+    side.transform().SetLocalPositionAndRotation(q * (engine::vec3::forward * apothem) + Vec3(0, s.wallHeight, 0), q);
     BuildSide(side, c, debris);
     tile._sides.emplace_back(side.GetComponent<Side>());
   }
 
   tile._npcSpawn = &Child(root, "NpcSpawn", s.npcSpawn);
-  tile._entranceAddonSpot = &Child(root, "EntranceAddonSpot", s.entranceAddonSpot);
-  tile._exitAddonSpot = &Child(root, "ExitAddonSpot", s.exitAddonSpot);
+  tile._entranceAddonSpot = &Child(root, "EntranceSpot", s.entranceAddonSpot);
+  tile._exitAddonSpot = &Child(root, "ExitSpot", s.exitAddonSpot);
   tile._propHolder = &Child(root, "PropHolder", s.propHolder);
   Child(root, "Exit", s.exitPoint);
   tile._entranceAddon = Addon(s.entranceAddon);
