@@ -86,11 +86,8 @@ int RunMazeTool(const MazeToolOptions& options) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  if (!engine::WriteFileAtomic(options.out, text)) {
-    std::fprintf(stderr, "hexcape-maze: cannot write '%s'\n", options.out.c_str());
-    return 1;
-  }
-  return 0;
+  // A failed write logs its own error line.
+  return engine::WriteFileAtomic(options.out, text) ? 0 : 1;
 }
 
 }  // namespace game
