@@ -192,12 +192,28 @@ MazeSettings LoadMazeSettings(const std::string& path) {
   m.doorGap = r.Number(door, "door", "gap", 0.1f, m.wallLength - 0.1f);
   m.doorLeafThickness = r.Number(door, "door", "leafThickness", 0.01f, 1);
   m.doorTriggerSize = r.Size3(door, "door", "triggerSize");
+  m.doorOpenAngle = r.Number(door, "door", "openAngle", 0, 180);
   m.doorAnimationTrigger = r.Text(door, "door", "animationTrigger", false);
   m.doorAnimator = r.Text(door, "door", "animator", false);
 
   const json& trigger = r.Object(root, "", "sideTrigger");
   m.sideTriggerCenter = r.Vector3(trigger, "sideTrigger", "center");
   m.sideTriggerSize = r.Size3(trigger, "sideTrigger", "size");
+  m.sideTriggerLayer = r.Integer(trigger, "sideTrigger", "layer", 0, 31);
+  m.characterTriggerLayer = r.Integer(root, "", "characterTriggerLayer", 0, 31);
+  {
+    std::string f;
+    const json& pairs = r.Get(root, "", "ignoreLayerPairs", f);
+    if (!pairs.is_array()) r.Fail(f, "an array of layer pairs [a, b]");
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      const json& p = pairs[i];
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer() ||
+          p[0].get<int>() < 0 || p[0].get<int>() > 31 || p[1].get<int>() < 0 || p[1].get<int>() > 31) {
+        r.Fail(fmt::format("{}[{}]", f, i), "a pair [a, b] of layers from 0 to 31");
+      }
+      m.ignoreLayerPairs.emplace_back(p[0].get<int>(), p[1].get<int>());
+    }
+  }
 
   const json& points = r.Object(root, "", "points");
   m.npcSpawn = r.Vector3(points, "points", "npcSpawn");

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -36,11 +37,17 @@ struct MazeSettings {
   float doorLeafThickness = 0;
   engine::Vec3 doorTriggerSize{0};
   std::string doorAnimationTrigger;
-  std::string doorAnimator;  // animator controller name
+  float doorOpenAngle = 0;   // degrees each leaf swings
+  std::string doorAnimator;  // animator controller asset, relative to data/
   // The side's trigger volume, in the side's frame (pivot at the top of the
   // wall, x along the edge, z out of the room).
   engine::Vec3 sideTriggerCenter{0};
   engine::Vec3 sideTriggerSize{0};
+  int sideTriggerLayer = 0;
+  // Layer of the volumes only characters should touch (doors, the finish).
+  int characterTriggerLayer = 0;
+  // Layer pairs that never touch (the maze's static pieces among themselves).
+  std::vector<std::pair<int, int>> ignoreLayerPairs;
   // Named points of the room, in the room's frame.
   engine::Vec3 npcSpawn{0}, entranceAddonSpot{0}, exitAddonSpot{0}, propHolder{0}, exitPoint{0};
   // Add-on template names ("" = none).

@@ -1,17 +1,24 @@
 #include "game/content/MazeTemplates.hpp"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
+#include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/MeshCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/content/MazeData.hpp"
 #include "game/content/MazeModels.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/ColorRandomizer.hpp"
+#include "game/maze/DoorController.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/maze/Side.hpp"
 #include "game/maze/Tile.hpp"
@@ -37,12 +44,25 @@ const engine::Prefab* Addon(const std::string& name) {
   return p;
 }
 
+// The floor's solid: a hexagonal prism under y = 0, flat sides facing +-x.
+std::vector<Vec3> FloorHull(const MazeSettings& s) {
+  const float r = kRoomWidth / std::sqrt(3.0f);
+  std::vector<Vec3> v;
+  for (int i = 0; i < 6; ++i) {
+    const float a = float(i) * 60.0f * engine::kDeg2Rad;
+    for (float y : {0.0f, -s.floorThickness}) v.emplace_back(std::sin(a) * r, y, std::cos(a) * r);
+  }
+  return v;
+}
+
 // A side's pivot is the top of the wall at the middle of the edge, where its
 // alarm lamp sits; x runs along the edge and z points out of the room.
 void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* debris) {
   const MazeSettings& s = c.settings;
   const MazeColors& col = c.colors;
   Side& sd = side.AddComponent<Side>();
+  side.SetLayer(s.sideTriggerLayer);
+  side.AddComponent<engine::BoxCollider>(s.sideTriggerSize, s.sideTriggerCenter, true);
   sd._center = &side;
   sd.wallBreakFXPrefab = debris;
   sd.alarmLightLit = col.lampLit;
@@ -67,19 +87,36 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
                                                   col.templateWall.wallBase};
   sd._plainWall = &plain;
   sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", wallMats);
+  const float h = s.wallHeight, t = s.wallThickness;
+  plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
 
   GameObject& door = Child(side, "DoorWall", base);
   door.SetLayer(s.wallLayer);
   door.SetActive(false);  // sides start as plain walls
   sd._doorWall = &door;
   sd._doorWallRend = &door.AddComponent<MeshRenderer>("DoorFrame", wallMats);
-  const float g = 0.5f * s.doorGap;
+  const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
+  door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
+  door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
+  auto& anim = door.AddComponent<engine::Animator>(engine::AnimatorController::Load(DataPath(s.doorAnimator)));
+  GameObject& trigger = Child(door, "DoorTrigger");
+  trigger.SetLayer(s.characterTriggerLayer);
+  trigger.AddComponent<engine::BoxCollider>(s.doorTriggerSize, Vec3(0, 0.5f * s.doorTriggerSize.y, 0), true);
+  auto& controller = trigger.AddComponent<DoorController>();
+  controller._doorSide = s.doorAnimationTrigger;
+  controller._anim = &anim;
   GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
   sd._lDoorRend = &left.AddComponent<MeshRenderer>("DoorLeafL", std::vector{col.templateDoor.doorBase});
   sd._lDoorBarRend = &left.AddComponent<MeshRenderer>("DoorBarL", std::vector{col.templateDoor.doorBar});
   GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
   sd._rDoorRend = &right.AddComponent<MeshRenderer>("DoorLeafR", std::vector{col.templateDoor.doorBase});
   sd._rDoorBarRend = &right.AddComponent<MeshRenderer>("DoorBarR", std::vector{col.templateDoor.doorBar});
+  auto& pose = door.AddComponent<DoorPose>();
+  pose.animator = &anim;
+  pose.leftLeaf = &left;
+  pose.rightLeaf = &right;
+  pose.openAngle = s.doorOpenAngle;
+  pose.SetEnabled(false);  // woken by the door controller
 }
 
 // The room's root carries the Tile and the floor (renderer, collider, tag).
@@ -91,6 +128,7 @@ void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* deb
   root.SetLayer(s.floorLayer);
   tile._groundRend =
       &root.AddComponent<MeshRenderer>("HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
+  root.AddComponent<engine::MeshCollider>(FloorHull(s), std::vector<std::uint32_t>{}, true);
 
   const float apothem = 0.5f * kRoomWidth;
   for (int k = 0; k < 6; ++k) {
@@ -122,6 +160,8 @@ void BuildExit(GameObject& root, const MazeContent& c) {
   Child(root, "Water").AddComponent<MeshRenderer>("ExitWater", std::vector{c.colors.water});
   GameObject& finish = Child(root, "Finish", s.finishCenter);
   finish.SetTag("Finish");
+  finish.SetLayer(s.characterTriggerLayer);
+  finish.AddComponent<engine::BoxCollider>(s.finishSize, Vec3(0), true);
   GameObject& boat = Child(root, "Boat", s.boatPosition);
   boat.AddComponent<MeshRenderer>("Boat", std::vector{c.colors.boatHull, c.colors.boatTrim});
   for (std::size_t i = 0; i < s.boatPlaces.size(); ++i) {
@@ -151,6 +191,7 @@ void BuildDebris(GameObject& root, const MazeContent& c) {
 
 void RegisterMazeTemplates(const MazeContent& content) {
   auto c = std::make_shared<const MazeContent>(content);
+  for (auto [a, b] : c->settings.ignoreLayerPairs) engine::Physics::IgnoreLayerCollision(a, b);
   RegisterMazeModels(c->settings);
   const engine::Prefab& debris = engine::PrefabCatalogue::Register("WallBreakFX", [c](GameObject& root) {
     BuildDebris(root, *c);

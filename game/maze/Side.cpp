@@ -5,10 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
-#if __has_include("engine/physics/Collider.hpp")
 #include "engine/physics/Collider.hpp"
-#define HEXCAPE_HAS_PHYSICS 1
-#endif
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/maze/ColorRandomizer.hpp"
@@ -56,11 +53,7 @@ void Side::SetAlarm() {
   }
 }
 
-#ifdef HEXCAPE_HAS_PHYSICS
 void Side::OnTriggerEnter(engine::Collider& other) { Contact(other.gameObject()); }
-#else
-void Side::OnTriggerEnter(engine::Collider& /*other*/) {}
-#endif
 
 void Side::Contact(engine::GameObject& other) {
   if (Side* side = other.GetComponent<Side>()) {

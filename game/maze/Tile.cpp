@@ -7,10 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#if __has_include("engine/physics/Collider.hpp")
 #include "engine/physics/Collider.hpp"
-#define HEXCAPE_HAS_PHYSICS 1
-#endif
 #include "game/maze/ColorRandomizer.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/maze/Side.hpp"
@@ -97,11 +94,9 @@ void Tile::GetColorScheme() {
 void Tile::RandomizeTile(float _chance) {
   if (_isEntrance || _isExit) return;
   if (engine::Random::Value() <= _chance) {
-#ifdef HEXCAPE_HAS_PHYSICS
     if (_groundRend) {
       if (auto* floor = _groundRend->gameObject().GetComponent<engine::Collider>()) floor->SetEnabled(false);
     }
-#endif
     gameObject().SetActive(false);
   }
 }
