@@ -56,6 +56,13 @@ void Grid::Init(engine::Vec2 p_gridSize) {
     engine::Log::Error("Grid.Init needs a LevelController in the scene");
     return;
   }
+  const auto whole = [](float v) { return v >= 2.0f && v <= 100000.0f && std::floor(v) == v; };
+  if (!whole(p_gridSize.x) || !whole(p_gridSize.y)) {
+    // A board of one row or one column cannot hold a main path.
+    engine::Log::Error("Grid.Init needs whole sizes of at least 2 rows and 2 columns, got ({}, {})", p_gridSize.x,
+                       p_gridSize.y);
+    return;
+  }
   if (!_tilePrefab) {
     engine::Log::Error("Grid '{}' has no room template", gameObject().name());
     return;

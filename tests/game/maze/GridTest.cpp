@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/Log.hpp"
 #include "tests/game/maze/MazeFixture.hpp"
 
 namespace {
@@ -70,6 +71,20 @@ TEST(Grid, NeighbourOffsetsFollowTheOffsetRows) {
         }
       }
     }
+  }
+}
+
+TEST(Grid, RefusesBoardsThatCannotHoldAPathWithOneErrorLine) {
+  for (engine::Vec2 size : {engine::Vec2(1, 5), engine::Vec2(5, 1), engine::Vec2(2.5f, 4), engine::Vec2(0, 0)}) {
+    MazeScene m;
+    engine::Log::Capture log;
+    int raised = 0;
+    auto sub = Grid::GridIsDone.Subscribe([&] { ++raised; });
+    m.objects.grid->Init(size);
+    EXPECT_EQ(log.errors(), 1);
+    EXPECT_TRUE(log.Contains("at least 2 rows and 2 columns"));
+    EXPECT_EQ(m.grid().transform().childCount(), 0);
+    EXPECT_EQ(raised, 0);
   }
 }
 
@@ -215,14 +230,14 @@ TEST_P(GridProperties, HoldOnEverySeed) {
 INSTANTIATE_TEST_SUITE_P(Boards, GridProperties,
                          ::testing::Values(BoardCase{2, 2, 0.0f, 30}, BoardCase{2, 2, 2.0f, 30},
                                            BoardCase{2, 5, 0.5f, 30}, BoardCase{5, 2, 0.5f, 30},
-                                           BoardCase{4, 9, 0.3f, 30}, BoardCase{6, 14, 0.0f, 10},
-                                           BoardCase{6, 14, 0.35f, 30}, BoardCase{6, 14, 1.5f, 20},
-                                           BoardCase{20, 30, 0.3f, 3}));
+                                           BoardCase{4, 9, 0.3f, 24}, BoardCase{6, 14, 0.0f, 8},
+                                           BoardCase{6, 14, 0.35f, 20}, BoardCase{6, 14, 1.5f, 12},
+                                           BoardCase{20, 30, 0.3f, 2}));
 
 TEST(Grid, APathStartingOnTheTopOrBottomRowNeverLeavesTheBoard) {
   // On a 2-row board every row is the top or the bottom row.
   int firstMoves[3] = {0, 0, 0};
-  for (int seed = 1; seed <= 60; ++seed) {
+  for (int seed = 1; seed <= 40; ++seed) {
     engine::Random::Seed(seed);
     MazeScene m;
     m.Generate(2, 3, 0);

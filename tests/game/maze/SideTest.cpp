@@ -242,7 +242,7 @@ TEST(DoorController, IgnoresEveryOtherTag) {
   Door d(m);
   m.PhysicsStep();
   Body(m, "Prop", d.gap);
-  Body(m, "WallBreaker", d.gap);
+  Body(m, "Money", d.gap);
   m.fixture.Frames(3);
   EXPECT_FALSE(d.controller->isOpen);
   EXPECT_FALSE(d.anim->GetBool("isOpen"));
