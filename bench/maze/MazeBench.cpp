@@ -12,7 +12,8 @@
 
 namespace {
 
-void BM_MazeInitAndFirstPhysicsStep(benchmark::State& state) {
+// Grid.Init, then (with `withStep`) the frame holding the first physics step.
+void RunMaze(benchmark::State& state, bool withStep) {
   const int rows = static_cast<int>(state.range(0));
   const int columns = static_cast<int>(state.range(1));
   const game::MazeContent& content = game::DefaultMazeContent();
@@ -27,16 +28,27 @@ void BM_MazeInitAndFirstPhysicsStep(benchmark::State& state) {
     state.ResumeTiming();
 
     maze.grid->Init(engine::Vec2(float(rows), float(columns)));
-    loop.Step(engine::Time::fixedDeltaTime() * 1.5f);
+    if (withStep) loop.Step(engine::Time::fixedDeltaTime() * 1.5f);
 
     state.PauseTiming();
     scenes.reset();
     state.ResumeTiming();
   }
   state.counters["rooms"] = rows * columns;
-  state.counters["per_room_us"] = benchmark::Counter(double(rows * columns) * state.iterations() * 1e-6,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per room.
+  state.counters["per_room"] = benchmark::Counter(double(rows * columns) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_MazeInitAndFirstPhysicsStep(benchmark::State& state) { RunMaze(state, true); }
+void BM_MazeInitOnly(benchmark::State& state) { RunMaze(state, false); }
+
+BENCHMARK(BM_MazeInitOnly)
+    ->Args({6, 14})
+    ->Args({50, 50})
+    ->Args({100, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_MazeInitAndFirstPhysicsStep)
     ->Args({6, 14})
     ->Args({50, 50})
