@@ -18,7 +18,8 @@ void BM_Tweens1000Endless(benchmark::State& state) {
   engine::Scene scene;
   std::vector<float> values(1000, 0.0f);
   for (float& v : values) {
-    engine::Tweens::To(scene, [&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5f)
+    engine::Tweens::To(
+        scene, [&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5f)
         .SetLoops(-1, engine::LoopType::Yoyo);
   }
   for (auto _ : state) {
@@ -33,13 +34,15 @@ BENCHMARK(BM_Tweens1000Endless);
 void BM_Animators200(benchmark::State& state) {
   engine::Time::Reset();
   engine::Scene scene;
-  auto controller = engine::AnimatorController::Load(std::string(HEXCAPE_DATA_SOURCE_DIR) + "/anim/Character.json");
+  auto controller = engine::AnimatorController::Load(std::string(HEXCAPE_DATA_SOURCE_DIR) +
+                                                     "/anim/Character.json");
   std::vector<engine::Animator*> animators;
   std::vector<engine::Subscription> subs;
   int events = 0;
   for (int i = 0; i < 200; ++i) {
     auto& a = scene.CreateObject("Npc").AddComponent<engine::Animator>(controller);
-    for (const char* e : {"AttackStart", "Jump", "AttackEnd"}) subs.push_back(a.RegisterEvent(e, [&] { ++events; }));
+    for (const char* e : {"AttackStart", "Jump", "AttackEnd"})
+      subs.push_back(a.RegisterEvent(e, [&] { ++events; }));
     animators.push_back(&a);
   }
   int frame = 0;
@@ -59,9 +62,11 @@ void BM_CameraBrainFiveCamerasWithNoise(benchmark::State& state) {
   engine::Time::Reset();
   engine::Scene scene;
   auto& player = scene.CreateObject("Player");
-  auto profile = engine::NoiseProfile::Load(std::string(HEXCAPE_DATA_SOURCE_DIR) + "/camera/noise/Shake.json");
+  auto profile =
+      engine::NoiseProfile::Load(std::string(HEXCAPE_DATA_SOURCE_DIR) + "/camera/noise/Shake.json");
   for (int i = 0; i < 5; ++i) {
-    auto& cam = scene.CreateObject("Cam" + std::to_string(i)).AddComponent<engine::VirtualCamera>(i);
+    auto& cam =
+        scene.CreateObject("Cam" + std::to_string(i)).AddComponent<engine::VirtualCamera>(i);
     cam.follow = &player;
     cam.lookAt = &player;
     cam.followOffset = engine::Vec3(0, 10, -6);

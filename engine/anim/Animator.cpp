@@ -17,7 +17,9 @@ constexpr double kMaxPassesPerStep = 64;
 
 Animator::~Animator() = default;
 
-void Animator::OnEnable() { scene().GetSystem<AnimatorSystem>().Add(this); }
+void Animator::OnEnable() {
+  scene().GetSystem<AnimatorSystem>().Add(this);
+}
 
 void Animator::OnDisable() {
   if (auto* system = scene().FindSystem<AnimatorSystem>()) system->Remove(this);
@@ -56,21 +58,25 @@ void Animator::ReportOnce(const std::string& key, const std::string& message) co
 
 int Animator::Parameter(std::string_view name, AnimatorParameterType type) const {
   if (!controller_) {
-    ReportOnce(std::string(name), fmt::format("Animator on '{}' has no controller: parameter '{}' ignored",
-                                              gameObject().name(), name));
+    ReportOnce(std::string(name),
+               fmt::format("Animator on '{}' has no controller: parameter '{}' ignored",
+                           gameObject().name(), name));
     return -1;
   }
   const int index = controller_->FindParameter(name);
   if (index < 0) {
-    ReportOnce("?" + std::string(name), fmt::format("Animator on '{}': controller '{}' has no parameter '{}'",
-                                                    gameObject().name(), controller_->name(), name));
+    ReportOnce("?" + std::string(name),
+               fmt::format("Animator on '{}': controller '{}' has no parameter '{}'",
+                           gameObject().name(), controller_->name(), name));
     return -1;
   }
-  const AnimatorParameterType actual = controller_->parameters()[static_cast<std::size_t>(index)].type;
+  const AnimatorParameterType actual =
+      controller_->parameters()[static_cast<std::size_t>(index)].type;
   if (actual != type) {
     ReportOnce("!" + std::string(name),
-               fmt::format("Animator on '{}': parameter '{}' of controller '{}' is a {}, not a {}", gameObject().name(),
-                           name, controller_->name(), ParameterTypeName(actual), ParameterTypeName(type)));
+               fmt::format("Animator on '{}': parameter '{}' of controller '{}' is a {}, not a {}",
+                           gameObject().name(), name, controller_->name(),
+                           ParameterTypeName(actual), ParameterTypeName(type)));
     return -1;
   }
   return index;
@@ -107,7 +113,9 @@ bool Animator::IsTriggerSet(std::string_view name) const {
   const int i = Parameter(name, AnimatorParameterType::Trigger);
   return i >= 0 && values_[i].b;
 }
-bool Animator::HasParameter(std::string_view name) const { return controller_ && controller_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(std::string_view name) const {
+  return controller_ && controller_->FindParameter(name) >= 0;
+}
 
 // ---------------------------------------------------------------- events
 
@@ -117,7 +125,8 @@ Subscription Animator::RegisterEvent(const std::string& function, std::function<
   return slot->Subscribe(std::move(operation));
 }
 
-void Animator::RegisterEvent(Component& owner, const std::string& function, std::function<void()> operation) {
+void Animator::RegisterEvent(Component& owner, const std::string& function,
+                             std::function<void()> operation) {
   std::erase_if(owned_, [](const Owned& o) { return !o.owner; });
   Ref<Component> ref(&owner);
   owned_.push_back({ref, RegisterEvent(function, [ref, op = std::move(operation)] {
@@ -130,8 +139,9 @@ void Animator::Fire(const AnimationEventDef& event, int state) {
   if (it == events_.end() || it->second->subscriberCount() == 0) {
     const std::string key = "event:" + event.function;
     if (controller_->FirstReport(key)) {
-      Log::Warn("Animator on '{}': clip event '{}' of state '{}' ({}) has no receiver", gameObject().name(),
-                event.function, controller_->states()[static_cast<std::size_t>(state)].name, controller_->name());
+      Log::Warn("Animator on '{}': clip event '{}' of state '{}' ({}) has no receiver",
+                gameObject().name(), event.function,
+                controller_->states()[static_cast<std::size_t>(state)].name, controller_->name());
     }
     return;
   }
@@ -141,8 +151,9 @@ void Animator::Fire(const AnimationEventDef& event, int state) {
 // ---------------------------------------------------------------- state
 
 const AnimatorStateDef* Animator::currentState() const {
-  return controller_ && current_.state >= 0 ? &controller_->states()[static_cast<std::size_t>(current_.state)]
-                                            : nullptr;
+  return controller_ && current_.state >= 0
+             ? &controller_->states()[static_cast<std::size_t>(current_.state)]
+             : nullptr;
 }
 
 std::string_view Animator::currentStateName() const {
@@ -151,8 +162,9 @@ std::string_view Animator::currentStateName() const {
 }
 
 const AnimatorStateDef* Animator::previousState() const {
-  return controller_ && previous_.state >= 0 ? &controller_->states()[static_cast<std::size_t>(previous_.state)]
-                                             : nullptr;
+  return controller_ && previous_.state >= 0
+             ? &controller_->states()[static_cast<std::size_t>(previous_.state)]
+             : nullptr;
 }
 
 float Animator::transitionWeight() const {
@@ -162,7 +174,8 @@ float Animator::transitionWeight() const {
 
 float Animator::Phase(const Playing& p) const {
   if (!controller_ || p.state < 0) return 0;
-  if (controller_->states()[static_cast<std::size_t>(p.state)].loop) return p.time - std::floor(p.time);
+  if (controller_->states()[static_cast<std::size_t>(p.state)].loop)
+    return p.time - std::floor(p.time);
   return std::min(p.time, 1.0f);
 }
 
@@ -177,13 +190,15 @@ float Animator::Rate(int state) const {
 void Animator::Play(std::string_view state, float normalizedTime) {
   if (!controller_) {
     ReportOnce("play:" + std::string(state),
-               fmt::format("Animator on '{}' has no controller: cannot play '{}'", gameObject().name(), state));
+               fmt::format("Animator on '{}' has no controller: cannot play '{}'",
+                           gameObject().name(), state));
     return;
   }
   const int index = controller_->FindState(state);
   if (index < 0) {
-    ReportOnce("play:" + std::string(state), fmt::format("Animator on '{}': controller '{}' has no state '{}'",
-                                                         gameObject().name(), controller_->name(), state));
+    ReportOnce("play:" + std::string(state),
+               fmt::format("Animator on '{}': controller '{}' has no state '{}'",
+                           gameObject().name(), controller_->name(), state));
     return;
   }
   Enter(index, 0);
@@ -242,7 +257,8 @@ bool Animator::Holds(const AnimatorTransitionDef& t, float prevTime) const {
   if (t.hasExitTime) {
     const AnimatorStateDef& s = controller_->states()[static_cast<std::size_t>(current_.state)];
     if (s.loop && t.exitTime < 1) {
-      if (!(std::floor(current_.time - t.exitTime) > std::floor(prevTime - t.exitTime))) return false;
+      if (!(std::floor(current_.time - t.exitTime) > std::floor(prevTime - t.exitTime)))
+        return false;
     } else if (current_.time < t.exitTime) {
       return false;
     }
@@ -254,13 +270,27 @@ bool Animator::Holds(const AnimatorTransitionDef& t, float prevTime) const {
     const float number = isInt ? static_cast<float>(v.i) : v.f;
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::True: ok = v.b; break;
-      case AnimatorConditionMode::False: ok = !v.b; break;
-      case AnimatorConditionMode::Trigger: ok = v.b; break;
-      case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = number < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(std::lround(c.threshold)); break;
-      case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(std::lround(c.threshold)); break;
+      case AnimatorConditionMode::True:
+        ok = v.b;
+        break;
+      case AnimatorConditionMode::False:
+        ok = !v.b;
+        break;
+      case AnimatorConditionMode::Trigger:
+        ok = v.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = number > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = number < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = v.i == static_cast<int>(std::lround(c.threshold));
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = v.i != static_cast<int>(std::lround(c.threshold));
+        break;
     }
     if (!ok) return false;
   }
@@ -270,10 +300,13 @@ bool Animator::Holds(const AnimatorTransitionDef& t, float prevTime) const {
 bool Animator::TryTransitions(const std::vector<int>& list, float prevTime) {
   for (int index : list) {
     const AnimatorTransitionDef& t = controller_->transitions()[static_cast<std::size_t>(index)];
-    if (t.from == AnimatorTransitionDef::kAnyState && t.to == current_.state && !t.canTransitionToSelf) continue;
+    if (t.from == AnimatorTransitionDef::kAnyState && t.to == current_.state &&
+        !t.canTransitionToSelf)
+      continue;
     if (!Holds(t, prevTime)) continue;
     for (const AnimatorCondition& c : t.conditions) {
-      if (c.mode == AnimatorConditionMode::Trigger) values_[static_cast<std::size_t>(c.parameter)].b = false;
+      if (c.mode == AnimatorConditionMode::Trigger)
+        values_[static_cast<std::size_t>(c.parameter)].b = false;
     }
     Enter(t.to, t.duration);
     return true;
@@ -283,6 +316,8 @@ bool Animator::TryTransitions(const std::vector<int>& list, float prevTime) {
 
 void Animator::Advance(float deltaTime) {
   if (!controller_ || current_.state < 0 || Stopped()) return;
+  // An event handler may replace the controller; keep this one alive.
+  const std::shared_ptr<const AnimatorController> keep = controller_;
   const float dt = deltaTime > 0 && std::isfinite(deltaTime) ? deltaTime : 0;
   const float prevTime = current_.time;
   if (previous_.state >= 0) {

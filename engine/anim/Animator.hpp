@@ -4,8 +4,8 @@
 //
 //   animator.SetController(AnimatorController::Load(path));
 //   eventSub_ = animator.RegisterEvent("AttackEnd", [this] { AttackEnd(); });  // keep as a member
-//   animator.RegisterEvent(*this, "Jump", [this] { Jump(); });                 // or tie it to a component
-//   animator.SetTrigger("Attack");
+//   animator.RegisterEvent(*this, "Jump", [this] { Jump(); });                 // or tie it to a
+//   component animator.SetTrigger("Attack");
 //
 // Each frame (AnimatorSystem, after Update, delayed calls and routines, and
 // before tweens) an enabled animator advances its states by the frame time,
@@ -43,7 +43,9 @@ namespace engine {
 class Animator final : public Component {
  public:
   Animator() = default;
-  explicit Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+  explicit Animator(std::shared_ptr<const AnimatorController> controller) {
+    SetController(std::move(controller));
+  }
   ~Animator() override;
 
   // Replaces the state machine; parameters take their defaults and the
@@ -70,8 +72,10 @@ class Animator final : public Component {
   // Clip events. The Subscription form unregisters when the returned value
   // is destroyed (keep it as a member of the registering component); the
   // owner form holds the operation until `owner` is destroyed.
-  [[nodiscard]] Subscription RegisterEvent(const std::string& function, std::function<void()> operation);
-  void RegisterEvent(Component& owner, const std::string& function, std::function<void()> operation);
+  [[nodiscard]] Subscription RegisterEvent(const std::string& function,
+                                           std::function<void()> operation);
+  void RegisterEvent(Component& owner, const std::string& function,
+                     std::function<void()> operation);
 
   // State, for game code and the renderer. During a blend the current state
   // is the one being blended in.

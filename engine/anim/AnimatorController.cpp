@@ -21,7 +21,9 @@ struct FieldError {
   std::string expected;
 };
 
-[[noreturn]] void Fail(std::string field, std::string expected) { throw FieldError{std::move(field), std::move(expected)}; }
+[[noreturn]] void Fail(std::string field, std::string expected) {
+  throw FieldError{std::move(field), std::move(expected)};
+}
 
 const Json& Require(const Json& obj, const std::string& path, const char* key) {
   auto it = obj.find(key);
@@ -35,7 +37,8 @@ std::string String(const Json& obj, const std::string& path, const char* key) {
   return v.get<std::string>();
 }
 
-float Number(const Json& obj, const std::string& path, const char* key, float fallback, bool required = false) {
+float Number(const Json& obj, const std::string& path, const char* key, float fallback,
+             bool required = false) {
   auto it = obj.find(key);
   if (it == obj.end()) {
     if (required) Fail(path + key, "a number (missing)");
@@ -65,14 +68,28 @@ const Json& Array(const Json& obj, const std::string& path, const char* key, boo
   return *it;
 }
 
-std::string At(const char* list, std::size_t i) { return std::string(list) + "[" + std::to_string(i) + "]."; }
+// Calls f(item, itemPath) for each entry of the list `key` of `obj`, each of
+// which must be an object; itemPath ends with '.'.
+template <class F>
+void ForEach(const Json& obj, const std::string& path, const char* key, bool required, F f) {
+  const Json& list = Array(obj, path, key, required);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string item = path + key + "[" + std::to_string(i) + "]";
+    if (!list[i].is_object()) Fail(item, "an object");
+    f(list[i], item + ".");
+  }
+}
 
 const char* TypeName(AnimatorParameterType t) {
   switch (t) {
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Trigger: return "trigger";
+    case AnimatorParameterType::Bool:
+      return "bool";
+    case AnimatorParameterType::Float:
+      return "float";
+    case AnimatorParameterType::Int:
+      return "int";
+    case AnimatorParameterType::Trigger:
+      return "trigger";
   }
   return "?";
 }
@@ -89,14 +106,11 @@ struct AnimatorControllerParser {
     if (!root.is_object()) Fail("(top level)", "an object");
     c.name_ = String(root, "", "name");
 
-    const Json& params = Array(root, "", "parameters", false);
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      const std::string path = At("parameters", i);
-      const Json& p = params[i];
-      if (!p.is_object()) Fail(path.substr(0, path.size() - 1), "an object");
+    ForEach(root, "", "parameters", false, [&](const Json& p, const std::string& path) {
       AnimatorParameter def;
       def.name = String(p, path, "name");
-      if (c.FindParameter(def.name) >= 0) Fail(path + "name", "a name not used by another parameter");
+      if (c.FindParameter(def.name) >= 0)
+        Fail(path + "name", "a name not used by another parameter");
       const std::string type = String(p, path, "type");
       if (type == "bool") {
         def.type = AnimatorParameterType::Bool;
@@ -107,7 +121,8 @@ struct AnimatorControllerParser {
       } else if (type == "int") {
         def.type = AnimatorParameterType::Int;
         def.defaultValue = Number(p, path, "default", 0);
-        if (def.defaultValue != std::floor(def.defaultValue)) Fail(path + "default", "a whole number");
+        if (def.defaultValue != std::floor(def.defaultValue))
+          Fail(path + "default", "a whole number");
       } else if (type == "trigger") {
         def.type = AnimatorParameterType::Trigger;
         if (p.contains("default")) Fail(path + "default", "nothing (a trigger starts unset)");
@@ -115,17 +130,14 @@ struct AnimatorControllerParser {
         Fail(path + "type", "\"bool\", \"float\", \"int\" or \"trigger\"");
       }
       c.parameters_.push_back(std::move(def));
-    }
+    });
 
-    const Json& states = Array(root, "", "states", true);
-    if (states.empty()) Fail("states", "at least one state");
-    for (std::size_t i = 0; i < states.size(); ++i) {
-      const std::string path = At("states", i);
-      const Json& s = states[i];
-      if (!s.is_object()) Fail(path.substr(0, path.size() - 1), "an object");
+    if (Array(root, "", "states", true).empty()) Fail("states", "at least one state");
+    ForEach(root, "", "states", true, [&](const Json& s, const std::string& path) {
       AnimatorStateDef def;
       def.name = String(s, path, "name");
-      if (def.name == "AnyState") Fail(path + "name", "a name other than the reserved \"AnyState\"");
+      if (def.name == "AnyState")
+        Fail(path + "name", "a name other than the reserved \"AnyState\"");
       if (c.FindState(def.name) >= 0) Fail(path + "name", "a name not used by another state");
       def.length = Number(s, path, "length", 0, true);
       if (!(def.length > 0)) Fail(path + "length", "a clip length in seconds above 0");
@@ -135,24 +147,22 @@ struct AnimatorControllerParser {
       if (s.contains("speedParameter")) {
         const std::string name = String(s, path, "speedParameter");
         def.speedParameter = c.FindParameter(name);
-        if (def.speedParameter < 0 || c.parameters_[def.speedParameter].type != AnimatorParameterType::Float)
+        if (def.speedParameter < 0 ||
+            c.parameters_[def.speedParameter].type != AnimatorParameterType::Float)
           Fail(path + "speedParameter", "the name of a float parameter");
       }
-      const Json& events = Array(s, path, "events", false);
-      for (std::size_t k = 0; k < events.size(); ++k) {
-        const std::string epath = path + At("events", k);
-        const Json& e = events[k];
-        if (!e.is_object()) Fail(epath.substr(0, epath.size() - 1), "an object");
+      ForEach(s, path, "events", false, [&](const Json& e, const std::string& epath) {
         AnimationEventDef ev;
         ev.time = Number(e, epath, "time", 0, true);
         if (ev.time < 0 || ev.time > 1) Fail(epath + "time", "a normalised clip time from 0 to 1");
         ev.function = String(e, epath, "function");
         def.events.push_back(std::move(ev));
-      }
-      std::stable_sort(def.events.begin(), def.events.end(),
-                       [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
+      });
+      std::stable_sort(
+          def.events.begin(), def.events.end(),
+          [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
       c.states_.push_back(std::move(def));
-    }
+    });
 
     if (root.contains("defaultState")) {
       const std::string name = String(root, "", "defaultState");
@@ -160,11 +170,7 @@ struct AnimatorControllerParser {
       if (c.defaultState_ < 0) Fail("defaultState", "the name of a state");
     }
 
-    const Json& transitions = Array(root, "", "transitions", false);
-    for (std::size_t i = 0; i < transitions.size(); ++i) {
-      const std::string path = At("transitions", i);
-      const Json& t = transitions[i];
-      if (!t.is_object()) Fail(path.substr(0, path.size() - 1), "an object");
+    ForEach(root, "", "transitions", false, [&](const Json& t, const std::string& path) {
       AnimatorTransitionDef def;
       const std::string from = String(t, path, "from");
       if (from != "AnyState") {
@@ -181,11 +187,7 @@ struct AnimatorControllerParser {
       def.duration = Number(t, path, "duration", 0);
       if (def.duration < 0) Fail(path + "duration", "a blend time in seconds of 0 or more");
       def.canTransitionToSelf = Bool(t, path, "canTransitionToSelf", false);
-      const Json& conds = Array(t, path, "conditions", false);
-      for (std::size_t k = 0; k < conds.size(); ++k) {
-        const std::string cpath = path + At("conditions", k);
-        const Json& cj = conds[k];
-        if (!cj.is_object()) Fail(cpath.substr(0, cpath.size() - 1), "an object");
+      ForEach(t, path, "conditions", false, [&](const Json& cj, const std::string& cpath) {
         AnimatorCondition cond;
         cond.parameter = c.FindParameter(String(cj, cpath, "parameter"));
         if (cond.parameter < 0) Fail(cpath + "parameter", "the name of a parameter");
@@ -210,18 +212,19 @@ struct AnimatorControllerParser {
           } else if (isInt && mode == "notEqual") {
             cond.mode = AnimatorConditionMode::NotEqual;
           } else {
-            Fail(cpath + "mode", isBool  ? "\"true\" or \"false\" (a bool parameter)"
-                                 : isInt ? "\"greater\", \"less\", \"equals\" or \"notEqual\" (an int parameter)"
-                                         : "\"greater\" or \"less\" (a float parameter)");
+            Fail(cpath + "mode",
+                 isBool  ? "\"true\" or \"false\" (a bool parameter)"
+                 : isInt ? "\"greater\", \"less\", \"equals\" or \"notEqual\" (an int parameter)"
+                         : "\"greater\" or \"less\" (a float parameter)");
           }
           if (!isBool) cond.threshold = Number(cj, cpath, "threshold", 0, true);
         }
         def.conditions.push_back(cond);
-      }
+      });
       if (def.conditions.empty() && !def.hasExitTime)
         Fail(path + "conditions", "at least one condition, or hasExitTime true");
       c.transitions_.push_back(std::move(def));
-    }
+    });
 
     c.from_.assign(c.states_.size(), {});
     for (std::size_t i = 0; i < c.transitions_.size(); ++i) {
@@ -249,7 +252,8 @@ int AnimatorController::FindState(std::string_view name) const {
   return -1;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view json, const std::string& source) {
+std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view json,
+                                                                    const std::string& source) {
   Json root = Json::parse(json, nullptr, false);
   if (root.is_discarded()) {
     Log::Error("{}: not valid JSON", source);
@@ -281,6 +285,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
   return c;
 }
 
-std::string_view ParameterTypeName(AnimatorParameterType t) { return TypeName(t); }
+std::string_view ParameterTypeName(AnimatorParameterType t) {
+  return TypeName(t);
+}
 
 }  // namespace engine

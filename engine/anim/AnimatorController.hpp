@@ -10,7 +10,8 @@
 //     "defaultState": "Idle",
 //     "states": [ { "name": "Attack", "length": 1.2, "loop": false,
 //                   "speed": 1, "speedParameter": "Speed",            // optional
-//                   "events": [ { "time": 0.25, "function": "Jump" } ] },  // time: 0..1 of the clip
+//                   "events": [ { "time": 0.25, "function": "Jump" } ] },  // time: 0..1 of the
+//                   clip
 //                 ... ],
 //     "transitions": [ { "from": "Idle", "to": "Run",    // "from": "AnyState" for any state
 //                        "conditions": [ { "parameter": "IsMoving", "mode": "true" } ],
@@ -58,21 +59,21 @@ struct AnimationEventDef {
 
 struct AnimatorStateDef {
   std::string name;
-  float length = 1;          // clip length, seconds (> 0)
+  float length = 1;  // clip length, seconds (> 0)
   bool loop = false;
-  float speed = 1;           // playback rate (>= 0)
-  int speedParameter = -1;   // float parameter multiplying the rate, or -1
+  float speed = 1;                        // playback rate (>= 0)
+  int speedParameter = -1;                // float parameter multiplying the rate, or -1
   std::vector<AnimationEventDef> events;  // sorted by time
 };
 
 struct AnimatorTransitionDef {
   static constexpr int kAnyState = -1;
-  int from = kAnyState;      // state index, or kAnyState
+  int from = kAnyState;  // state index, or kAnyState
   int to = 0;
   std::vector<AnimatorCondition> conditions;  // all must hold
   bool hasExitTime = false;
-  float exitTime = 1;        // normalised time of the source state
-  float duration = 0;        // blend, seconds
+  float exitTime = 1;  // normalised time of the source state
+  float duration = 0;  // blend, seconds
   bool canTransitionToSelf = false;
 };
 
@@ -82,7 +83,8 @@ class AnimatorController {
   // the result. nullptr after one error line naming the file and the field.
   static std::shared_ptr<const AnimatorController> Load(const std::string& path);
   // Validates `json`; `source` names it in error lines.
-  static std::shared_ptr<const AnimatorController> Parse(std::string_view json, const std::string& source);
+  static std::shared_ptr<const AnimatorController> Parse(std::string_view json,
+                                                         const std::string& source);
 
   const std::string& name() const { return name_; }
   const std::string& source() const { return source_; }
@@ -95,7 +97,9 @@ class AnimatorController {
   int FindState(std::string_view name) const;
   // Transitions from any state, then those from `state`, each in asset order.
   const std::vector<int>& anyStateTransitions() const { return any_; }
-  const std::vector<int>& transitionsFrom(int state) const { return from_[static_cast<std::size_t>(state)]; }
+  const std::vector<int>& transitionsFrom(int state) const {
+    return from_[static_cast<std::size_t>(state)];
+  }
 
   // True the first time `key` is given: lets animators of this kind report
   // a wrong name once for all of them.

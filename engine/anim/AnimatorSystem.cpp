@@ -9,7 +9,8 @@ namespace engine {
 AnimatorSystem::AnimatorSystem(Scene& /*scene*/) {}
 
 void AnimatorSystem::Add(Animator* animator) {
-  if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end()) animators_.push_back(animator);
+  if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end())
+    animators_.push_back(animator);
 }
 
 void AnimatorSystem::Remove(Animator* animator) {
@@ -20,7 +21,8 @@ void AnimatorSystem::Remove(Animator* animator) {
 }
 
 std::size_t AnimatorSystem::count() const {
-  return static_cast<std::size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+  return static_cast<std::size_t>(
+      std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
 }
 
 void AnimatorSystem::PostUpdate(float deltaTime) {

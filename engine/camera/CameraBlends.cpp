@@ -32,21 +32,23 @@ const CameraBlend& CameraBlends::Find(std::string_view from, std::string_view to
   return defaultBlend;
 }
 
-std::shared_ptr<const CameraBlends> CameraBlends::Parse(std::string_view json, const std::string& source) {
-  return camera_json::Parse<CameraBlends>(json, source, [](const camera_json::Reader& r, CameraBlends& b) {
-    if (r.Has("default")) b.defaultBlend = ReadBlend(r.Field("default"));
-    if (!r.Has("custom")) return;
-    const camera_json::Reader list = r.Field("custom");
-    for (std::size_t i = 0, n = list.ListSize(); i < n; ++i) {
-      const camera_json::Reader item = list.Item(i);
-      Custom c;
-      item.ExpectObject();
-      c.from = item.Field("from").Text();
-      c.to = item.Field("to").Text();
-      c.blend = ReadBlend(item);
-      b.custom.push_back(std::move(c));
-    }
-  });
+std::shared_ptr<const CameraBlends> CameraBlends::Parse(std::string_view json,
+                                                        const std::string& source) {
+  return camera_json::Parse<CameraBlends>(
+      json, source, [](const camera_json::Reader& r, CameraBlends& b) {
+        if (r.Has("default")) b.defaultBlend = ReadBlend(r.Field("default"));
+        if (!r.Has("custom")) return;
+        const camera_json::Reader list = r.Field("custom");
+        for (std::size_t i = 0, n = list.ListSize(); i < n; ++i) {
+          const camera_json::Reader item = list.Item(i);
+          Custom c;
+          item.ExpectObject();
+          c.from = item.Field("from").Text();
+          c.to = item.Field("to").Text();
+          c.blend = ReadBlend(item);
+          b.custom.push_back(std::move(c));
+        }
+      });
 }
 
 std::shared_ptr<const CameraBlends> CameraBlends::Load(const std::string& path) {

@@ -36,7 +36,8 @@ struct CameraBlends {
 
   // nullptr after one error line naming the file and the field.
   static std::shared_ptr<const CameraBlends> Load(const std::string& path);
-  static std::shared_ptr<const CameraBlends> Parse(std::string_view json, const std::string& source);
+  static std::shared_ptr<const CameraBlends> Parse(std::string_view json,
+                                                   const std::string& source);
 };
 
 }  // namespace engine

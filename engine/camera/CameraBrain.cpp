@@ -17,10 +17,13 @@ CameraBrain::CameraBrain(Scene& /*scene*/) {}
 CameraBrain::~CameraBrain() = default;
 
 void CameraBrain::Add(VirtualCamera* camera) {
-  if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) cameras_.push_back(camera);
+  if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end())
+    cameras_.push_back(camera);
 }
 
-void CameraBrain::Remove(VirtualCamera* camera) { std::erase(cameras_, camera); }
+void CameraBrain::Remove(VirtualCamera* camera) {
+  std::erase(cameras_, camera);
+}
 
 float CameraBrain::blendProgress() const {
   if (!blending_ || blend_.time <= 0) return 1;
@@ -105,7 +108,8 @@ void CameraBrain::PostLateUpdate(float deltaTime) {
     state_ = live->state();
     return;
   }
-  state_ = Blend(fromState_, live->state(), Evaluate(blend_.ease, static_cast<float>(blendElapsed_ / blend_.time)));
+  state_ = Blend(fromState_, live->state(),
+                 Evaluate(blend_.ease, static_cast<float>(blendElapsed_ / blend_.time)));
 }
 
 }  // namespace engine

@@ -59,8 +59,8 @@ class CameraBrain final : public SceneSystem {
   CameraState state_;
 
   bool blending_ = false;
-  Ref<VirtualCamera> from_;   // followed while it stays enabled
-  CameraState fromState_;     // its last pose, or a frozen one
+  Ref<VirtualCamera> from_;  // followed while it stays enabled
+  CameraState fromState_;    // its last pose, or a frozen one
   CameraBlend blend_;
   double blendElapsed_ = 0;  // seconds
 };

@@ -16,7 +16,9 @@ Reader Reader::Field(const char* key) const {
   return Reader(*it, path);
 }
 
-Reader Reader::Item(std::size_t index) const { return Reader(v_.at(index), path_ + "[" + std::to_string(index) + "]"); }
+Reader Reader::Item(std::size_t index) const {
+  return Reader(v_.at(index), path_ + "[" + std::to_string(index) + "]");
+}
 
 std::size_t Reader::ListSize() const {
   if (!v_.is_array()) Fail("a list");
@@ -43,7 +45,9 @@ Vec3 Reader::Vector(float min) const {
   return Vec3(Item(0).Number(min), Item(1).Number(min), Item(2).Number(min));
 }
 
-void Reader::Fail(std::string expected) const { throw AssetError{path_.empty() ? "(top level)" : path_, std::move(expected)}; }
+void Reader::Fail(std::string expected) const {
+  throw AssetError{path_.empty() ? "(top level)" : path_, std::move(expected)};
+}
 
 bool ReadFile(const std::string& path, std::string& text, std::string_view what) {
   std::ifstream in(path, std::ios::binary);

@@ -23,13 +23,13 @@ class Reader {
   Reader(const nlohmann::json& value, std::string path) : v_(value), path_(std::move(path)) {}
   const nlohmann::json& value() const { return v_; }
   bool Has(const char* key) const { return v_.is_object() && v_.contains(key); }
-  Reader Field(const char* key) const;        // must exist
+  Reader Field(const char* key) const;  // must exist
   Reader Item(std::size_t index) const;
-  std::size_t ListSize() const;              // must be a list
+  std::size_t ListSize() const;  // must be a list
   void ExpectObject() const;
-  std::string Text() const;                  // non-empty
-  float Number(float min) const;             // finite, >= min
-  Vec3 Vector(float min) const;              // [x, y, z], each >= min
+  std::string Text() const;       // non-empty
+  float Number(float min) const;  // finite, >= min
+  Vec3 Vector(float min) const;   // [x, y, z], each >= min
   [[noreturn]] void Fail(std::string expected) const;
 
  private:

@@ -6,9 +6,9 @@
 namespace engine {
 
 struct CameraState {
-  Vec3 position{0, 1, -10};      // world units
-  Quat rotation{1, 0, 0, 0};     // looks along its local +z
-  float fieldOfView = 60;        // vertical, degrees
+  Vec3 position{0, 1, -10};   // world units
+  Quat rotation{1, 0, 0, 0};  // looks along its local +z
+  float fieldOfView = 60;     // vertical, degrees
 };
 
 // `a` at t = 0 and `b` at t = 1 exactly; rotation by spherical

@@ -39,7 +39,8 @@ struct NoiseProfile {
   // Loads and validates a profile; nullptr after one error line naming the
   // file and the field.
   static std::shared_ptr<const NoiseProfile> Load(const std::string& path);
-  static std::shared_ptr<const NoiseProfile> Parse(std::string_view json, const std::string& source);
+  static std::shared_ptr<const NoiseProfile> Parse(std::string_view json,
+                                                   const std::string& source);
 };
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 
 #include "engine/camera/CameraBrain.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 
 namespace engine {
@@ -19,7 +18,9 @@ void VirtualCamera::SetPriority(int priority) {
   stamp_ = ++g_lastStamp;
 }
 
-void VirtualCamera::Prioritize() { stamp_ = ++g_lastStamp; }
+void VirtualCamera::Prioritize() {
+  stamp_ = ++g_lastStamp;
+}
 
 bool VirtualCamera::IsLive() const {
   const CameraBrain* brain = scene().FindSystem<CameraBrain>();
@@ -27,7 +28,9 @@ bool VirtualCamera::IsLive() const {
 }
 
 void VirtualCamera::Awake() {
-  if (noise.seed == 0) noise.seed = Random::Range(1.0f, 1000.0f);
+  // From the instance id rather than the shared generator, so that cameras
+  // leave the game's random sequence alone.
+  if (noise.seed == 0) noise.seed = 1 + static_cast<float>((instanceId() * 7919) % 997);
 }
 
 void VirtualCamera::OnEnable() {
@@ -45,7 +48,8 @@ void VirtualCamera::UpdateState(float deltaTime, bool snap) {
   Vec3 desired = transform().position();
   if (target) {
     const Transform& t = target->transform();
-    desired = t.position() + (offsetSpace == OffsetSpace::World ? followOffset : t.rotation() * followOffset);
+    desired = t.position() +
+              (offsetSpace == OffsetSpace::World ? followOffset : t.rotation() * followOffset);
   }
   if (snap || !hasBase_ || !target || !(followDamping > 0)) {
     base_ = desired;

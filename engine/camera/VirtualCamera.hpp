@@ -33,7 +33,7 @@ struct NoiseStage {
   std::shared_ptr<const NoiseProfile> profile;
   float amplitudeGain = 1;
   float frequencyGain = 1;
-  float seed = 0;  // picks this camera's noise field; drawn at creation
+  float seed = 0;  // picks this camera's noise field; 0: chosen at creation
 };
 
 class VirtualCamera final : public Component {

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class Ease {
   Linear,
   InSine, OutSine, InOutSine,
@@ -21,6 +22,7 @@ enum class Ease {
   InElastic, OutElastic, InOutElastic,
   InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 // The ease of a new tween.

@@ -61,7 +61,9 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
   return *this;
 }
 
-bool Tween::Alive() const { return (!targetSet_ || target_) && (!guardSet_ || guard_); }
+bool Tween::Alive() const {
+  return (!targetSet_ || target_) && (!guardSet_ || guard_);
+}
 
 bool Tween::BelongsTo(const Object* target) const {
   return state_ == State::Active && targetSet_ && target_.get() == target;
@@ -139,7 +141,8 @@ void Tween::Advance(float unscaledDelta, float scaledDelta) {
       return;
     }
     // Endless loops keep only the parity of huge cycle counts.
-    const int n = passed > 1e6 ? static_cast<int>(std::fmod(passed, 2.0)) + 2 : static_cast<int>(passed);
+    const int n =
+        passed > 1e6 ? static_cast<int>(std::fmod(passed, 2.0)) + 2 : static_cast<int>(passed);
     cycle_ += n;
     if (cycle_ > (1 << 29)) cycle_ = cycle_ % 2;
     elapsed_ -= passed * duration_;

@@ -11,8 +11,10 @@ TweenSystem::TweenSystem(Scene& /*scene*/) {}
 
 TweenSystem::~TweenSystem() = default;
 
-Tween& TweenSystem::Add(std::unique_ptr<detail::TweenTrack> track, float duration, Ref<Object> guard) {
-  tweens_.push_back(std::unique_ptr<Tween>(new Tween(std::move(track), duration, std::move(guard))));
+Tween& TweenSystem::Add(std::unique_ptr<detail::TweenTrack> track, float duration,
+                        Ref<Object> guard) {
+  tweens_.push_back(
+      std::unique_ptr<Tween>(new Tween(std::move(track), duration, std::move(guard))));
   return *tweens_.back();
 }
 
@@ -23,7 +25,8 @@ void TweenSystem::PostUpdate(float deltaTime) {
   updating_ = true;
   for (std::size_t i = 0; i < n; ++i) tweens_[i]->Advance(unscaled, deltaTime);
   updating_ = false;
-  std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return t->state_ != Tween::State::Active; });
+  std::erase_if(tweens_,
+                [](const std::unique_ptr<Tween>& t) { return t->state_ != Tween::State::Active; });
 }
 
 int TweenSystem::Kill(const Object* target, bool complete) {
@@ -41,14 +44,14 @@ int TweenSystem::Kill(const Object* target, bool complete) {
 
 int TweenSystem::Count(const Object* target) const {
   if (!target) return 0;
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const std::unique_ptr<Tween>& t) {
-    return t->BelongsTo(target) && t->active();
-  }));
+  return static_cast<int>(std::count_if(
+      tweens_.begin(), tweens_.end(),
+      [&](const std::unique_ptr<Tween>& t) { return t->BelongsTo(target) && t->active(); }));
 }
 
 std::size_t TweenSystem::activeCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(tweens_.begin(), tweens_.end(), [](const std::unique_ptr<Tween>& t) { return t->active(); }));
+  return static_cast<std::size_t>(std::count_if(
+      tweens_.begin(), tweens_.end(), [](const std::unique_ptr<Tween>& t) { return t->active(); }));
 }
 
 }  // namespace engine

@@ -13,8 +13,12 @@ namespace engine {
 namespace {
 
 // a at t = 0 and b at t = 1, exactly.
-float Mix(float a, float b, float t) { return a * (1 - t) + b * t; }
-Vec3 Mix(Vec3 a, Vec3 b, float t) { return a * (1 - t) + b * t; }
+float Mix(float a, float b, float t) {
+  return a * (1 - t) + b * t;
+}
+Vec3 Mix(Vec3 a, Vec3 b, float t) {
+  return a * (1 - t) + b * t;
+}
 
 template <class T>
 class ValueTrack final : public detail::TweenTrack {
@@ -25,7 +29,8 @@ class ValueTrack final : public detail::TweenTrack {
   void Apply(float eased, float /*linear*/) override {
     if (!set_) return;
     if constexpr (std::is_same_v<T, int>) {
-      const double v = static_cast<double>(start_) * (1 - eased) + static_cast<double>(end_) * eased;
+      const double v =
+          static_cast<double>(start_) * (1 - eased) + static_cast<double>(end_) * eased;
       set_(static_cast<int>(std::lround(v)));
     } else {
       set_(Mix(start_, end_, eased));
@@ -57,7 +62,9 @@ class FadeTrack final : public detail::TweenTrack {
 
 enum class Channel { LocalPosition, LocalScale };
 
-Vec3 Read(Transform& t, Channel c) { return c == Channel::LocalPosition ? t.localPosition() : t.localScale(); }
+Vec3 Read(Transform& t, Channel c) {
+  return c == Channel::LocalPosition ? t.localPosition() : t.localScale();
+}
 void Write(Transform& t, Channel c, Vec3 v) {
   if (c == Channel::LocalPosition) {
     t.SetLocalPosition(v);
@@ -106,7 +113,10 @@ class JumpTrack final : public detail::TweenTrack {
 class PunchTrack final : public detail::TweenTrack {
  public:
   PunchTrack(Transform& t, Vec3 punch, int vibrato, float elasticity)
-      : t_(t), punch_(punch), vibrato_(std::max(vibrato, 1)), elasticity_(std::clamp(elasticity, 0.0f, 1.0f)) {}
+      : t_(t),
+        punch_(punch),
+        vibrato_(std::max(vibrato, 1)),
+        elasticity_(std::clamp(elasticity, 0.0f, 1.0f)) {}
   void Begin() override { start_ = t_.localScale(); }
   void Apply(float eased, float) override {
     if (eased <= 0 || eased >= 1) {
@@ -128,7 +138,8 @@ class PunchTrack final : public detail::TweenTrack {
   Vec3 start_{};
 };
 
-Tween& Start(Scene& scene, std::unique_ptr<detail::TweenTrack> track, float duration, Ref<Object> guard = {}) {
+Tween& Start(Scene& scene, std::unique_ptr<detail::TweenTrack> track, float duration,
+             Ref<Object> guard = {}) {
   return scene.GetSystem<TweenSystem>().Add(std::move(track), duration, std::move(guard));
 }
 
@@ -139,21 +150,25 @@ Tween& OnTransform(Transform& t, std::unique_ptr<detail::TweenTrack> track, floa
 
 }  // namespace
 
-Tween& Tweens::ToValue(Scene& scene, std::function<int()> get, std::function<void(int)> set, int end, float d) {
+Tween& Tweens::ToValue(Scene& scene, std::function<int()> get, std::function<void(int)> set,
+                       int end, float d) {
   return Start(scene, std::make_unique<ValueTrack<int>>(std::move(get), std::move(set), end), d);
 }
-Tween& Tweens::ToValue(Scene& scene, std::function<float()> get, std::function<void(float)> set, float end,
-                       float d) {
+Tween& Tweens::ToValue(Scene& scene, std::function<float()> get, std::function<void(float)> set,
+                       float end, float d) {
   return Start(scene, std::make_unique<ValueTrack<float>>(std::move(get), std::move(set), end), d);
 }
-Tween& Tweens::ToValue(Scene& scene, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 end, float d) {
+Tween& Tweens::ToValue(Scene& scene, std::function<Vec3()> get, std::function<void(Vec3)> set,
+                       Vec3 end, float d) {
   return Start(scene, std::make_unique<ValueTrack<Vec3>>(std::move(get), std::move(set), end), d);
 }
 
 Tween& Tweens::DoScale(Transform& t, Vec3 end, float duration) {
   return OnTransform(t, std::make_unique<TransformTrack>(t, Channel::LocalScale, end), duration);
 }
-Tween& Tweens::DoScale(Transform& t, float end, float duration) { return DoScale(t, Vec3(end), duration); }
+Tween& Tweens::DoScale(Transform& t, float end, float duration) {
+  return DoScale(t, Vec3(end), duration);
+}
 
 Tween& Tweens::DoLocalMove(Transform& t, Vec3 end, float duration) {
   return OnTransform(t, std::make_unique<TransformTrack>(t, Channel::LocalPosition, end), duration);
@@ -163,7 +178,8 @@ Tween& Tweens::DoLocalJump(Transform& t, Vec3 end, float height, int hops, float
   return OnTransform(t, std::make_unique<JumpTrack>(t, end, height, hops), duration);
 }
 
-Tween& Tweens::DoPunchScale(Transform& t, Vec3 punch, float duration, int vibrato, float elasticity) {
+Tween& Tweens::DoPunchScale(Transform& t, Vec3 punch, float duration, int vibrato,
+                            float elasticity) {
   return OnTransform(t, std::make_unique<PunchTrack>(t, punch, vibrato, elasticity), duration)
       .SetEase(Ease::Linear);
 }
@@ -172,8 +188,8 @@ Tween& Tweens::DoPulseScale(Transform& t, Vec3 peak, float halfCycle) {
   return DoScale(t, peak, halfCycle).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 }
 
-Tween& Tweens::DoFade(Scene& scene, std::function<float()> get, std::function<void(float)> set, float end,
-                      float duration) {
+Tween& Tweens::DoFade(Scene& scene, std::function<float()> get, std::function<void(float)> set,
+                      float end, float duration) {
   return Start(scene, std::make_unique<FadeTrack>(std::move(get), std::move(set), end), duration);
 }
 
@@ -181,8 +197,12 @@ int Tweens::Kill(Scene& scene, const Object* target, bool complete) {
   TweenSystem* system = scene.FindSystem<TweenSystem>();
   return system ? system->Kill(target, complete) : 0;
 }
-int Tweens::Kill(GameObject& target, bool complete) { return Kill(target.scene(), &target, complete); }
-int Tweens::Kill(Component& target, bool complete) { return Kill(target.scene(), &target, complete); }
+int Tweens::Kill(GameObject& target, bool complete) {
+  return Kill(target.scene(), &target, complete);
+}
+int Tweens::Kill(Component& target, bool complete) {
+  return Kill(target.scene(), &target, complete);
+}
 
 bool Tweens::IsTweening(Scene& scene, const Object* target) {
   TweenSystem* system = scene.FindSystem<TweenSystem>();

@@ -8,8 +8,9 @@
 //   // Transform helpers: they belong to the transform's GameObject (their
 //   // target by default), so Tweens::Kill(object) stops them, and they stop
 //   // silently when that object is destroyed.
-//   Tweens::DoScale(button.transform(), 1.05f, 2.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
-//   Tweens::DoLocalJump(hostage.transform(), spot, 2.0f, 1, 0.5f).SetEase(Ease::OutSine);
+//   Tweens::DoScale(button.transform(), 1.05f, 2.0f).SetEase(Ease::Linear).SetLoops(-1,
+//   LoopType::Yoyo); Tweens::DoLocalJump(hostage.transform(), spot, 2.0f, 1,
+//   0.5f).SetEase(Ease::OutSine);
 #pragma once
 
 #include <functional>
@@ -54,8 +55,8 @@ class Tweens {
   static Tween& DoPulseScale(Transform& transform, Vec3 peak, float halfCycle);
   // An opacity in [0, 1] through a getter and a setter (panel groups,
   // materials); `end` is clamped to [0, 1].
-  static Tween& DoFade(Scene& scene, std::function<float()> getter, std::function<void(float)> setter,
-                       float end, float duration);
+  static Tween& DoFade(Scene& scene, std::function<float()> getter,
+                       std::function<void(float)> setter, float end, float duration);
 
   // Kills every tween of `target` (see Tween::Kill); returns how many.
   static int Kill(Scene& scene, const Object* target, bool complete = false);

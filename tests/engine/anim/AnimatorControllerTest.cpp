@@ -21,7 +21,8 @@ TEST(AnimatorController, TheShippedControllersLoadAndAreShared) {
     EXPECT_EQ(c->name(), name);
     EXPECT_EQ(AnimatorController::Load(path), c);
   }
-  auto character = AnimatorController::Load(std::string(HEXCAPE_DATA_SOURCE_DIR) + "/anim/Character.json");
+  auto character =
+      AnimatorController::Load(std::string(HEXCAPE_DATA_SOURCE_DIR) + "/anim/Character.json");
   for (const char* state : {"Idle", "Run", "Alert", "Attack", "Death", "Celebrate"}) {
     EXPECT_GE(character->FindState(state), 0) << state;
   }
@@ -47,17 +48,21 @@ TEST(AnimatorController, BadAssetsAreRejectedWithTheFieldNamed) {
       {R"({ "name": "T", "states": [] })", "states"},
       {R"({ "name": "T", "states": [ { "name": "Idle" } ] })", "states[0].length"},
       {R"({ "name": "T", "states": [ { "name": "Idle", "length": 0 } ] })", "states[0].length"},
-      {R"({ "name": "T", "states": [ { "name": "Idle", "length": 1, "loop": 1 } ] })", "states[0].loop"},
+      {R"({ "name": "T", "states": [ { "name": "Idle", "length": 1, "loop": 1 } ] })",
+       "states[0].loop"},
       {R"({ "name": "T", "states": [ { "name": "A", "length": 1 }, { "name": "A", "length": 1 } ] })",
        "states[1].name"},
       {R"({ "name": "T", "states": [ { "name": "Idle", "length": 1,
            "events": [ { "time": 1.5, "function": "Hit" } ] } ] })",
        "states[0].events[0].time"},
       {R"({ "name": "T", "defaultState": "Run", )" + ok + "}", "defaultState"},
-      {R"({ "name": "T", "parameters": [ { "name": "X", "type": "vector" } ], )" + ok + "}", "parameters[0].type"},
-      {R"({ "name": "T", "parameters": [ { "name": "X", "type": "int", "default": 1.5 } ], )" + ok + "}",
+      {R"({ "name": "T", "parameters": [ { "name": "X", "type": "vector" } ], )" + ok + "}",
+       "parameters[0].type"},
+      {R"({ "name": "T", "parameters": [ { "name": "X", "type": "int", "default": 1.5 } ], )" + ok +
+           "}",
        "parameters[0].default"},
-      {R"({ "name": "T", )" + ok + R"(, "transitions": [ { "from": "Idle", "to": "Nowhere", "hasExitTime": true } ] })",
+      {R"({ "name": "T", )" + ok +
+           R"(, "transitions": [ { "from": "Idle", "to": "Nowhere", "hasExitTime": true } ] })",
        "transitions[0].to"},
       {R"({ "name": "T", )" + ok + R"(, "transitions": [ { "from": "Idle", "to": "Idle" } ] })",
        "transitions[0].conditions"},
@@ -72,7 +77,8 @@ TEST(AnimatorController, BadAssetsAreRejectedWithTheFieldNamed) {
            R"(, "transitions": [ { "from": "Idle", "to": "Idle",
            "conditions": [ { "parameter": "F", "mode": "less" } ] } ] })",
        "transitions[0].conditions[0].threshold"},
-      {R"({ "name": "T", )" + ok + R"(, "transitions": [ { "from": "AnyState", "to": "Idle", "hasExitTime": true } ] })",
+      {R"({ "name": "T", )" + ok +
+           R"(, "transitions": [ { "from": "AnyState", "to": "Idle", "hasExitTime": true } ] })",
        "transitions[0].hasExitTime"},
   };
   for (const auto& c : cases) {

@@ -148,6 +148,20 @@ TEST_F(AnimatorTest, AnyStateTransitionsWinAndDoNotReenterTheirOwnState) {
   EXPECT_EQ(animator.clipPhase(), 1.0f);  // a non-looping clip holds its last pose
 }
 
+TEST_F(AnimatorTest, AnAnyStateTransitionInterruptsABlendButOthersWaitForItsEnd) {
+  animator.SetBool("Moving", true);
+  animator.SetFloat("Speed", 1);
+  f.Frames(1);  // Idle -> Run, a 0.2 s blend
+  ASSERT_TRUE(animator.inTransition());
+  animator.SetInteger("Mode", 2);  // Run -> Idle holds, but not during the blend
+  f.Frames(3);
+  EXPECT_EQ(animator.currentStateName(), "Run");
+  animator.SetBool("Dead", true);
+  f.Frames(1);
+  EXPECT_EQ(animator.currentStateName(), "Death");
+  EXPECT_FALSE(animator.inTransition());  // the Death transition has no blend
+}
+
 TEST_F(AnimatorTest, AClipEventCallsItsOperationOncePerPass) {
   f.Frames(29);
   EXPECT_EQ(listener.ticks, 0);
@@ -231,6 +245,23 @@ TEST_F(AnimatorTest, EventsOfTheStateBeingBlendedOutStillFire) {
   EXPECT_EQ(listener.hits, 0);
   f.Frames(4);
   EXPECT_EQ(listener.hits, 1);
+}
+
+TEST_F(AnimatorTest, AnEventHandlerMayReplaceTheController) {
+  const char* json = R"({ "name": "Solo", "states": [ { "name": "Only", "length": 0.1, "loop": true,
+                          "events": [ { "time": 0.5, "function": "Swap" }, { "time": 0.6, "function": "Swap" } ] } ] })";
+  auto& other = f.scene().CreateObject("Swapper");
+  auto& a =
+      other.AddComponent<Animator>(AnimatorController::Parse(json, "solo"));  // the only owner
+  int swaps = 0;
+  auto sub = a.RegisterEvent("Swap", [&] {
+    ++swaps;
+    a.SetController(AnimatorController::Parse(json, "solo"));
+  });
+  f.Frames(1, 0.2f);  // one step over both events: the second is not fired after the swap
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(a.currentStateName(), "Only");
+  EXPECT_EQ(a.normalizedTime(), 0.0f);
 }
 
 TEST_F(AnimatorTest, UnknownParametersLogOneErrorLinePerName) {

@@ -107,7 +107,8 @@ TEST_F(VirtualCameraTest, NoiseShakesWithinTheProfileAmplitudesAndAShakeTweenEnd
 
   // A camera shake: the gain falls to 0 with the tween's default ease.
   engine::Tweens::To(
-      f.scene(), [&] { return cam.noise.amplitudeGain; }, [&](float g) { cam.noise.amplitudeGain = g; }, 0.0f, 0.5f)
+      f.scene(), [&] { return cam.noise.amplitudeGain; },
+      [&](float g) { cam.noise.amplitudeGain = g; }, 0.0f, 0.5f)
       .SetTarget(&cam);
   f.Seconds(0.6f);
   EXPECT_EQ(cam.noise.amplitudeGain, 0.0f);

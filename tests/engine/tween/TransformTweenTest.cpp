@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "engine/tween/TweenSystem.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -66,7 +66,9 @@ TEST_F(TransformTweenTest, PulseAndPunchScaleHelpers) {
   Tweens::Kill(object);
 
   float biggest = 0;
-  Tweens::DoPunchScale(t, Vec3(0.5f), 0.5f, 6).OnUpdate([&] { biggest = std::max(biggest, t.localScale().x); });
+  Tweens::DoPunchScale(t, Vec3(0.5f), 0.5f, 6).OnUpdate([&] {
+    biggest = std::max(biggest, t.localScale().x);
+  });
   f.Frames(40);
   EXPECT_GT(biggest, 2.2f);
   EXPECT_EQ(t.localScale(), Vec3(2));
@@ -86,7 +88,8 @@ TEST_F(TransformTweenTest, ATransformTweenStopsWhenItsObjectIsDestroyed) {
 TEST_F(TransformTweenTest, FadesClampToTheUnitRange) {
   float alpha = 1;
   bool hidden = false;
-  Tweens::DoFade(f.scene(), [&] { return alpha; }, [&](float a) { alpha = a; }, -2.0f, 1.5f)
+  Tweens::DoFade(
+      f.scene(), [&] { return alpha; }, [&](float a) { alpha = a; }, -2.0f, 1.5f)
       .SetEase(Ease::Linear)
       .OnComplete([&] { hidden = true; });
   f.Seconds(0.75f);

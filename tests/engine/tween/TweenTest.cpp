@@ -6,8 +6,8 @@
 
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/tween/Tweens.hpp"
 #include "engine/tween/TweenSystem.hpp"
+#include "engine/tween/Tweens.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -26,14 +26,17 @@ struct TweenTest : ::testing::Test {
   engine::GameObject& owner = f.scene().CreateObject("Owner");
   float value = 0;
   Tween& FloatTo(float end, float duration) {
-    return Tweens::To(f.scene(), [this] { return value; }, [this](float v) { value = v; }, end, duration);
+    return Tweens::To(
+        f.scene(), [this] { return value; }, [this](float v) { value = v; }, end, duration);
   }
 };
 
 TEST_F(TweenTest, AFloatTweenRunsItsDurationEndsExactlyAndCompletesOnce) {
   value = 0.1f;
   int steps = 0, completions = 0;
-  FloatTo(0.3f, 1.0f).SetEase(Ease::InOutSine).OnUpdate([&] { ++steps; }).OnComplete([&] { ++completions; });
+  FloatTo(0.3f, 1.0f).SetEase(Ease::InOutSine).OnUpdate([&] { ++steps; }).OnComplete([&] {
+    ++completions;
+  });
   f.Frames(30);
   EXPECT_NEAR(value, 0.2f, 0.01f);
   EXPECT_EQ(completions, 0);
@@ -56,7 +59,8 @@ TEST_F(TweenTest, TheDefaultEaseIsOutQuad) {
 TEST_F(TweenTest, IntTweensRoundAndReportEveryStep) {
   int money = 25;
   std::vector<int> seen;
-  Tweens::To(f.scene(), [&] { return money; }, [&](int v) { money = v; }, 100, 1.0f)
+  Tweens::To(
+      f.scene(), [&] { return money; }, [&](int v) { money = v; }, 100, 1.0f)
       .SetEase(Ease::Linear)
       .OnUpdate([&] { seen.push_back(money); });
   f.Seconds(1.1f);
@@ -68,7 +72,9 @@ TEST_F(TweenTest, IntTweensRoundAndReportEveryStep) {
 
 TEST_F(TweenTest, Vec3TweensInterpolateEachAxis) {
   Vec3 v(0, 10, -2);
-  Tweens::To(f.scene(), [&] { return v; }, [&](Vec3 x) { v = x; }, Vec3(4, 0, 2), 0.5f).SetEase(Ease::Linear);
+  Tweens::To(
+      f.scene(), [&] { return v; }, [&](Vec3 x) { v = x; }, Vec3(4, 0, 2), 0.5f)
+      .SetEase(Ease::Linear);
   f.Frames(15);
   EXPECT_NEAR(v.x, 2, 1e-4f);
   EXPECT_NEAR(v.y, 5, 1e-4f);
@@ -80,7 +86,9 @@ TEST_F(TweenTest, Vec3TweensInterpolateEachAxis) {
 TEST_F(TweenTest, AYoyoLoopReturnsToItsStart) {
   value = 2;
   int steps = 0, completions = 0;
-  FloatTo(5, 0.5f).SetLoops(2, LoopType::Yoyo).OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completions; });
+  FloatTo(5, 0.5f).SetLoops(2, LoopType::Yoyo).OnStepComplete([&] { ++steps; }).OnComplete([&] {
+    ++completions;
+  });
   f.Frames(30);  // end of the first cycle
   EXPECT_NEAR(value, 5, 1e-4f);
   f.Frames(15);
@@ -101,7 +109,8 @@ TEST_F(TweenTest, RestartLoopsJumpBackAndEndlessLoopsNeverComplete) {
 
   float pulse = 1;
   bool completed = false;
-  Tween& endless = Tweens::To(f.scene(), [&] { return pulse; }, [&](float v) { pulse = v; }, 2.0f, 0.25f)
+  Tween& endless = Tweens::To(
+                       f.scene(), [&] { return pulse; }, [&](float v) { pulse = v; }, 2.0f, 0.25f)
                        .SetLoops(-1, LoopType::Yoyo)
                        .OnComplete([&] { completed = true; });
   f.Seconds(10);
@@ -130,7 +139,8 @@ TEST_F(TweenTest, ADelayWaitsAndTheStartValueIsReadWhenItEnds) {
 TEST_F(TweenTest, ScaledTweensStopWhileTimeIsPausedUnscaledOnesGoOn) {
   float unscaled = 0;
   FloatTo(1, 1).SetEase(Ease::Linear);
-  Tweens::To(f.scene(), [&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 1.0f)
+  Tweens::To(
+      f.scene(), [&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 1.0f)
       .SetEase(Ease::Linear)
       .SetUnscaled();
   f.Frames(15);
@@ -159,7 +169,8 @@ TEST_F(TweenTest, KillingWithCompletionJumpsToTheEndOfTheLastCycle) {
   float other = 0;
   int completions = 0;
   FloatTo(1, 1).SetLoops(3, LoopType::Yoyo).SetTarget(&owner).OnComplete([&] { ++completions; });
-  Tweens::To(f.scene(), [&] { return other; }, [&](float v) { other = v; }, 8.0f, 1.0f);  // no target
+  Tweens::To(
+      f.scene(), [&] { return other; }, [&](float v) { other = v; }, 8.0f, 1.0f);  // no target
   f.Frames(10);
   EXPECT_EQ(Tweens::Kill(f.scene(), &owner, true), 1);
   EXPECT_EQ(value, 1.0f);  // three yo-yo cycles end on the end value
@@ -203,9 +214,12 @@ TEST_F(TweenTest, ZeroDurationAppliesTheEndAtTheNextStep) {
 TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
   float second = 0;
   FloatTo(1, 0.1f).OnComplete([&] {
-    Tweens::To(f.scene(), [&] { return second; }, [&](float v) { second = v; }, 1.0f, 0.1f).SetTarget(&owner);
+    Tweens::To(
+        f.scene(), [&] { return second; }, [&](float v) { second = v; }, 1.0f, 0.1f)
+        .SetTarget(&owner);
     Tweens::Kill(f.scene(), &owner);  // kills the new one at once
-    Tweens::To(f.scene(), [&] { return second; }, [&](float v) { second = v; }, 2.0f, 0.1f);
+    Tweens::To(
+        f.scene(), [&] { return second; }, [&](float v) { second = v; }, 2.0f, 0.1f);
   });
   f.Frames(30);
   EXPECT_EQ(value, 1);
