@@ -28,10 +28,11 @@ void BevelBox(MeshBuilder& b, Vec3 center, Vec3 size, float bevel) {
 MeshData HexFloor(const MazeSettings& s) {
   const float r = Corner(kRoomWidth);
   MeshBuilder b("HexFloor");
-  b.BeginSlot();  // 0: base, a plinth under the walls with a chamfered rim
+  b.BeginSlot();  // 0: base, a plinth under the walls with a chamfered rim, and a centre inlay
   b.AddPrism(Vec3(0), 6, r, -s.floorThickness, -0.06f, 0);
   b.AddFrustum(Vec3(0, -0.06f, 0), r, r * 0.94f, 0.04f, 6);
-  b.BeginSlot();  // 1: surface, an inset slab with a central hex inlay
+  b.AddPrism(Vec3(0), 6, r * 0.2f, 0.0f, 0.01f, 30);
+  b.BeginSlot();  // 1: surface, an inset slab with a ring of flagstones
   b.AddPrism(Vec3(0), 6, r * 0.93f, -0.03f, 0.0f, 0);
   b.AddPrism(Vec3(0), 6, r * 0.42f, 0.0f, 0.008f, 30);
   for (int k = 0; k < 6; ++k) {
