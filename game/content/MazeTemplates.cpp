@@ -57,7 +57,8 @@ std::vector<Vec3> FloorHull(const MazeSettings& s) {
 
 // A side's pivot is the top of the wall at the middle of the edge, where its
 // alarm lamp sits; x runs along the edge and z points out of the room.
-void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* debris) {
+void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* debris,
+               const std::shared_ptr<const engine::AnimatorController>& doorAnimator) {
   const MazeSettings& s = c.settings;
   const MazeColors& col = c.colors;
   Side& sd = side.AddComponent<Side>();
@@ -98,7 +99,7 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
   const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
-  auto& anim = door.AddComponent<engine::Animator>(engine::AnimatorController::Load(DataPath(s.doorAnimator)));
+  auto& anim = door.AddComponent<engine::Animator>(doorAnimator);
   GameObject& trigger = Child(door, "DoorTrigger");
   trigger.SetLayer(s.characterTriggerLayer);
   trigger.AddComponent<engine::BoxCollider>(s.doorTriggerSize, Vec3(0, 0.5f * s.doorTriggerSize.y, 0), true);
@@ -120,7 +121,8 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
 }
 
 // The room's root carries the Tile and the floor (renderer, collider, tag).
-void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* debris) {
+void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* debris,
+               const std::shared_ptr<const engine::AnimatorController>& doorAnimator) {
   const MazeSettings& s = c.settings;
   const MazeColors& col = c.colors;
   Tile& tile = root.AddComponent<Tile>();
@@ -136,7 +138,7 @@ void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* deb
     GameObject& side = root.scene().CreateObject(fmt::format("Side{}", k), &root.transform());
     const engine::Quat q = engine::AngleAxis(yaw, engine::vec3::up);
     side.transform().SetLocalPositionAndRotation(q * (engine::vec3::forward * apothem) + Vec3(0, s.wallHeight, 0), q);
-    BuildSide(side, c, debris);
+    BuildSide(side, c, debris, doorAnimator);
     tile._sides.emplace_back(side.GetComponent<Side>());
   }
 
@@ -187,10 +189,27 @@ void BuildDebris(GameObject& root, const MazeContent& c) {
   }
 }
 
+// The doors' state machine; it must hold the parameters the door controller sets.
+std::shared_ptr<const engine::AnimatorController> DoorAnimator(const MazeSettings& s) {
+  const std::string field = DataPath("maze/maze.json") + ": field 'door.animator'";
+  auto controller = engine::AnimatorController::Load(DataPath(s.doorAnimator));
+  if (!controller) throw DataError(field + " must name a valid animator asset, got '" + s.doorAnimator + "'");
+  const auto& params = controller->parameters();
+  const int isOpen = controller->FindParameter("isOpen");
+  const int trigger = controller->FindParameter(s.doorAnimationTrigger);
+  if (isOpen < 0 || params[isOpen].type != engine::AnimatorParameterType::Bool || trigger < 0 ||
+      params[trigger].type != engine::AnimatorParameterType::Trigger) {
+    throw DataError(field + " must have a bool 'isOpen' and the trigger named by 'door.animationTrigger' ('" +
+                    s.doorAnimationTrigger + "')");
+  }
+  return controller;
+}
+
 }  // namespace
 
 void RegisterMazeTemplates(const MazeContent& content) {
   auto c = std::make_shared<const MazeContent>(content);
+  auto doorAnimator = DoorAnimator(c->settings);  // checked before anything is registered
   for (auto [a, b] : c->settings.ignoreLayerPairs) engine::Physics::IgnoreLayerCollision(a, b);
   RegisterMazeModels(c->settings);
   const engine::Prefab& debris = engine::PrefabCatalogue::Register("WallBreakFX", [c](GameObject& root) {
@@ -198,7 +217,9 @@ void RegisterMazeTemplates(const MazeContent& content) {
   });
   engine::PrefabCatalogue::Register("MazeEntrance", [c](GameObject& root) { BuildEntrance(root, *c); });
   engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
-  engine::PrefabCatalogue::Register("MazeRoom", [c, d = &debris](GameObject& root) { BuildRoom(root, *c, d); });
+  engine::PrefabCatalogue::Register("MazeRoom", [c, d = &debris, doorAnimator](GameObject& root) {
+    BuildRoom(root, *c, d, doorAnimator);
+  });
 }
 
 MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {

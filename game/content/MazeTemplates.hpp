@@ -14,7 +14,9 @@ class Grid;
 class LevelController;
 struct MazeContent;
 
-// Registers the maze's models and templates (again, if called again).
+// Registers the maze's models and templates (again, if called again), and
+// sets the maze's pairs in the layer collision table. Throws a DataError when
+// the door animator asset is missing or lacks the door's parameters.
 void RegisterMazeTemplates(const MazeContent& content);
 
 // The controllers a maze needs in a scene: a level controller, a colour

@@ -6,7 +6,9 @@
 
 #include "engine/core/Scene.hpp"
 #include "engine/platform/DataFolder.hpp"
+#include "engine/core/Log.hpp"
 #include "game/content/MazeData.hpp"
+#include "game/content/MazeTemplates.hpp"
 #include "game/maze/PrefabVariation.hpp"
 #include "tests/support/SceneFixture.hpp"
 
@@ -125,6 +127,21 @@ TEST(MazeData, BadFieldsNameTheFileTheFieldAndTheExpectation) {
   EXPECT_THROW(game::LoadMazeSettings(dir + "/missing.json"), game::DataError);
   std::ofstream(dir + "/broken.json") << "{ not json";
   EXPECT_THROW(game::LoadMazeSettings(dir + "/broken.json"), game::DataError);
+}
+
+TEST(MazeData, TheDoorAnimatorMustHoldTheDoorsParameters) {
+  for (auto [asset, trigger] : {std::pair{"anim/Door.json", "Knock"}, std::pair{"anim/Missing.json", "Open"}}) {
+    game::MazeContent content = game::DefaultMazeContent();
+    content.settings.doorAnimator = asset;
+    content.settings.doorAnimationTrigger = trigger;
+    engine::Log::Capture log;
+    try {
+      game::RegisterMazeTemplates(content);
+      ADD_FAILURE() << "accepted " << asset << " with " << trigger;
+    } catch (const game::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find("'door.animator'"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(MazeData, ColourSchemesNeedOneEntryAndRealColours) {
