@@ -100,6 +100,7 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
   auto& anim = door.AddComponent<engine::Animator>(doorAnimator);
+  anim.SetEnabled(false);  // woken by the door controller
   GameObject& trigger = Child(door, "DoorTrigger");
   trigger.SetLayer(s.characterTriggerLayer);
   trigger.AddComponent<engine::BoxCollider>(s.doorTriggerSize, Vec3(0, 0.5f * s.doorTriggerSize.y, 0), true);

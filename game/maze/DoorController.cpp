@@ -17,6 +17,7 @@ void DoorController::Touch(engine::Collider& other) {
   if (!IsCharacter(other) || isOpen) return;
   isOpen = true;
   if (engine::Animator* anim = _anim.get()) {
+    anim->SetEnabled(true);  // closed doors sleep
     anim->SetBool("isOpen", true);
     anim->SetTrigger(_doorSide);
     if (auto* pose = anim->GetComponent<DoorPose>()) pose->SetEnabled(true);
@@ -41,7 +42,10 @@ void DoorPose::Update() {
   angle_ = engine::MoveTowards(angle_, target, openAngle / length * engine::Time::deltaTime());
   if (leftLeaf) leftLeaf->transform().SetLocalRotation(engine::AngleAxis(angle_, engine::vec3::up));
   if (rightLeaf) rightLeaf->transform().SetLocalRotation(engine::AngleAxis(-angle_, engine::vec3::up));
-  if (state == "Closed" && angle_ == 0.0f) SetEnabled(false);
+  if (state == "Closed" && angle_ == 0.0f && !anim->GetBool("isOpen")) {
+    anim->SetEnabled(false);
+    SetEnabled(false);
+  }
 }
 
 }  // namespace game

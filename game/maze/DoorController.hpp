@@ -30,8 +30,9 @@ class DoorController : public engine::Component {
 };
 
 // DoorPose: swings the two door leaves after the door animator's state
-// (Closed, Opening, Open, Closing). It runs only while a door moves: the
-// door controller wakes it, and it sleeps again once the door is closed.
+// (Closed, Opening, Open, Closing). It and the animator run only while a
+// door moves: the door controller wakes them, and they sleep again once the
+// door is closed.
 class DoorPose : public engine::Component {
  public:
   engine::Ref<engine::Animator> animator;

@@ -253,6 +253,7 @@ TEST(DoorPose, SwingsTheLeavesOpenAndSleepsOnceClosed) {
   Door d(m);
   m.PhysicsStep();
   EXPECT_FALSE(d.pose->enabled());
+  EXPECT_FALSE(d.anim->enabled());
   engine::GameObject& body = Body(m, "Player", d.gap);
   m.fixture.Seconds(1.0f);
   EXPECT_TRUE(d.anim->IsInState("Open"));
@@ -262,6 +263,12 @@ TEST(DoorPose, SwingsTheLeavesOpenAndSleepsOnceClosed) {
   EXPECT_TRUE(d.anim->IsInState("Closed"));
   EXPECT_FLOAT_EQ(d.pose->angle(), 0.0f);
   EXPECT_FALSE(d.pose->enabled());
+  EXPECT_FALSE(d.anim->enabled());
+  body.transform().SetPosition(d.gap);  // and wakes up again
+  m.fixture.Seconds(1.0f);
+  EXPECT_TRUE(d.controller->isOpen);
+  EXPECT_TRUE(d.anim->enabled());
+  EXPECT_EQ(d.anim->currentStateName(), "Open");
 }
 
 }  // namespace
