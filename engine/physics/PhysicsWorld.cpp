@@ -42,10 +42,26 @@ constexpr float kMinExtent = 1e-4f;
 namespace detail {
 
 struct PhysicsBody {
+  // Hot in every step: kept together at the front.
   Collider* collider = nullptr;
-  Ref<Collider> ref;
   GameObject* object = nullptr;
   const Transform* transform = nullptr;
+  std::uint32_t serial = 0;
+  int layer = 0;
+  bool trigger = false;
+  bool moving = false;
+  bool dirty = false;
+  bool retired = false;
+  bool listenersKnown = false;
+  std::uint64_t componentPrint = 0;  // the object's component list when listeners were taken
+  std::vector<Component*> listeners;  // the object's components other than colliders
+
+  Ref<Collider> ref;
+  std::uint64_t version = 0;
+  std::uint64_t lastMoveStep = 0;
+  int tree = -1;
+  int movedSteps = 0;
+  std::size_t index = 0;  // in Impl::bodies
 
   btCollisionObject co;
   std::unique_ptr<btCollisionShape> shape;
@@ -64,18 +80,6 @@ struct PhysicsBody {
   Vec3 scale{1, 1, 1};
   btVector3 aabbMin{0, 0, 0};
   btVector3 aabbMax{0, 0, 0};
-
-  std::uint64_t version = 0;
-  std::uint64_t lastMoveStep = 0;
-  std::uint32_t serial = 0;
-  int layer = 0;
-  int tree = -1;
-  int movedSteps = 0;
-  std::size_t index = 0;  // in Impl::bodies
-  bool trigger = false;
-  bool moving = false;
-  bool dirty = false;
-  bool retired = false;
 
   Vec3 centre() const { return Gl(pose.getOrigin()); }
   btVector3 axisDir() const { return pose.getBasis().getColumn(axis); }
@@ -317,6 +321,17 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::vector<std::unique_ptr<PhysicsBody>> retired;
   std::vector<PhysicsBody*> dirty;
+  // Per serial: kDirty, kRetired. Lets the pair merge skip untouched bodies.
+  static constexpr std::uint8_t kDirty = 1, kRetired = 2;
+  std::vector<std::uint8_t> serialFlags{0};
+  // Per body, same index as `bodies`: what the step's sync reads.
+  struct Watch {
+    const Transform* transform;
+    const GameObject* object;
+    std::uint64_t version;
+    int layer;
+  };
+  std::vector<Watch> watch;
   std::vector<Pair> pairs;
   std::vector<Pair> found;
   std::vector<Pair> merged;
@@ -484,6 +499,7 @@ struct PhysicsWorld::Impl {
   void MarkDirty(PhysicsBody& b) {
     if (b.dirty) return;
     b.dirty = true;
+    serialFlags[b.serial] |= kDirty;
     dirty.push_back(&b);
   }
 
@@ -495,6 +511,7 @@ struct PhysicsWorld::Impl {
     b.object = &c.gameObject();
     b.transform = &c.transform();
     b.serial = nextSerial++;
+    serialFlags.push_back(0);
     b.layer = b.object->layer();
     b.trigger = c.isTrigger();
     b.moving = c.shape().upright;  // characters move
@@ -506,6 +523,7 @@ struct PhysicsWorld::Impl {
     AddToTree(b);
     b.index = bodies.size();
     bodies.push_back(std::move(owned));
+    watch.push_back({b.transform, b.object, b.version, b.layer});
     MarkDirty(b);
     return b;
   }
@@ -513,13 +531,23 @@ struct PhysicsWorld::Impl {
   void Remove(PhysicsBody& b) {
     RemoveFromTree(b);
     b.retired = true;
+    serialFlags[b.serial] |= kRetired;
     const std::size_t i = b.index;
     std::unique_ptr<PhysicsBody> owned = std::move(bodies[i]);
     if (i + 1 != bodies.size()) {
       bodies[i] = std::move(bodies.back());
       bodies[i]->index = i;
+      watch[i] = watch.back();
     }
     bodies.pop_back();
+    watch.pop_back();
+    // The colliders left on the object take their listeners afresh: a new
+    // component may reuse this one's address.
+    if (!b.object->destroying()) {
+      for (const auto& c : b.object->components()) {
+        if (auto* other = dynamic_cast<Collider*>(c.get()); other && other->body_) other->body_->listenersKnown = false;
+      }
+    }
     retired.push_back(std::move(owned));
   }
 
@@ -542,20 +570,34 @@ struct PhysicsWorld::Impl {
   }
 
   void Sync() {
-    for (const auto& owned : bodies) {
-      PhysicsBody& b = *owned;
-      const std::uint64_t v = b.transform->worldVersion();
-      if (v != b.version) {
-        b.version = v;
+    const std::size_t n = watch.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 8 < n) {
+        __builtin_prefetch(watch[i + 8].transform);
+        __builtin_prefetch(watch[i + 8].object);
+      }
+      Watch& w = watch[i];
+      const std::uint64_t v = w.transform->worldVersion();
+      const int layer = w.object->layer();
+      if (v == w.version && layer == w.layer) continue;
+      PhysicsBody& b = *bodies[i];
+      if (v != w.version) {
+        w.version = b.version = v;
         UpdatePose(b);
         NoteMoved(b);
       }
-      const int layer = b.object->layer();
-      if (layer != b.layer) {
+      if (layer != w.layer) {
+        w.layer = layer;
         SetLayer(b, layer);
         MarkDirty(b);
       }
     }
+  }
+
+  // Keeps the sync's copy in line after a pose update outside Sync.
+  void Watched(PhysicsBody& b) {
+    if (b.retired) return;
+    watch[b.index].version = b.version;
   }
 
   // ------------------------------------------------------------ narrowphase
@@ -576,11 +618,58 @@ struct PhysicsWorld::Impl {
       const btScalar r = a.radius + b.radius;
       return SegmentSegmentDistance2(a0, a1, b0, b1) <= r * r;
     }
+    if ((a.kind == K::Capsule && b.kind == K::Box) || (a.kind == K::Box && b.kind == K::Capsule)) {
+      const PhysicsBody& cap = a.kind == K::Capsule ? a : b;
+      const PhysicsBody& box = &cap == &a ? b : a;
+      const int quick = CapsuleBoxQuick(cap, box);
+      if (quick >= 0) return quick == 1;
+      return GjkOverlap(a, b);
+    }
     if (!Convex(a.kind) && !Convex(b.kind)) return false;
     if (Convex(a.kind) && Convex(b.kind)) return GjkOverlap(a, b);
     AnyContact result;
     trees[0].world->contactPairTest(&a.co, &b.co, result);
     return result.hit;
+  }
+
+  // Capsule against box without GJK where the answer is plain: 0 apart,
+  // 1 overlapping, -1 undecided.
+  static int CapsuleBoxQuick(const PhysicsBody& cap, const PhysicsBody& box) {
+    btVector3 a, b;
+    cap.Segment(a, b);
+    a = box.pose.invXform(a);
+    b = box.pose.invXform(b);
+    const btScalar r = cap.radius;
+    const btVector3& h = box.half;
+    for (int i = 0; i < 3; ++i) {
+      if (std::min(a[i], b[i]) - r > h[i] || std::max(a[i], b[i]) + r < -h[i]) return 0;
+    }
+    // The core segment enters the box.
+    btScalar t0 = 0, t1 = 1;
+    const btVector3 d = b - a;
+    bool crosses = true;
+    for (int i = 0; i < 3 && crosses; ++i) {
+      if (btFabs(d[i]) < 1e-9f) {
+        crosses = btFabs(a[i]) <= h[i];
+        continue;
+      }
+      btScalar u = (-h[i] - a[i]) / d[i], v = (h[i] - a[i]) / d[i];
+      if (u > v) std::swap(u, v);
+      t0 = std::max(t0, u);
+      t1 = std::min(t1, v);
+      crosses = t0 <= t1;
+    }
+    if (crosses) return 1;
+    auto near = [&](const btVector3& p) {
+      btScalar d2 = 0;
+      for (int i = 0; i < 3; ++i) {
+        const btScalar e = btFabs(p[i]) - h[i];
+        if (e > 0) d2 += e * e;
+      }
+      return d2 <= r * r;
+    };
+    if (near(a) || near(b)) return 1;
+    return -1;
   }
 
   static bool GjkOverlap(const PhysicsBody& a, const PhysicsBody& b) {
@@ -709,10 +798,11 @@ struct PhysicsWorld::Impl {
     while (i < pairs.size() || j < found.size()) {
       if (j == found.size() || (i < pairs.size() && pairs[i].key < found[j].key)) {
         const Pair& p = pairs[i++];
-        if (p.a->retired || p.b->retired) {
+        const std::uint8_t fa = serialFlags[p.key >> 32], fb = serialFlags[p.key & 0xFFFFFFFFu];
+        if ((fa | fb) & kRetired) {
           // Switched off: only the side still taking part hears of it.
-          reports[int(ReportKind::Exit)].push_back({p.a, p.b, !p.a->retired, !p.b->retired});
-        } else if (p.a->dirty || p.b->dirty) {
+          reports[int(ReportKind::Exit)].push_back({p.a, p.b, !(fa & kRetired), !(fb & kRetired)});
+        } else if ((fa | fb) & kDirty) {
           reports[int(ReportKind::Exit)].push_back({p.a, p.b, true, true});
         } else {
           reports[int(ReportKind::Stay)].push_back({p.a, p.b, true, true});
@@ -730,25 +820,43 @@ struct PhysicsWorld::Impl {
       }
     }
     pairs.swap(merged);
-    for (PhysicsBody* b : dirty) b->dirty = false;
+    for (PhysicsBody* b : dirty) {
+      b->dirty = false;
+      serialFlags[b->serial] &= std::uint8_t(~kDirty);
+    }
     dirty.clear();
   }
 
   // Whether `b`'s object still takes reports in this step.
   static bool Receives(const PhysicsBody& b) {
-    if (b.retired) return false;
-    const GameObject& go = *b.object;
-    return go.activeInHierarchy() && !go.destroying() && b.collider->isActiveAndEnabled();
+    return !b.retired && b.object->activeInHierarchy() && !b.object->destroying();
+  }
+
+  // The components of `b`'s object that can listen (colliders never do),
+  // taken again whenever the object's component list changed.
+  static const std::vector<Component*>& Listeners(PhysicsBody& b) {
+    const auto& components = b.object->components();
+    std::uint64_t print = components.size();
+    for (const auto& c : components) print = print * 0x9E3779B97F4A7C15ull + std::uint64_t(std::uintptr_t(c.get()));
+    if (b.listenersKnown && print == b.componentPrint) return b.listeners;
+    b.listeners.clear();
+    for (const auto& c : components) {
+      if (!dynamic_cast<Collider*>(c.get())) b.listeners.push_back(c.get());
+    }
+    b.componentPrint = print;
+    b.listenersKnown = true;
+    return b.listeners;
   }
 
   static void DeliverTo(PhysicsBody& self, PhysicsBody& other, ReportKind kind) {
-    Collider* otherCollider = other.ref.get();
-    if (!otherCollider || !Receives(self)) return;
-    GameObject& go = *self.object;
-    const auto& components = go.components();
-    for (std::size_t k = 0; k < components.size(); ++k) {
+    if (!Receives(self)) return;
+    // A collider still in the world is alive; a retired one may be gone.
+    Collider* otherCollider = other.retired ? other.ref.get() : other.collider;
+    if (!otherCollider) return;
+    const std::vector<Component*>& listeners = Listeners(self);
+    for (std::size_t k = 0; k < listeners.size(); ++k) {
       if (!Receives(self)) return;
-      Component& c = *components[k];
+      Component& c = *listeners[k];
       switch (kind) {
         case ReportKind::Enter: ComponentHooks::TriggerEnter(c, *otherCollider); break;
         case ReportKind::Stay: ComponentHooks::TriggerStay(c, *otherCollider); break;
@@ -760,7 +868,25 @@ struct PhysicsWorld::Impl {
   void Deliver() {
     delivering = true;
     for (int k = 0; k < 3; ++k) {
-      for (const Report& r : reports[k]) {
+      const std::vector<Report>& list = reports[k];
+      const std::size_t n = list.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        // Bodies and objects are scattered: fetch a few reports ahead.
+        if (i + 8 < n) {
+          __builtin_prefetch(list[i + 8].a);
+          __builtin_prefetch(list[i + 8].b);
+        }
+        if (i + 4 < n) {
+          __builtin_prefetch(list[i + 4].a->object);
+          __builtin_prefetch(list[i + 4].b->object);
+        }
+        if (i + 2 < n) {
+          // A retired body's object may be gone: only live ones are read.
+          for (const PhysicsBody* b : {list[i + 2].a, list[i + 2].b}) {
+            if (!b->retired) __builtin_prefetch(b->object->components().data());
+          }
+        }
+        const Report& r = list[i];
         if (r.toA) DeliverTo(*r.a, *r.b, ReportKind(k));
         if (r.toB) DeliverTo(*r.b, *r.a, ReportKind(k));
       }
@@ -1000,6 +1126,7 @@ struct PhysicsWorld::Impl {
     if (transform.worldVersion() != self.version) {
       self.version = transform.worldVersion();
       UpdatePose(self);
+      Watched(self);
     }
     const auto& shape = static_cast<const btConvexShape&>(*self.shape);
     const float skin = cc.skinWidth();
@@ -1074,6 +1201,7 @@ struct PhysicsWorld::Impl {
     transform.SetPosition(transform.position() + delta);
     self.version = transform.worldVersion();
     UpdatePose(self);
+    Watched(self);
     MarkDirty(self);
     cc.flags_ = flags;
     const float dt = Time::deltaTime();
@@ -1138,6 +1266,7 @@ Bounds PhysicsWorld::BoundsOf(const Collider& c) {
   if (b.transform->worldVersion() != b.version) {
     b.version = b.transform->worldVersion();
     impl_->UpdatePose(b);
+    impl_->Watched(b);
     impl_->NoteMoved(b);
   }
   return {Gl(b.aabbMin), Gl(b.aabbMax)};
