@@ -42,50 +42,67 @@ Vec3 RoomCentre(int column, int row) {
   return Vec3(column * dx + (row % 2 ? dx / 2 : 0), 0, row * dz);
 }
 
-Maze& BuildMaze() {
-  static Maze maze = [] {
-    engine::Time::Reset();
-    Maze m;
-    engine::Scene& scene = *m.scene;
-    const float side = kWidth / std::sqrt(3.0f);
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
-        const Vec3 c = RoomCentre(column, row);
-        m.roomCentres.push_back(c);
-        engine::GameObject& room = scene.CreateObject("Room");
-        room.transform().SetPosition(c);
-        for (int k = 0; k < 6; ++k) {
-          // Side k faces the neighbour k: 0 up-right, 1 right, ... clockwise from above.
-          const float angle = 30.0f + 60.0f * k;  // degrees from +z toward +x
-          const Vec3 dir(std::sin(angle * engine::kDeg2Rad), 0, std::cos(angle * engine::kDeg2Rad));
-          engine::GameObject& wall = scene.CreateObject("Wall", &room.transform());
-          wall.SetLayer(kWallLayer);
-          wall.transform().SetLocalPositionAndRotation(dir * (kWidth / 2) + Vec3(0, 1, 0), engine::Euler(0, angle, 0));
-          wall.AddComponent<engine::BoxCollider>(Vec3(side, 2, 0.1f));
-          wall.AddComponent<engine::BoxCollider>(Vec3(side * 0.8f, 1.6f, 0.3f), Vec3(0), true);
-        }
+// True when the room at (column, row) has a neighbour on side k.
+bool HasNeighbour(int column, int row, int k) {
+  const bool odd = row % 2 != 0;
+  switch (k) {
+    case 3: return row > 0 && (odd || column > 0);
+    case 4: return column > 0;
+    case 5: return row + 1 < kRows && (odd || column > 0);
+    default: return false;
+  }
+}
+
+// With `merged`, each shared edge keeps one wall, as the game leaves it after
+// the first step (the other room's side on that edge is switched off).
+Maze Build(bool merged) {
+  engine::Time::Reset();
+  Maze m;
+  engine::Scene& scene = *m.scene;
+  const float side = kWidth / std::sqrt(3.0f);
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const Vec3 c = RoomCentre(column, row);
+      m.roomCentres.push_back(c);
+      engine::GameObject& room = scene.CreateObject("Room");
+      room.transform().SetPosition(c);
+      for (int k = 0; k < 6; ++k) {
+        // Side k faces the neighbour k: 0 up-right, 1 right, ... clockwise from above.
+        const float angle = 30.0f + 60.0f * k;  // degrees from +z toward +x
+        const Vec3 dir(std::sin(angle * engine::kDeg2Rad), 0, std::cos(angle * engine::kDeg2Rad));
+        engine::GameObject& wall = scene.CreateObject("Wall", &room.transform());
+        wall.SetLayer(kWallLayer);
+        wall.transform().SetLocalPositionAndRotation(dir * (kWidth / 2) + Vec3(0, 1, 0), engine::Euler(0, angle, 0));
+        wall.AddComponent<engine::BoxCollider>(Vec3(side, 2, 0.1f));
+        wall.AddComponent<engine::BoxCollider>(Vec3(side * 0.8f, 1.6f, 0.3f), Vec3(0), true);
+        if (merged && HasNeighbour(column, row, k)) wall.SetActive(false);
       }
     }
-    const Vec3 far = RoomCentre(kColumns, kRows) + Vec3(4, 0, 4);
-    engine::GameObject& floor = scene.CreateObject("Floor");
-    floor.AddComponent<engine::MeshCollider>(
-        std::vector<Vec3>{{-4, 0, -4}, {far.x, 0, -4}, {far.x, 0, far.z}, {-4, 0, far.z}},
-        std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
-    std::mt19937 rng(7);
-    for (int i = 0; i < kCharacters; ++i) {
-      const Vec3 home = m.roomCentres[rng() % m.roomCentres.size()] + Vec3(0, 0.02f, 0);
-      engine::GameObject& npc = scene.CreateObject("Npc");
-      npc.SetLayer(kCharacterLayer);
-      npc.transform().SetPosition(home);
-      m.characters.push_back(&npc.AddComponent<engine::CharacterController>(0.3f, 1.8f, Vec3(0, 0.9f, 0)));
-      m.homes.push_back(home);
-    }
-    m.world = &scene.GetSystem<engine::PhysicsWorld>();
-    m.world->PhysicsStep(0.02f);  // first step: every wall pair enters
-    m.world->PhysicsStep(0.02f);
-    return m;
-  }();
-  return maze;
+  }
+  const Vec3 far = RoomCentre(kColumns, kRows) + Vec3(4, 0, 4);
+  engine::GameObject& floor = scene.CreateObject("Floor");
+  floor.AddComponent<engine::MeshCollider>(
+      std::vector<Vec3>{{-4, 0, -4}, {far.x, 0, -4}, {far.x, 0, far.z}, {-4, 0, far.z}},
+      std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+  std::mt19937 rng(7);
+  for (int i = 0; i < kCharacters; ++i) {
+    const Vec3 home = m.roomCentres[rng() % m.roomCentres.size()] + Vec3(0, 0.02f, 0);
+    engine::GameObject& npc = scene.CreateObject("Npc");
+    npc.SetLayer(kCharacterLayer);
+    npc.transform().SetPosition(home);
+    m.characters.push_back(&npc.AddComponent<engine::CharacterController>(0.3f, 1.8f, Vec3(0, 0.9f, 0)));
+    m.homes.push_back(home);
+  }
+  m.world = &scene.GetSystem<engine::PhysicsWorld>();
+  m.world->PhysicsStep(0.02f);  // first step: every wall pair enters
+  m.world->PhysicsStep(0.02f);
+  return m;
+}
+
+Maze& BuildMaze(bool merged = false) {
+  static Maze whole = Build(false);
+  static Maze half = Build(true);
+  return merged ? half : whole;
 }
 
 struct Ray {
@@ -164,11 +181,8 @@ void BM_PhysicsOverlapSphere6AllLayers(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsOverlapSphere6AllLayers);
 
-// One physics step with the 50 capsules moved (as navigation moves them) and
-// the trigger bookkeeping of the whole maze: about 1,100 wall pairs stay
-// overlapping and report every step.
-void BM_PhysicsStep(benchmark::State& state) {
-  Maze& m = BuildMaze();
+// Steps with the 50 capsules moved each time, as navigation moves them.
+void MovingSteps(benchmark::State& state, Maze& m) {
   std::size_t t = 0;
   for (auto _ : state) {
     ++t;
@@ -181,7 +195,15 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["pairs"] = double(m.world->overlapCount());
   state.counters["colliders"] = double(m.world->colliderCount());
 }
+
+// One physics step with the trigger bookkeeping of the whole maze before
+// any wall merged: about 3,400 wall pairs stay overlapping and report.
+void BM_PhysicsStep(benchmark::State& state) { MovingSteps(state, BuildMaze()); }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// The same step once the walls have merged: one wall per shared edge.
+void BM_PhysicsStepMergedMaze(benchmark::State& state) { MovingSteps(state, BuildMaze(true)); }
+BENCHMARK(BM_PhysicsStepMergedMaze)->Unit(benchmark::kMicrosecond);
 
 // A step where nothing moved.
 void BM_PhysicsStepIdle(benchmark::State& state) {

@@ -1,7 +1,9 @@
 // Physics: scene queries (rays, sphere overlaps) and the global layer
 // collision table. Queries see colliders as of the last physics step, plus
 // every collider enabled or changed since and every character moved since
-// (PhysicsWorld::SyncTransforms brings the rest up to date on demand).
+// (PhysicsWorld::SyncTransforms brings the rest up to date on demand). Layer
+// masks test a moving collider's (a character's) current layer, and a static
+// collider's layer as of the last step.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,7 @@ class Physics {
   // Every collider on layers of `layerMask` touching the sphere, nearest
   // first by the distance from `centre` to the collider's centre (its
   // transform's point at center()); equal distances keep the order in which
-  // the colliders were enabled.
+  // the colliders were enabled. A negative radius finds nothing.
   static std::vector<Collider*> OverlapSphere(Scene& scene, Vec3 centre, float radius,
                                               std::uint32_t layerMask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::Ignore);

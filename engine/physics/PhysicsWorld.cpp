@@ -56,6 +56,18 @@ struct PhysicsBody {
   std::uint64_t componentPrint = 0;  // the object's component list when listeners were taken
   std::vector<Component*> listeners;  // the object's components other than colliders
 
+  ColliderShape::Kind kind = ColliderShape::Kind::Box;
+  bool upright = false;
+  // World pose of the shape and its analytic form.
+  btTransform pose = btTransform::getIdentity();
+  btVector3 half{0, 0, 0};  // box half extents
+  float radius = 0;         // sphere, capsule
+  float halfSegment = 0;    // capsule: half the length of its core segment
+  int axis = 1;             // capsule axis
+  Vec3 scale{1, 1, 1};
+  btVector3 aabbMin{0, 0, 0};
+  btVector3 aabbMax{0, 0, 0};
+
   Ref<Collider> ref;
   std::uint64_t version = 0;
   std::uint64_t lastMoveStep = 0;
@@ -69,17 +81,6 @@ struct PhysicsBody {
   std::vector<btScalar> meshVertices;
   std::vector<int> meshIndices;
 
-  ColliderShape::Kind kind = ColliderShape::Kind::Box;
-  bool upright = false;
-  // World pose of the shape and its analytic form.
-  btTransform pose = btTransform::getIdentity();
-  btVector3 half{0, 0, 0};  // box half extents
-  float radius = 0;         // sphere, capsule
-  float halfSegment = 0;    // capsule: half the length of its core segment
-  int axis = 1;             // capsule axis
-  Vec3 scale{1, 1, 1};
-  btVector3 aabbMin{0, 0, 0};
-  btVector3 aabbMax{0, 0, 0};
 
   Vec3 centre() const { return Gl(pose.getOrigin()); }
   btVector3 axisDir() const { return pose.getBasis().getColumn(axis); }
@@ -333,6 +334,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Watch> watch;
   std::vector<Pair> pairs;
+  btAlignedObjectArray<const btDbvtNode*> nodeStack;  // reused by tree queries
   std::vector<Pair> found;
   std::vector<Pair> merged;
   std::vector<Report> reports[3];
@@ -781,7 +783,7 @@ struct PhysicsWorld::Impl {
       Tree& t = trees[i];
       if (t.size == 0) continue;
       for (btDbvt& set : t.broadphase.m_sets) {
-        if (set.m_root) set.collideTV(set.m_root, volume, collector);
+        if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
       }
     }
   }
@@ -931,11 +933,13 @@ struct PhysicsWorld::Impl {
       const btDbvtNode* node;
       btScalar t;
     };
-    Entry stack[128];
+    Entry stack[256];
     for (int ti = 0; ti < last; ++ti) {
       Tree& tree = trees[ti];
       if (tree.size == 0) continue;
-      if (!IsMovingTree(ti) && !(tree.layers & mask)) continue;
+      // Moving bodies (characters) may change layer between steps: read it live.
+      const bool live = IsMovingTree(ti);
+      if (!live && !(tree.layers & mask)) continue;
       for (btDbvt& set : tree.broadphase.m_sets) {
         if (!set.m_root) continue;
         int top = 0;
@@ -947,7 +951,7 @@ struct PhysicsWorld::Impl {
           if (e.t > best) continue;
           if (e.node->isleaf()) {
             PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(e.node->data));
-            if (!b || !((mask >> b->object->layer()) & 1u)) continue;
+            if (!b || !((mask >> (live ? b->object->layer() : b->layer)) & 1u)) continue;
             RayResult r;
             if (RayBody(o, d, best, *b, r) && r.t <= best) {
               best = r.t;
@@ -961,7 +965,7 @@ struct PhysicsWorld::Impl {
           btScalar t0, t1;
           const bool h0 = RayAabb(o, inv, c0->volume.Mins(), c0->volume.Maxs(), best, t0);
           const bool h1 = RayAabb(o, inv, c1->volume.Mins(), c1->volume.Maxs(), best, t1);
-          if (top + 2 > 128) {
+          if (top + 2 > 256) {
             Log::Error("Physics ray: broadphase tree too deep");
             break;
           }
@@ -1009,9 +1013,10 @@ struct PhysicsWorld::Impl {
       btVector3 c;
       btScalar r;
       std::uint32_t mask;
+      bool live = false;
       void Process(const btDbvtNode* leaf) override {
         PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
-        if (!b || !((mask >> b->object->layer()) & 1u)) return;
+        if (!b || !((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return;
         if (!impl->SphereOverlaps(c, r, *b)) return;
         impl->overlapScratch.push_back({float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
       }
@@ -1026,9 +1031,10 @@ struct PhysicsWorld::Impl {
     for (int ti = 0; ti < last; ++ti) {
       Tree& tree = trees[ti];
       if (tree.size == 0) continue;
-      if (!IsMovingTree(ti) && !(tree.layers & mask)) continue;
+      collector.live = IsMovingTree(ti);
+      if (!collector.live && !(tree.layers & mask)) continue;
       for (btDbvt& set : tree.broadphase.m_sets) {
-        if (set.m_root) set.collideTV(set.m_root, volume, collector);
+        if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
       }
     }
     std::sort(overlapScratch.begin(), overlapScratch.end(), [](const OverlapEntry& x, const OverlapEntry& y) {
@@ -1122,6 +1128,10 @@ struct PhysicsWorld::Impl {
   }
 
   CollisionFlags Move(CharacterController& cc, PhysicsBody& self, Vec3 displacement) {
+    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z)) {
+      Log::Error("CharacterController on '{}': Move by a displacement that is not finite", self.object->name());
+      return CollisionFlags::None;
+    }
     Transform& transform = cc.transform();
     if (transform.worldVersion() != self.version) {
       self.version = transform.worldVersion();
