@@ -32,8 +32,9 @@ class CharacterController final : public Collider {
     SetCenter(center);
   }
 
-  // Capsule radius and end-to-end height (caps included), world units
-  // before the object's scale.
+  // Capsule radius (default 0.5) and end-to-end height (caps included,
+  // default 2), world units before the object's scale; center() is the
+  // capsule's centre in the object's local space.
   float radius() const { return radius_; }
   void SetRadius(float radius) {
     radius_ = radius;
@@ -44,13 +45,15 @@ class CharacterController final : public Collider {
     height_ = height;
     ShapeChanged();
   }
-  // Highest ledge the capsule climbs on its own, world units.
+  // Highest ledge the capsule climbs on its own, world units (default 0.3).
   float stepOffset() const { return stepOffset_; }
   void SetStepOffset(float offset) { stepOffset_ = offset < 0 ? 0 : offset; }
-  // Gap kept between the capsule and what it touches, world units.
+  // Gap kept between the capsule and what it touches, world units
+  // (default 0.02, at least 0.001).
   float skinWidth() const { return skinWidth_; }
   void SetSkinWidth(float width) { skinWidth_ = width < 0.001f ? 0.001f : width; }
-  // Steepest ground, degrees from horizontal, that counts as floor (Below).
+  // Steepest ground, degrees from horizontal, that counts as floor (Below;
+  // default 45).
   float slopeLimit() const { return slopeLimit_; }
   void SetSlopeLimit(float degrees) { slopeLimit_ = degrees; }
 
