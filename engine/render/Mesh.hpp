@@ -1,0 +1,49 @@
+// Mesh data for the renderer, and the catalogue of named models. Templates
+// name their models ("HexFloor", "Crate"); the catalogue builds a model on
+// its first request and shares it. Headless runs never need the data.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+namespace engine {
+
+struct MeshData {
+  struct SubMesh {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+  };
+  std::string name;
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;  // one per position
+  std::vector<std::uint32_t> indices;
+  // One range of `indices` per material slot; empty means one slot for all.
+  std::vector<SubMesh> submeshes;
+  Vec3 boundsMin{0, 0, 0};
+  Vec3 boundsMax{0, 0, 0};
+
+  void RecomputeBounds();
+  std::size_t slotCount() const { return submeshes.empty() ? 1 : submeshes.size(); }
+};
+
+using Mesh = std::shared_ptr<const MeshData>;
+
+class MeshCatalogue {
+ public:
+  using Builder = std::function<MeshData()>;
+  // Registers (or replaces) the model `name`; a replaced model is rebuilt on
+  // its next request.
+  static void Register(std::string name, Builder builder);
+  // The model, built on first request; nullptr (one error line per name)
+  // when no model of that name is registered.
+  static Mesh Get(std::string_view name);
+  static bool Has(std::string_view name);
+};
+
+}  // namespace engine
