@@ -1,7 +1,7 @@
 // Physics: scene queries (rays, sphere overlaps) and the global layer
 // collision table. Queries see colliders as of the last physics step, plus
-// every collider enabled or changed since and every character moved since
-// (PhysicsWorld::SyncTransforms brings the rest up to date on demand). Layer
+// every collider enabled, placed or changed since and every character moved
+// since (SyncTransforms brings the rest up to date on demand). Layer
 // masks test a moving collider's (a character's) current layer, and a static
 // collider's layer as of the last step.
 #pragma once
@@ -48,6 +48,10 @@ class Physics {
   static std::vector<Collider*> OverlapSphere(Scene& scene, Vec3 centre, float radius,
                                               std::uint32_t layerMask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::Ignore);
+
+  // Re-syncs every collider whose transform or layer changed since the last
+  // physics step (reports wait for the step).
+  static void SyncTransforms(Scene& scene);
 
   // Layer collision table (layers 0..31), global for the run: survives scene
   // reloads. Ignored layer pairs do not block character capsules and give no

@@ -322,6 +322,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::vector<std::unique_ptr<PhysicsBody>> retired;
   std::vector<PhysicsBody*> dirty;
+  std::vector<PhysicsBody*> fresh;  // enabled since the last step
   // Per serial: kDirty, kRetired. Lets the pair merge skip untouched bodies.
   static constexpr std::uint8_t kDirty = 1, kRetired = 2;
   std::vector<std::uint8_t> serialFlags{0};
@@ -526,6 +527,7 @@ struct PhysicsWorld::Impl {
     b.index = bodies.size();
     bodies.push_back(std::move(owned));
     watch.push_back({b.transform, b.object, b.version, b.layer});
+    fresh.push_back(&b);
     MarkDirty(b);
     return b;
   }
@@ -571,7 +573,20 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Colliders enabled since the last step are often placed right after
+  // (a template created, then positioned): queries look at those again.
+  void SyncFresh() {
+    for (PhysicsBody* b : fresh) {
+      if (b->retired || b->transform->worldVersion() == b->version) continue;
+      b->version = b->transform->worldVersion();
+      UpdatePose(*b);
+      Watched(*b);
+      MarkDirty(*b);
+    }
+  }
+
   void Sync() {
+    fresh.clear();
     const std::size_t n = watch.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (i + 8 < n) {
@@ -921,6 +936,7 @@ struct PhysicsWorld::Impl {
     const float len = glm::length(direction);
     if (!(len > kTiny) || !(maxDistance > 0)) return std::nullopt;
     OptimizeTrees();
+    SyncFresh();
     const btVector3 o = Bt(origin);
     const btVector3 d = Bt(direction / len);
     btScalar best = std::min(maxDistance, 1e7f);
@@ -1007,6 +1023,7 @@ struct PhysicsWorld::Impl {
                      std::vector<Collider*>& out) {
     if (!(radius >= 0)) return;
     OptimizeTrees();
+    SyncFresh();
     overlapScratch.clear();
     struct Collector : btDbvt::ICollide {
       Impl* impl;

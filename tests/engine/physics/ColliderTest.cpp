@@ -55,6 +55,22 @@ TEST_F(ColliderTest, FollowsTheWorldPoseAndScaleOfItsObject) {
   EXPECT_NEAR(box.bounds().center().x, 22, 1e-4f);
 }
 
+TEST_F(ColliderTest, QueriesSeeCollidersPlacedAfterCreationAndSyncOnRequest) {
+  GameObject& crate = Box(scene(), "Crate", {0, 0, 0}, {1, 1, 1});
+  crate.transform().SetPosition({0, 0, 5});  // placed after its collider woke
+  auto hit = engine::Physics::Raycast(scene(), {0, 0, -5}, {0, 0, 1}, 25);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
+
+  f.Frames(1, 0.02f);
+  crate.transform().SetPosition({0, 0, 8});  // an old collider moved by code
+  hit = engine::Physics::Raycast(scene(), {0, 0, -5}, {0, 0, 1}, 25);
+  EXPECT_NEAR(hit->distance, 9.5f, 1e-4f) << "seen as of the last step";
+  engine::Physics::SyncTransforms(scene());
+  hit = engine::Physics::Raycast(scene(), {0, 0, -5}, {0, 0, 1}, 25);
+  EXPECT_NEAR(hit->distance, 12.5f, 1e-4f);
+}
+
 TEST_F(ColliderTest, BecomesMovingOnlyAfterMovingInTwoSteps) {
   GameObject& crate = Box(scene(), "Crate", {0, 0, 0}, {1, 1, 1});
   auto& world = scene().GetSystem<engine::PhysicsWorld>();
