@@ -304,7 +304,7 @@ struct PhysicsWorld::Impl {
     bool toB;
   };
 
-  explicit Impl(Scene& s) : scene(s), dispatcher(&config) {
+  Impl() : dispatcher(&config) {
     for (Tree& t : trees) {
       t.broadphase.m_deferedcollide = true;  // no pair cache to fill
       t.world = std::make_unique<btCollisionWorld>(&dispatcher, &t.broadphase, &config);
@@ -315,7 +315,6 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) RemoveFromTree(*b);
   }
 
-  Scene& scene;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   Tree trees[kTreeCount];
@@ -1239,7 +1238,7 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& b : impl_->bodies) b->collider->body_ = nullptr;
