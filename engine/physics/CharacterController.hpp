@@ -4,8 +4,10 @@
 // ledges no higher than stepOffset. It never ends a move inside a collider:
 // moves are swept, so a fast move cannot tunnel, and a capsule found
 // overlapping something (a wall placed on it) is pushed out first.
+// Colliders on the character's own object and its children never block it.
 // It is also a solid collider for others: it blocks other characters and
 // takes part in trigger reports. Disabled, it neither moves nor collides.
+// The capsule stays upright whatever the object's rotation.
 #pragma once
 
 #include <cstdint>
