@@ -3,7 +3,8 @@
 // every collider enabled, placed or changed since and every character moved
 // since (SyncTransforms brings the rest up to date on demand). Layer
 // masks test a moving collider's (a character's) current layer, and a static
-// collider's layer as of the last step.
+// collider's layer as of the last step. Objects being destroyed (Destroy
+// takes effect at the end of the frame) are not reported.
 #pragma once
 
 #include <cstdint>

@@ -968,7 +968,7 @@ struct PhysicsWorld::Impl {
             PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(e.node->data));
             if (!b || !((mask >> (live ? b->object->layer() : b->layer)) & 1u)) continue;
             RayResult r;
-            if (RayBody(o, d, best, *b, r) && r.t <= best) {
+            if (RayBody(o, d, best, *b, r) && r.t <= best && !b->object->destroying()) {
               best = r.t;
               hitBody = b;
               hitNormal = r.normal;
@@ -1033,7 +1033,7 @@ struct PhysicsWorld::Impl {
       void Process(const btDbvtNode* leaf) override {
         PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
         if (!b || !((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return;
-        if (!impl->SphereOverlaps(c, r, *b)) return;
+        if (!impl->SphereOverlaps(c, r, *b) || b->object->destroying()) return;
         impl->overlapScratch.push_back({float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
       }
     } collector;
@@ -1069,7 +1069,7 @@ struct PhysicsWorld::Impl {
 
   // Whether `other` blocks the character `self`.
   static bool Blocks(const PhysicsBody& self, const PhysicsBody& other) {
-    if (&other == &self || other.trigger || other.retired) return false;
+    if (&other == &self || other.trigger || other.retired || other.object->destroying()) return false;
     if (other.transform->IsChildOf(*self.transform)) return false;  // its own parts
     return !Ignored(self.object->layer(), other.object->layer());
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
+#include "engine/physics/CharacterController.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "tests/engine/physics/PhysicsTestSupport.hpp"
@@ -70,10 +71,18 @@ TEST(OverlapSphere, FiltersByLayerAndTriggers) {
             (Names_{"Player", "Door"}));
   EXPECT_EQ(Names(Physics::OverlapSphere(s, {0, 0, 0}, 6)), (Names_{"Player", "Guard"}));
 
-  // A layer change is seen once the world has synced (every step does).
+  // A static collider's layer change is seen once the world has synced
+  // (every step does); a character's at once.
   s.Find("Player")->SetLayer(12);
+  EXPECT_EQ(Names(Physics::OverlapSphere(s, {0, 0, 0}, 6, 1u << 11)), (Names_{"Player"}));
   f.Frames(1, 0.02f);
   EXPECT_TRUE(Physics::OverlapSphere(s, {0, 0, 0}, 6, 1u << 11).empty());
+  engine::GameObject& hero = s.CreateObject("Hero");
+  hero.SetLayer(11);
+  hero.AddComponent<engine::CharacterController>(0.3f, 2.0f);
+  hero.SetLayer(14);
+  EXPECT_TRUE(Physics::OverlapSphere(s, {0, 0, 0}, 6, 1u << 11).empty());
+  EXPECT_EQ(Names(Physics::OverlapSphere(s, {0, 0, 0}, 6, 1u << 14)), (Names_{"Hero"}));
 }
 
 }  // namespace

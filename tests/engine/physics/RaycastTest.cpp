@@ -107,6 +107,11 @@ TEST_F(RaycastTest, IgnoresTheColliderHoldingTheOriginAndColliderThatAreOff) {
   hit = Physics::Raycast(scene(), {0, 1, 0}, {0, 0, 1}, 25);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->gameObject->name(), "Inactive");
+
+  scene().Destroy(inactive);  // gone at the end of the frame, ignored at once
+  hit = Physics::Raycast(scene(), {0, 1, 0}, {0, 0, 1}, 25);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), "Wall");
   (void)inside;
 }
 
