@@ -227,3 +227,20 @@ void BM_PhysicsCharacterMove(benchmark::State& state) {
 BENCHMARK(BM_PhysicsCharacterMove);
 
 }  // namespace
+
+namespace {
+
+// A level's start: the whole maze built and its first physics step, in which
+// every overlapping wall pair enters.
+void BM_PhysicsBuildAndFirstStep(benchmark::State& state) {
+  for (auto _ : state) {
+    Maze m = Build(false);
+    benchmark::DoNotOptimize(m.world->overlapCount());
+    state.PauseTiming();
+    m.scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PhysicsBuildAndFirstStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
