@@ -92,7 +92,7 @@ TEST_F(RaycastTest, LayerMaskLengthAndTriggersFilterHits) {
   EXPECT_FALSE(Physics::Raycast(scene(), o, d, 0)) << "zero length";
 }
 
-TEST_F(RaycastTest, IgnoresTheColliderHoldingTheOriginAndColliderThatAreOff) {
+TEST_F(RaycastTest, IgnoresTheColliderHoldingTheOriginAndCollidersThatAreOff) {
   engine::GameObject& inside = Box(scene(), "Around", {0, 1, 0}, {2, 2, 2});
   engine::GameObject& off = Box(scene(), "Off", {0, 1, 3}, {2, 2, 0.2f});
   engine::GameObject& inactive = Box(scene(), "Inactive", {0, 1, 4}, {2, 2, 0.2f});
