@@ -63,7 +63,8 @@ class CharacterController final : public Collider {
   // capsule touched on the way. Does nothing while disabled or inactive.
   CollisionFlags Move(Vec3 displacement);
   CollisionFlags collisionFlags() const { return flags_; }
-  // The last Move touched ground below.
+  // The last Move touched ground below (a move with no downward part
+  // touches none).
   bool isGrounded() const { return Any(flags_ & CollisionFlags::Below); }
   // Displacement actually made by the last Move over that frame's delta
   // time (zero when the delta time was 0).

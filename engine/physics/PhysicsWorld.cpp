@@ -1078,10 +1078,12 @@ struct PhysicsWorld::Impl {
     struct Callback : btCollisionWorld::ClosestConvexResultCallback {
       Callback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
       PhysicsBody* self = nullptr;
-      btVector3 dir;
+      btVector3 dir, sweptMin, sweptMax;
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         const PhysicsBody* other = BodyOf(proxy);
-        return other && Blocks(*self, *other);
+        // The broadphase boxes are padded: the exact ones rule out more.
+        return other && TestAabbAgainstAabb2(sweptMin, sweptMax, other->aabbMin, other->aabbMax) &&
+               Blocks(*self, *other);
       }
       btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -1095,11 +1097,18 @@ struct PhysicsWorld::Impl {
     if (delta.length2() < kTiny * kTiny) return best;
     const btTransform a(btQuaternion::getIdentity(), from);
     const btTransform b(btQuaternion::getIdentity(), to);
+    btVector3 min0, max0, min1, max1;
+    shape.getAabb(a, min0, max0);
+    shape.getAabb(b, min1, max1);
+    min0.setMin(min1);
+    max0.setMax(max1);
     for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
       if (trees[ti].size == 0) continue;
       Callback cb(from, to);
       cb.self = &self;
       cb.dir = delta.normalized();
+      cb.sweptMin = min0;
+      cb.sweptMax = max0;
       trees[ti].world->convexSweepTest(&shape, a, b, cb, 0);
       if (cb.hasHit() && cb.m_closestHitFraction < best.fraction) {
         best.hit = true;
@@ -1110,8 +1119,56 @@ struct PhysicsWorld::Impl {
     return best;
   }
 
+  // Whether the capsule at `pos` may overlap a blocking collider: the cheap
+  // tests first, so that Bullet's contact test runs only near contact.
+  bool MayOverlap(PhysicsBody& self, const btVector3& pos) {
+    self.pose.setOrigin(pos);
+    btVector3 mn, mx;
+    self.shape->getAabb(self.pose, mn, mx);
+    struct Collector : btDbvt::ICollide {
+      PhysicsBody* self;
+      btVector3 mn, mx;
+      bool maybe = false;
+      void Process(const btDbvtNode* leaf) override {
+        if (maybe) return;
+        const PhysicsBody* other = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
+        if (!other || !Blocks(*self, *other)) return;
+        if (!TestAabbAgainstAabb2(mn, mx, other->aabbMin, other->aabbMax)) return;
+        using K = ColliderShape::Kind;
+        if (other->kind == K::Box) {
+          maybe = CapsuleBoxQuick(*self, *other) != 0;
+        } else if (other->kind == K::Capsule) {
+          btVector3 a0, a1, b0, b1;
+          self->Segment(a0, a1);
+          other->Segment(b0, b1);
+          const btScalar r = self->radius + other->radius;
+          maybe = SegmentSegmentDistance2(a0, a1, b0, b1) < r * r;
+        } else if (other->kind == K::Sphere) {
+          btVector3 a0, a1;
+          self->Segment(a0, a1);
+          const btVector3 c = other->pose.getOrigin();
+          const btScalar r = self->radius + other->radius;
+          maybe = (c - ClosestOnSegment(c, a0, a1)).length2() < r * r;
+        } else {
+          maybe = true;
+        }
+      }
+    } collector;
+    collector.self = &self;
+    collector.mn = mn;
+    collector.mx = mx;
+    const btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
+    for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
+      for (btDbvt& set : trees[ti].broadphase.m_sets) {
+        if (set.m_root && !collector.maybe) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
+      }
+    }
+    return collector.maybe;
+  }
+
   // Pushes the capsule at `pos` out of whatever blocking collider it overlaps.
   void Depenetrate(PhysicsBody& self, btVector3& pos, float skin) {
+    if (!MayOverlap(self, pos)) return;
     struct Callback : btCollisionWorld::ContactResultCallback {
       PhysicsBody* self = nullptr;
       btScalar deepest = 0;
@@ -1174,12 +1231,14 @@ struct PhysicsWorld::Impl {
       for (int iteration = 0; iteration < 4; ++iteration) {
         const btScalar len = move.length();
         if (len < 1e-5f) return;
-        const SweepHit hit = Sweep(self, shape, pos, pos + move);
+        // Probe a skin further than the move, so that it ends a skin away.
+        const btScalar probe = len + skin;
+        const SweepHit hit = Sweep(self, shape, pos, pos + move * (probe / len));
         if (!hit.hit) {
           pos += move;
           return;
         }
-        const btScalar travel = std::max<btScalar>(0, hit.fraction * len - skin);
+        const btScalar travel = btClamped<btScalar>(hit.fraction * probe - skin, 0, len);
         pos += move * (travel / len);
         classify(hit.normal);
         if (stopOnGround && hit.normal.y() >= groundCos) return;
@@ -1192,28 +1251,45 @@ struct PhysicsWorld::Impl {
     auto vertical = [&](btScalar amount) -> btScalar {
       if (btFabs(amount) < 1e-6f) return 0;
       const btVector3 move(0, amount, 0);
-      const SweepHit hit = Sweep(self, shape, pos, pos + move);
+      const btScalar probe = btFabs(amount) + skin;
+      const SweepHit hit = Sweep(self, shape, pos, pos + btVector3(0, amount > 0 ? probe : -probe, 0));
       if (!hit.hit) {
         pos += move;
         return amount;
       }
-      const btScalar travel = std::max<btScalar>(0, hit.fraction * btFabs(amount) - skin);
+      const btScalar travel = btClamped<btScalar>(hit.fraction * probe - skin, 0, btFabs(amount));
       pos.setY(pos.y() + (amount > 0 ? travel : -travel));
       classify(hit.normal);
       return amount > 0 ? travel : -travel;
     };
 
     const btVector3 horizontal(displacement.x, 0, displacement.z);
+    bool landed = false;
     if (horizontal.length2() > 1e-10f) {
-      const btScalar step = (wasGrounded || displacement.y <= 0) ? cc.stepOffset() : 0;
-      const btScalar up = step > 0 ? vertical(step) : 0;
-      flags = CollisionFlags::None;  // the step-up probe is not a touch
+      const btVector3 before = pos;
       slide(horizontal, false);
-      // Back down by what was climbed (and the skin, to find the ground it
-      // stood on); landing on a ledge keeps the height.
-      if (up > 0) vertical(-(up + 2 * skin));
+      const btScalar step = (wasGrounded || displacement.y <= 0) ? cc.stepOffset() : 0;
+      if (Any(flags & CollisionFlags::Sides) && step > 0) {
+        // Blocked: try again raised by the step offset, then back down by
+        // what was climbed (and the skin, to find the ground it stood on).
+        const btVector3 slid = pos;
+        const CollisionFlags slidFlags = flags;
+        pos = before;
+        const btScalar up = vertical(step);
+        flags = CollisionFlags::None;  // the raise is not a touch
+        slide(horizontal, false);
+        if (up > 0) vertical(-(up + 2 * skin));
+        auto progress = [&](const btVector3& p) { return (p - before).dot(horizontal); };
+        // Keep the step only if it got further and ended on ground.
+        if (!Any(flags & CollisionFlags::Below) || progress(pos) <= progress(slid) + 1e-4f) {
+          pos = slid;
+          flags = slidFlags;
+        } else {
+          landed = displacement.y <= 0;  // standing on the step already
+        }
+      }
     }
-    if (btFabs(displacement.y) > 1e-7f) {
+    if (!landed && btFabs(displacement.y) > 1e-7f) {
       if (displacement.y < 0) {
         slide(btVector3(0, displacement.y, 0), true);
       } else {
