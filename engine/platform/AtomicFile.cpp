@@ -54,11 +54,11 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> byte
     return false;
   }
   ::fchmod(fd, 0644);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    Log::Error("Cannot write {}: {}", path, std::strerror(writeErrno ? writeErrno : errno));
+  int error = 0;
+  if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    Log::Error("Cannot write {}: {}", path, std::strerror(error));
     ::unlink(tmp.c_str());
     return false;
   }

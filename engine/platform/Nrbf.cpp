@@ -64,9 +64,10 @@ class Decoder {
     if (U8() != kHeader) Fail("the stream does not start with a serialization header");
     const std::int32_t rootId = I32();
     I32();  // header id
+    const std::size_t versionAt = pos_;
     const std::int32_t major = I32();
     I32();  // minor version
-    if (major != 1) Fail(fmt::format("unsupported format version {}", major));
+    if (major != 1) FailAt(versionAt, fmt::format("unsupported format version {}", major));
 
     for (;;) {
       const std::size_t at = pos_;
