@@ -59,6 +59,7 @@ TEST(AtomicFile, AnUnwritableFolderFailsWithOneErrorLine) {
   EXPECT_FALSE(engine::WriteFileAtomic(engine::DataFolder::File("missing/x.bin"), std::string_view("x")));
   EXPECT_EQ(log.errors(), 1);
   EXPECT_FALSE(engine::ReadFileBytes(engine::DataFolder::File("missing/x.bin")).has_value());
+  EXPECT_FALSE(engine::ReadFileBytes(engine::DataFolder::Path()).has_value());  // a folder
 }
 
 TEST(DataFolder, FollowsTheOverrideThenTheEnvironmentAndCreatesTheFolder) {
