@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cstring>
 
 namespace game {
 
 namespace {
+
+// Integer arrays are copied as they lie in the stream (little-endian).
+static_assert(std::endian::native == std::endian::little);
 
 using engine::nrbf::ArrayObject;
 using engine::nrbf::ArrayShape;
@@ -83,7 +87,7 @@ MemorySystemData::Tabs ReadTabs(const Graph& g, const Member& m) {
 std::vector<std::int32_t> ReadIndices(const Graph& g, const Member& m) {
   const ArrayObject& a = VectorOf(g, m.value, PrimitiveType::Int32, "member seletectedIndex");
   std::vector<std::int32_t> out(a.Count());
-  std::memcpy(out.data(), a.raw.data(), out.size() * sizeof(std::int32_t));  // little-endian host
+  if (!out.empty()) std::memcpy(out.data(), a.raw.data(), out.size() * sizeof(std::int32_t));
   return out;
 }
 
@@ -135,7 +139,7 @@ Graph SaveGraph(const MemorySystemData& d) {
   if (d.seletectedIndex) {
     ArrayObject a = PrimitiveArray(PrimitiveType::Int32, d.seletectedIndex->size());
     a.raw.resize(d.seletectedIndex->size() * sizeof(std::int32_t));
-    std::memcpy(a.raw.data(), d.seletectedIndex->data(), a.raw.size());  // little-endian host
+    if (!a.raw.empty()) std::memcpy(a.raw.data(), d.seletectedIndex->data(), a.raw.size());
     selected = AddArray(g, std::move(a));
   }
   Put(m[11], "seletectedIndex", TypeInfo::PrimitiveArray(PrimitiveType::Int32), selected);
@@ -156,6 +160,10 @@ std::vector<std::uint8_t> EncodeSave(const MemorySystemData& data) {
 
 SaveDecode SaveFromGraph(const Graph& g) {
   SaveDecode result;
+  if (g.root >= g.objects.size()) {
+    result.error = "the graph has no root";
+    return result;
+  }
   const ClassObject* root = g.Root().AsClass();
   if (!root || root->name != kSaveClass) {
     result.status = SaveDecode::Status::OtherClass;
