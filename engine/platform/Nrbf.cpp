@@ -561,8 +561,11 @@ class Encoder {
 
     std::string key = c.library + '\n' + c.name;
     for (std::size_t i = 0; i < c.members.size(); ++i) {
-      key += fmt::format("\n{}:{}:{}:{}", c.members[i].name, static_cast<int>(types[i].binary),
-                         static_cast<int>(types[i].primitive), types[i].className);
+      key += '\n';
+      key += c.members[i].name;
+      key += static_cast<char>(types[i].binary);
+      key += static_cast<char>(types[i].primitive);
+      key += types[i].className;
     }
     const auto layout = layouts_.find(key);
     if (layout != layouts_.end()) {

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "game/session/SaveLayout.hpp"
+
 namespace game {
 
 namespace {
@@ -148,9 +150,7 @@ Graph SaveGraph(const MemorySystemData& d) {
   return g;
 }
 
-void EncodeSaveInto(const MemorySystemData& data, std::vector<std::uint8_t>& out) {
-  engine::nrbf::EncodeInto(SaveGraph(data), out);
-}
+void EncodeSaveInto(const MemorySystemData& data, std::vector<std::uint8_t>& out) { layout::Encode(data, out); }
 
 std::vector<std::uint8_t> EncodeSave(const MemorySystemData& data) {
   std::vector<std::uint8_t> out;
@@ -198,6 +198,12 @@ SaveDecode SaveFromGraph(const Graph& g) {
 }
 
 SaveDecode DecodeSave(std::span<const std::uint8_t> bytes) {
+  if (auto direct = layout::Decode(bytes)) {
+    SaveDecode result;
+    result.status = SaveDecode::Status::Record;
+    result.record = std::move(direct);
+    return result;
+  }
   engine::nrbf::DecodeResult decoded = engine::nrbf::Decode(bytes);
   if (!decoded.graph) {
     SaveDecode result;

@@ -31,7 +31,8 @@ std::vector<std::uint8_t> EncodeSave(const MemorySystemData& data);
 void EncodeSaveInto(const MemorySystemData& data, std::vector<std::uint8_t>& out);
 
 // Decodes a stream and maps its root onto the record by member name and
-// type: members of other names are skipped, missing ones keep the values of
+// type (files in the writer's own layout take a direct path with the same
+// result): members of other names are skipped, missing ones keep the values of
 // MemorySystemData(), a member of the wrong type makes the stream damaged.
 SaveDecode DecodeSave(std::span<const std::uint8_t> bytes);
 // The same for an already decoded graph.

@@ -1,5 +1,7 @@
 #include "game/session/SaveCodec.hpp"
 
+#include "game/session/SaveLayout.hpp"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
@@ -88,6 +90,30 @@ TEST(SaveCodec, ReadsOtherLayoutsOfTheRecordByMemberName) {
   const SaveDecode other = game::DecodeSave(CorpusBytes("bf-other.bin"));
   EXPECT_EQ(other.status, SaveDecode::Status::OtherClass);
   EXPECT_FALSE(other.record.has_value());
+}
+
+TEST(SaveCodec, TheDirectLayoutMatchesTheGraphCodec) {
+  MemorySystemData sparse = VariedRecord();
+  (*sparse.tabs)[0].reset();
+  (*sparse.tabs)[3].reset();
+  sparse.tabs->push_back(MemorySystemData::Slots{});
+  MemorySystemData noTabs = VariedRecord();
+  noTabs.tabs.reset();
+  MemorySystemData noSelection = VariedRecord();
+  noSelection.seletectedIndex.reset();
+  MemorySystemData wide(200, std::vector<int>(200, 300));
+  for (const MemorySystemData& d : {FreshRecord(), VariedRecord(), sparse, noTabs, noSelection, wide}) {
+    const auto bytes = engine::nrbf::Encode(game::SaveGraph(d));
+    EXPECT_EQ(game::EncodeSave(d), bytes);
+    EXPECT_EQ(game::layout::Decode(bytes), d);
+    const auto graph = engine::nrbf::Decode(bytes);
+    ASSERT_TRUE(graph.graph) << graph.error;
+    EXPECT_EQ(game::SaveFromGraph(*graph.graph).record, d);
+  }
+  // Other layouts are left to the graph reader.
+  EXPECT_FALSE(game::layout::Decode(CorpusBytes("bf-reordered.bin")));
+  EXPECT_FALSE(game::layout::Decode(CorpusBytes("damaged-cycle.bin")));
+  EXPECT_FALSE(game::layout::Decode(CorpusBytes("damaged-dangling.bin")));
 }
 
 engine::nrbf::Member& MemberOf(Graph& g, const std::string& name) {

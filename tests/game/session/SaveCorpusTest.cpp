@@ -1,5 +1,6 @@
 // Every file of the fuzzing corpus, fed to the reader: none may crash it,
-// and every record it accepts must survive a round trip.
+// the direct reader agrees with the graph reader, and every record it
+// accepts survives a round trip.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "engine/platform/Nrbf.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/SaveCodec.hpp"
+#include "game/session/SaveLayout.hpp"
 #include "tests/game/session/SaveFiles.hpp"
 
 namespace {
@@ -19,6 +21,13 @@ TEST(SaveCorpus, EveryFileDecodesOrIsRejectedWithoutACrash) {
     const auto bytes = engine::ReadFileBytes(entry.path().string()).value();
     ++files;
     const game::SaveDecode d = game::DecodeSave(bytes);
+    const auto graph = engine::nrbf::Decode(bytes);
+    const game::SaveDecode generic = graph.graph ? game::SaveFromGraph(*graph.graph) : game::SaveDecode{};
+    EXPECT_EQ(d.status, generic.status) << name;
+    EXPECT_EQ(d.record, generic.record) << name;
+    if (const auto direct = game::layout::Decode(bytes)) {
+      EXPECT_EQ(direct, generic.record) << name;
+    }
     if (name.rfind("damaged-", 0) == 0) {
       EXPECT_EQ(d.status, game::SaveDecode::Status::Damaged) << name;
       EXPECT_FALSE(d.error.empty()) << name;
