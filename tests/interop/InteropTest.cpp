@@ -60,7 +60,7 @@ TEST_P(Interop, WeReadWhatBinaryFormatterWritesAndItReadsWhatWeWrite) {
   ASSERT_TRUE(engine::WriteFileAtomic(mine, std::span<const std::uint8_t>(written)));
   const ProcessResult read = Net({"print", mine});
   ASSERT_EQ(read.exitCode, 0) << read.err;
-  EXPECT_EQ(Parse(read.out), Parse(wrote.out));
+  EXPECT_EQ(read.out, wrote.out);  // both printed by the C# program
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Interop,

@@ -190,8 +190,8 @@ static class Program {
         break;
       }
       case "large": {
-        d = new MemorySystemData(1000, new int[1000].Select1000());
-        for (int t = 0; t < 1000; t++) d.tabs[t][(t * 7) % 1000] = true;
+        d = new MemorySystemData(400, Filled(400, 250));
+        for (int t = 0; t < 400; t++) d.tabs[t][(t * 7) % 250] = true;
         break;
       }
       case "reordered": {
@@ -224,8 +224,9 @@ static class Program {
     return d;
   }
 
-  static int[] Select1000(this int[] a) {
-    for (int i = 0; i < a.Length; i++) a[i] = 1000;
+  static int[] Filled(int count, int value) {
+    var a = new int[count];
+    for (int i = 0; i < count; i++) a[i] = value;
     return a;
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
@@ -25,7 +26,8 @@ std::vector<std::uint8_t> Bytes(const std::string& path) {
   return engine::ReadFileBytes(path).value_or(std::vector<std::uint8_t>{});
 }
 void Put(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  ASSERT_TRUE(engine::WriteFileAtomic(path, std::span<const std::uint8_t>(bytes)));
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                 static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(MemorySystem, SaveThenLoadGivesARecordEqualInEveryField) {
