@@ -64,7 +64,8 @@ std::optional<MemorySystemData> MemorySystem::LoadFileAt(const std::string& path
   // Keep the damaged file for inspection, out of the way of the next save.
   const std::string damaged = path + ".damaged";
   std::string line = fmt::format("{} cannot be decoded ({}); ", NameOf(path), main.decoded.error);
-  if (std::rename(path.c_str(), damaged.c_str()) == 0) {
+  const bool movedAside = std::rename(path.c_str(), damaged.c_str()) == 0;
+  if (movedAside) {
     line += fmt::format("moved it to {}", NameOf(damaged));
   } else {
     line += fmt::format("could not move it to {} ({})", NameOf(damaged), std::strerror(errno));
@@ -76,7 +77,7 @@ std::optional<MemorySystemData> MemorySystem::LoadFileAt(const std::string& path
     // Put the backup in place, so that a crash before the next save still
     // finds the player's progress.
     const auto bytes = engine::ReadFileBytes(backup);
-    if (bytes) engine::WriteFileAtomic(path, std::span<const std::uint8_t>(*bytes));
+    if (bytes && movedAside) engine::WriteFileAtomic(path, std::span<const std::uint8_t>(*bytes));
     engine::Log::Error("{}; loaded {}", line, NameOf(backup));
     return std::move(old.decoded.record);
   }
@@ -92,11 +93,16 @@ std::optional<MemorySystemData> MemorySystem::LoadFileAt(const std::string& path
 
 bool MemorySystem::SaveFileAt(const std::string& path, const MemorySystemData& p_data) {
   const std::vector<std::uint8_t> bytes = EncodeSave(p_data);
-  // Keep the previous file as the backup when it is a good record.
+  // Keep the previous file as the backup when it is a good record, and a
+  // damaged one aside rather than overwrite it.
   if (const auto old = engine::ReadFileBytes(path)) {
     if (*old == bytes) return true;
-    if (DecodeSave(*old).status == SaveDecode::Status::Record) {
+    const SaveDecode previous = DecodeSave(*old);
+    if (previous.status == SaveDecode::Status::Record) {
       engine::WriteFileAtomic(path + ".bak", std::span<const std::uint8_t>(*old));
+    } else if (previous.status == SaveDecode::Status::Damaged && std::rename(path.c_str(), (path + ".damaged").c_str()) == 0) {
+      engine::Log::Error("{} cannot be decoded ({}); moved it to {}.damaged before saving", NameOf(path), previous.error,
+                         NameOf(path));
     }
   }
   return engine::WriteFileAtomic(path, std::span<const std::uint8_t>(bytes));

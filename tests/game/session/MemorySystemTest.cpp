@@ -85,11 +85,14 @@ TEST(MemorySystem, EachSaveKeepsThePreviousGoodFileAsBackup) {
   MemorySystem::SaveFile(d);
   EXPECT_EQ(Bytes(SavePath() + ".bak"), second);
 
-  // A damaged file in place is not taken as the backup.
+  // A damaged file in place is kept aside, not taken as the backup.
   Put(SavePath(), CorpusBytes("damaged-truncated-300.bin"));
   d.money = 75;
+  engine::Log::Capture log;
   MemorySystem::SaveFile(d);
+  EXPECT_EQ(log.errors(), 1);
   EXPECT_EQ(Bytes(SavePath() + ".bak"), second);
+  EXPECT_EQ(Bytes(SavePath() + ".damaged"), CorpusBytes("damaged-truncated-300.bin"));
   EXPECT_EQ(MemorySystem::LoadFile()->money, 75);
 }
 
