@@ -35,8 +35,7 @@ void RoundTrip(const MemorySystemData& d, std::vector<std::uint8_t>& buffer) {
   benchmark::DoNotOptimize(back);
 }
 
-void BM_SaveEncode3Tabs(benchmark::State& state) {
-  const MemorySystemData d = ThreeTabs();
+void Encode(benchmark::State& state, const MemorySystemData& d) {
   std::vector<std::uint8_t> buffer;
   for (auto _ : state) {
     buffer.clear();
@@ -45,16 +44,21 @@ void BM_SaveEncode3Tabs(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer.size()));
 }
-BENCHMARK(BM_SaveEncode3Tabs);
 
-void BM_SaveDecode3Tabs(benchmark::State& state) {
-  const std::vector<std::uint8_t> bytes = game::EncodeSave(ThreeTabs());
+void Decode(benchmark::State& state, const MemorySystemData& d) {
+  const std::vector<std::uint8_t> bytes = game::EncodeSave(d);
   for (auto _ : state) {
-    game::SaveDecode d = game::DecodeSave(bytes);
-    benchmark::DoNotOptimize(d);
+    game::SaveDecode back = game::DecodeSave(bytes);
+    benchmark::DoNotOptimize(back);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
+
+void BM_SaveEncode3Tabs(benchmark::State& state) { Encode(state, ThreeTabs()); }
+BENCHMARK(BM_SaveEncode3Tabs);
+
+void BM_SaveDecode3Tabs(benchmark::State& state) { Decode(state, ThreeTabs()); }
 BENCHMARK(BM_SaveDecode3Tabs);
 
 void BM_SaveRoundTrip3Tabs(benchmark::State& state) {
@@ -95,27 +99,10 @@ void BM_SaveDecodeLargeGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDecodeLargeGraph)->Unit(benchmark::kMillisecond);
 
-void BM_SaveDecodeLarge(benchmark::State& state) {
-  const std::vector<std::uint8_t> bytes = game::EncodeSave(Large());
-  for (auto _ : state) {
-    game::SaveDecode d = game::DecodeSave(bytes);
-    benchmark::DoNotOptimize(d);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-  state.counters["file_bytes"] = static_cast<double>(bytes.size());
-}
+void BM_SaveDecodeLarge(benchmark::State& state) { Decode(state, Large()); }
 BENCHMARK(BM_SaveDecodeLarge)->Unit(benchmark::kMillisecond);
 
-void BM_SaveEncodeLarge(benchmark::State& state) {
-  const MemorySystemData d = Large();
-  std::vector<std::uint8_t> buffer;
-  for (auto _ : state) {
-    buffer.clear();
-    game::EncodeSaveInto(d, buffer);
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer.size()));
-}
+void BM_SaveEncodeLarge(benchmark::State& state) { Encode(state, Large()); }
 BENCHMARK(BM_SaveEncodeLarge)->Unit(benchmark::kMillisecond);
 
 // BinaryFormatter's round trip of the same record, timed by the interop

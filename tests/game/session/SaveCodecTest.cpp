@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 #include "tests/game/session/SaveFiles.hpp"
 
@@ -90,6 +92,36 @@ TEST(SaveCodec, ReadsOtherLayoutsOfTheRecordByMemberName) {
   const SaveDecode other = game::DecodeSave(CorpusBytes("bf-other.bin"));
   EXPECT_EQ(other.status, SaveDecode::Status::OtherClass);
   EXPECT_FALSE(other.record.has_value());
+}
+
+std::vector<std::uint8_t> Replaced(std::vector<std::uint8_t> bytes, const std::vector<std::uint8_t>& from,
+                                   const std::vector<std::uint8_t>& to) {
+  const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+  EXPECT_NE(at, bytes.end());
+  if (at == bytes.end()) return bytes;
+  const auto offset = at - bytes.begin();
+  bytes.erase(at, at + static_cast<std::ptrdiff_t>(from.size()));
+  bytes.insert(bytes.begin() + offset, to.begin(), to.end());
+  return bytes;
+}
+
+TEST(SaveCodec, ReadsArraysAsOtherWritersLayThemOut) {
+  // The last tab (id 7, five slots) as a one-dimensional BinaryArray.
+  const auto binaryArray = Replaced(CorpusBytes("bf-fresh.bin"), {0x0F, 7, 0, 0, 0, 5, 0, 0, 0, 0x01},
+                                    {0x07, 7, 0, 0, 0, 0x00, 1, 0, 0, 0, 5, 0, 0, 0, 0x00, 0x01});
+  const SaveDecode a = game::DecodeSave(binaryArray);
+  ASSERT_EQ(a.status, SaveDecode::Status::Record) << a.error;
+  EXPECT_EQ(*a.record, FreshRecord());
+
+  // Three null tabs as one ObjectNullMultiple256 run, then as ObjectNullMultiple.
+  const auto holes = CorpusBytes("bf-holes.bin");
+  const SaveDecode want = game::DecodeSave(holes);
+  ASSERT_EQ(want.status, SaveDecode::Status::Record);
+  for (const std::vector<std::uint8_t>& run : {std::vector<std::uint8_t>{0x0D, 3}, {0x0E, 3, 0, 0, 0}}) {
+    const SaveDecode b = game::DecodeSave(Replaced(holes, {0x0A, 0x0A, 0x0A}, run));
+    ASSERT_EQ(b.status, SaveDecode::Status::Record) << b.error;
+    EXPECT_EQ(b.record, want.record);
+  }
 }
 
 TEST(SaveCodec, TheDirectLayoutMatchesTheGraphCodec) {
