@@ -1,0 +1,88 @@
+// CharacterController: an upright capsule body that moves by a requested
+// displacement, colliding and sliding along the non-trigger colliders of the
+// layers that block its own (Physics::IgnoreLayerCollision), stepping up
+// ledges no higher than stepOffset. It never ends a move inside a collider:
+// moves are swept, so a fast move cannot tunnel, and a capsule found
+// overlapping something (a wall placed on it) is pushed out first.
+// It is also a solid collider for others: it blocks other characters and
+// takes part in trigger reports. Disabled, it neither moves nor collides.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/physics/Collider.hpp"
+
+namespace engine {
+
+// What the last Move touched.
+enum class CollisionFlags : std::uint8_t { None = 0, Sides = 1, Above = 2, Below = 4 };
+inline CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
+  return CollisionFlags(std::uint8_t(a) | std::uint8_t(b));
+}
+inline CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
+  return CollisionFlags(std::uint8_t(a) & std::uint8_t(b));
+}
+inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
+inline bool Any(CollisionFlags f) { return f != CollisionFlags::None; }
+
+class CharacterController final : public Collider {
+ public:
+  CharacterController() = default;
+  CharacterController(float radius, float height, Vec3 center = {0, 0, 0}) : radius_(radius), height_(height) {
+    SetCenter(center);
+  }
+
+  // Capsule radius and end-to-end height (caps included), world units
+  // before the object's scale.
+  float radius() const { return radius_; }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+  }
+  float height() const { return height_; }
+  void SetHeight(float height) {
+    height_ = height;
+    ShapeChanged();
+  }
+  // Highest ledge the capsule climbs on its own, world units.
+  float stepOffset() const { return stepOffset_; }
+  void SetStepOffset(float offset) { stepOffset_ = offset < 0 ? 0 : offset; }
+  // Gap kept between the capsule and what it touches, world units.
+  float skinWidth() const { return skinWidth_; }
+  void SetSkinWidth(float width) { skinWidth_ = width < 0.001f ? 0.001f : width; }
+  // Steepest ground, degrees from horizontal, that counts as floor (Below).
+  float slopeLimit() const { return slopeLimit_; }
+  void SetSlopeLimit(float degrees) { slopeLimit_ = degrees; }
+
+  // Moves the object by `displacement` (world units) and returns what the
+  // capsule touched on the way. Does nothing while disabled or inactive.
+  CollisionFlags Move(Vec3 displacement);
+  CollisionFlags collisionFlags() const { return flags_; }
+  // The last Move touched ground below.
+  bool isGrounded() const { return Any(flags_ & CollisionFlags::Below); }
+  // Displacement actually made by the last Move over that frame's delta
+  // time (zero when the delta time was 0).
+  Vec3 velocity() const { return velocity_; }
+
+  ColliderShape shape() const override {
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Capsule;
+    s.radius = radius_;
+    s.height = height_;
+    s.direction = 1;
+    s.upright = true;
+    return s;
+  }
+
+ private:
+  friend class PhysicsWorld;
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  float stepOffset_ = 0.3f;
+  float skinWidth_ = 0.02f;
+  float slopeLimit_ = 45.0f;
+  CollisionFlags flags_ = CollisionFlags::None;
+  Vec3 velocity_{0, 0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,1146 @@
+// PhysicsWorld on Bullet's collision world. Contents:
+//   bodies       one PhysicsBody per enabled collider: Bullet object, shape,
+//                world pose and the analytic form used by fast paths
+//   trees        four btCollisionWorlds (static/moving x solid/trigger)
+//   sync         transform-version and layer checks, tree migration
+//   narrowphase  analytic ray, sphere and pair tests; GJK and Bullet's own
+//                algorithms for hulls and meshes
+//   pairs        persistent sorted overlap list, reports and delivery
+//   queries      front-to-back ray traversal, sphere overlap
+//   characters   swept collide-and-slide with step offset
+#include "engine/physics/PhysicsWorld.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/physics/Collider.hpp"
+
+namespace engine {
+
+namespace {
+
+enum TreeIndex { kSolidStatic = 0, kSolidMoving = 1, kTriggerStatic = 2, kTriggerMoving = 3, kTreeCount = 4 };
+
+btVector3 Bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+Vec3 Gl(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+
+constexpr float kTiny = 1e-6f;
+constexpr float kMinExtent = 1e-4f;
+
+}  // namespace
+
+namespace detail {
+
+struct PhysicsBody {
+  Collider* collider = nullptr;
+  Ref<Collider> ref;
+  GameObject* object = nullptr;
+  const Transform* transform = nullptr;
+
+  btCollisionObject co;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshData;
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+
+  ColliderShape::Kind kind = ColliderShape::Kind::Box;
+  bool upright = false;
+  // World pose of the shape and its analytic form.
+  btTransform pose = btTransform::getIdentity();
+  btVector3 half{0, 0, 0};  // box half extents
+  float radius = 0;         // sphere, capsule
+  float halfSegment = 0;    // capsule: half the length of its core segment
+  int axis = 1;             // capsule axis
+  Vec3 scale{1, 1, 1};
+  btVector3 aabbMin{0, 0, 0};
+  btVector3 aabbMax{0, 0, 0};
+
+  std::uint64_t version = 0;
+  std::uint64_t lastMoveStep = 0;
+  std::uint32_t serial = 0;
+  int layer = 0;
+  int tree = -1;
+  int movedSteps = 0;
+  std::size_t index = 0;  // in Impl::bodies
+  bool trigger = false;
+  bool moving = false;
+  bool dirty = false;
+  bool retired = false;
+
+  Vec3 centre() const { return Gl(pose.getOrigin()); }
+  btVector3 axisDir() const { return pose.getBasis().getColumn(axis); }
+  void Segment(btVector3& a, btVector3& b) const {
+    const btVector3 d = axisDir() * halfSegment;
+    a = pose.getOrigin() - d;
+    b = pose.getOrigin() + d;
+  }
+};
+
+}  // namespace detail
+
+using detail::PhysicsBody;
+
+namespace {
+
+PhysicsBody* BodyOf(const btCollisionObject* co) {
+  return co ? static_cast<PhysicsBody*>(co->getUserPointer()) : nullptr;
+}
+PhysicsBody* BodyOf(const btBroadphaseProxy* proxy) {
+  return proxy ? BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
+}
+
+bool Ignored(int a, int b) { return Physics::GetIgnoreLayerCollision(a, b); }
+
+// ---------------------------------------------------------------- geometry
+
+btVector3 ClosestOnSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
+  const btVector3 ab = b - a;
+  const btScalar len2 = ab.length2();
+  if (len2 < kTiny) return a;
+  const btScalar t = btClamped((p - a).dot(ab) / len2, btScalar(0), btScalar(1));
+  return a + ab * t;
+}
+
+// Squared distance between segments p1q1 and p2q2.
+btScalar SegmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+  const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+  btScalar s = 0, t = 0;
+  if (a <= kTiny && e <= kTiny) return r.length2();
+  if (a <= kTiny) {
+    t = btClamped(f / e, btScalar(0), btScalar(1));
+  } else {
+    const btScalar c = d1.dot(r);
+    if (e <= kTiny) {
+      s = btClamped(-c / a, btScalar(0), btScalar(1));
+    } else {
+      const btScalar b = d1.dot(d2), denom = a * e - b * b;
+      s = denom > kTiny ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = btClamped(-c / a, btScalar(0), btScalar(1));
+      } else if (t > 1) {
+        t = 1;
+        s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+      }
+    }
+  }
+  return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// Squared distance from a point to a body's box.
+btScalar PointBoxDistance2(const btVector3& p, const PhysicsBody& box) {
+  const btVector3 local = box.pose.invXform(p);
+  btScalar d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar v = btFabs(local[i]) - box.half[i];
+    if (v > 0) d2 += v * v;
+  }
+  return d2;
+}
+
+// Ray against an axis-aligned box; the entry parameter, or false.
+bool RayAabb(const btVector3& o, const btVector3& inv, const btVector3& mn, const btVector3& mx, btScalar tmax,
+             btScalar& tEntry) {
+  btScalar t0 = 0, t1 = tmax;
+  for (int i = 0; i < 3; ++i) {
+    btScalar a = (mn[i] - o[i]) * inv[i];
+    btScalar b = (mx[i] - o[i]) * inv[i];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  tEntry = t0;
+  return true;
+}
+
+// Ray from outside a sphere: the nearest positive hit parameter.
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar& t) {
+  const btVector3 m = o - c;
+  const btScalar b = m.dot(d);
+  const btScalar cc = m.length2() - r * r;
+  if (cc <= 0) return false;  // inside
+  if (b > 0) return false;
+  const btScalar disc = b * b - cc;
+  if (disc < 0) return false;
+  t = -b - btSqrt(disc);
+  return t >= 0;
+}
+
+struct RayResult {
+  btScalar t = 0;
+  btVector3 normal{0, 1, 0};
+};
+
+bool RayBox(const btVector3& o, const btVector3& d, const PhysicsBody& box, btScalar tmax, RayResult& out) {
+  const btVector3 lo = box.pose.invXform(o);
+  const btVector3 ld = box.pose.getBasis().transpose() * d;
+  btScalar t0 = -BT_LARGE_FLOAT, t1 = BT_LARGE_FLOAT;
+  int axis = -1;
+  btScalar sign = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(ld[i]) < 1e-12f) {
+      if (lo[i] < -box.half[i] || lo[i] > box.half[i]) return false;
+      continue;
+    }
+    const btScalar inv = 1 / ld[i];
+    btScalar a = (-box.half[i] - lo[i]) * inv;
+    btScalar b = (box.half[i] - lo[i]) * inv;
+    btScalar s = -1;
+    if (a > b) {
+      std::swap(a, b);
+      s = 1;
+    }
+    if (a > t0) {
+      t0 = a;
+      axis = i;
+      sign = s;
+    }
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  if (axis < 0 || t0 < 0 || t0 > tmax) return false;  // origin inside, behind, or too far
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  out.t = t0;
+  out.normal = box.pose.getBasis() * n;
+  return true;
+}
+
+bool RayCapsule(const btVector3& o, const btVector3& d, const PhysicsBody& cap, btScalar tmax, RayResult& out) {
+  btVector3 a, b;
+  cap.Segment(a, b);
+  const btScalar r = cap.radius;
+  if ((o - ClosestOnSegment(o, a, b)).length2() <= r * r) return false;  // inside
+  btScalar best = BT_LARGE_FLOAT;
+  btVector3 normal(0, 1, 0);
+  // Cylinder side.
+  const btVector3 ab = b - a;
+  const btScalar len2 = ab.length2();
+  if (len2 > kTiny) {
+    const btVector3 ao = o - a;
+    const btScalar abd = ab.dot(d), abao = ab.dot(ao);
+    const btScalar qa = len2 - abd * abd;
+    const btScalar qb = len2 * ao.dot(d) - abao * abd;
+    const btScalar qc = len2 * ao.length2() - abao * abao - r * r * len2;
+    if (qa > kTiny) {
+      const btScalar disc = qb * qb - qa * qc;
+      if (disc >= 0) {
+        const btScalar t = (-qb - btSqrt(disc)) / qa;
+        const btScalar y = abao + t * abd;
+        if (t >= 0 && y >= 0 && y <= len2) {
+          best = t;
+          const btVector3 p = o + d * t;
+          normal = (p - (a + ab * (y / len2))).normalized();
+        }
+      }
+    }
+  }
+  for (const btVector3* c : {&a, &b}) {
+    btScalar t;
+    if (RaySphere(o, d, *c, r, t) && t < best) {
+      best = t;
+      normal = ((o + d * t) - *c).normalized();
+    }
+  }
+  if (best > tmax) return false;
+  out.t = best;
+  out.normal = normal;
+  return true;
+}
+
+// ---------------------------------------------------------------- callbacks
+
+struct AnyContact : btCollisionWorld::ContactResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0) hit = true;
+    return 0;
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- Impl
+
+struct PhysicsWorld::Impl {
+  struct Tree {
+    btNullPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
+    std::unique_ptr<btCollisionWorld> world;
+    int layerCount[32] = {};
+    std::uint32_t layers = 0;
+    std::size_t size = 0;
+    std::size_t insertsSinceOptimize = 0;
+  };
+  struct Pair {
+    std::uint64_t key;
+    PhysicsBody* a;  // lower serial
+    PhysicsBody* b;
+  };
+  enum class ReportKind : std::uint8_t { Enter, Stay, Exit };
+  struct Report {
+    PhysicsBody* a;
+    PhysicsBody* b;
+    bool toA;
+    bool toB;
+  };
+
+  explicit Impl(Scene& s) : scene(s), dispatcher(&config) {
+    for (Tree& t : trees) {
+      t.broadphase.m_deferedcollide = true;  // no pair cache to fill
+      t.world = std::make_unique<btCollisionWorld>(&dispatcher, &t.broadphase, &config);
+      t.world->setForceUpdateAllAabbs(false);
+    }
+  }
+  ~Impl() {
+    for (auto& b : bodies) RemoveFromTree(*b);
+  }
+
+  Scene& scene;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  Tree trees[kTreeCount];
+  std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  std::vector<std::unique_ptr<PhysicsBody>> retired;
+  std::vector<PhysicsBody*> dirty;
+  std::vector<Pair> pairs;
+  std::vector<Pair> found;
+  std::vector<Pair> merged;
+  std::vector<Report> reports[3];
+  std::uint32_t nextSerial = 1;
+  std::uint64_t stepCount = 0;
+  std::uint64_t tableVersion = 0;
+  bool delivering = false;
+
+  // ------------------------------------------------------------ trees
+
+  static bool IsMovingTree(int index) { return index == kSolidMoving || index == kTriggerMoving; }
+  static int TreeFor(const PhysicsBody& b) { return (b.trigger ? kTriggerStatic : kSolidStatic) + (b.moving ? 1 : 0); }
+
+  void AddToTree(PhysicsBody& b) {
+    const int index = TreeFor(b);
+    Tree& t = trees[index];
+    t.world->addCollisionObject(&b.co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.tree = index;
+    ++t.size;
+    ++t.insertsSinceOptimize;
+    if (t.layerCount[b.layer]++ == 0) t.layers |= 1u << b.layer;
+  }
+
+  void RemoveFromTree(PhysicsBody& b) {
+    if (b.tree < 0) return;
+    Tree& t = trees[b.tree];
+    t.world->removeCollisionObject(&b.co);
+    --t.size;
+    if (--t.layerCount[b.layer] == 0) t.layers &= ~(1u << b.layer);
+    b.tree = -1;
+  }
+
+  void SetLayer(PhysicsBody& b, int layer) {
+    if (b.tree >= 0) {
+      Tree& t = trees[b.tree];
+      if (--t.layerCount[b.layer] == 0) t.layers &= ~(1u << b.layer);
+      if (t.layerCount[layer]++ == 0) t.layers |= 1u << layer;
+    }
+    b.layer = layer;
+  }
+
+  void Retree(PhysicsBody& b) {
+    if (b.tree == TreeFor(b)) return;
+    RemoveFromTree(b);
+    AddToTree(b);
+  }
+
+  // Rebuilds static trees that took many insertions since their last build.
+  void OptimizeTrees() {
+    for (int i : {int(kSolidStatic), int(kTriggerStatic)}) {
+      Tree& t = trees[i];
+      if (t.insertsSinceOptimize < 64 || t.insertsSinceOptimize * 10 < t.size) continue;
+      t.broadphase.m_sets[0].optimizeTopDown();
+      t.broadphase.m_sets[1].optimizeTopDown();
+      t.insertsSinceOptimize = 0;
+    }
+  }
+
+  // ------------------------------------------------------------ bodies
+
+  void BuildShape(PhysicsBody& b) {
+    const ColliderShape s = b.collider->shape();
+    const Vec3 scale = glm::abs(b.transform->lossyScale());
+    b.scale = scale;
+    b.kind = s.kind;
+    b.upright = s.upright;
+    b.meshData.reset();
+    switch (s.kind) {
+      case ColliderShape::Kind::Box: {
+        const Vec3 h = glm::max(glm::abs(s.size) * scale * 0.5f, Vec3(kMinExtent));
+        b.half = Bt(h);
+        auto box = std::make_unique<btBoxShape>(b.half);
+        // A smaller margin than Bullet's default keeps box corners sharp.
+        box->setMargin(std::min<btScalar>(0.01f, std::min({h.x, h.y, h.z}) * 0.5f));
+        b.half = box->getHalfExtentsWithMargin();
+        b.shape = std::move(box);
+        break;
+      }
+      case ColliderShape::Kind::Sphere: {
+        b.radius = std::max(std::abs(s.radius) * std::max({scale.x, scale.y, scale.z}), kMinExtent);
+        b.shape = std::make_unique<btSphereShape>(b.radius);
+        break;
+      }
+      case ColliderShape::Kind::Capsule: {
+        const int axis = s.direction < 0 || s.direction > 2 ? 1 : s.direction;
+        const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+        const float r = std::max(std::abs(s.radius) * across, kMinExtent);
+        const float h = std::abs(s.height) * scale[axis];
+        const float segment = std::max(h - 2 * r, 0.0f);
+        b.radius = r;
+        b.halfSegment = segment * 0.5f;
+        b.axis = axis;
+        if (axis == 0) b.shape = std::make_unique<btCapsuleShapeX>(r, segment);
+        else if (axis == 2) b.shape = std::make_unique<btCapsuleShapeZ>(r, segment);
+        else b.shape = std::make_unique<btCapsuleShape>(r, segment);
+        break;
+      }
+      case ColliderShape::Kind::ConvexHull: {
+        auto hull = std::make_unique<btConvexHullShape>();
+        if (s.vertices) {
+          for (const Vec3& v : *s.vertices) hull->addPoint(Bt(v * scale), false);
+        }
+        if (hull->getNumPoints() == 0) hull->addPoint(btVector3(0, 0, 0), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(0.005f);
+        b.shape = std::move(hull);
+        break;
+      }
+      case ColliderShape::Kind::TriangleMesh: {
+        b.meshVertices.clear();
+        b.meshIndices.clear();
+        const std::size_t vcount = s.vertices ? s.vertices->size() : 0;
+        if (s.vertices) {
+          for (const Vec3& v : *s.vertices) {
+            const Vec3 p = v * scale;
+            b.meshVertices.insert(b.meshVertices.end(), {p.x, p.y, p.z});
+          }
+        }
+        if (s.indices) {
+          const std::size_t n = s.indices->size() / 3 * 3;
+          for (std::size_t i = 0; i < n; i += 3) {
+            const auto& idx = *s.indices;
+            if (idx[i] >= vcount || idx[i + 1] >= vcount || idx[i + 2] >= vcount) {
+              Log::Error("MeshCollider on '{}': triangle {} names a vertex outside 0..{}", b.object->name(), i / 3,
+                         vcount);
+              b.meshIndices.clear();
+              break;
+            }
+            b.meshIndices.insert(b.meshIndices.end(), {int(idx[i]), int(idx[i + 1]), int(idx[i + 2])});
+          }
+        }
+        if (b.meshIndices.empty()) {
+          // An empty mesh: a point that nothing meets.
+          b.shape = std::make_unique<btSphereShape>(kMinExtent);
+          b.kind = ColliderShape::Kind::Sphere;
+          b.radius = kMinExtent;
+          break;
+        }
+        b.meshData = std::make_unique<btTriangleIndexVertexArray>(
+            int(b.meshIndices.size() / 3), b.meshIndices.data(), int(3 * sizeof(int)), int(vcount),
+            b.meshVertices.data(), int(3 * sizeof(btScalar)));
+        b.shape = std::make_unique<btBvhTriangleMeshShape>(b.meshData.get(), true);
+        break;
+      }
+    }
+    b.co.setCollisionShape(b.shape.get());
+  }
+
+  void UpdatePose(PhysicsBody& b) {
+    const Transform& t = *b.transform;
+    if (glm::abs(t.lossyScale()) != b.scale) {
+      BuildShape(b);
+    }
+    const Vec3 c = t.TransformPoint(b.collider->center());
+    const Quat q = b.upright ? QuatIdentity() : t.rotation();
+    b.pose = btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(c));
+    b.co.setWorldTransform(b.pose);
+    b.shape->getAabb(b.pose, b.aabbMin, b.aabbMax);
+    if (b.tree >= 0) {
+      trees[b.tree].broadphase.setAabb(b.co.getBroadphaseHandle(), b.aabbMin, b.aabbMax, &dispatcher);
+    }
+  }
+
+  void MarkDirty(PhysicsBody& b) {
+    if (b.dirty) return;
+    b.dirty = true;
+    dirty.push_back(&b);
+  }
+
+  PhysicsBody& Add(Collider& c) {
+    auto owned = std::make_unique<PhysicsBody>();
+    PhysicsBody& b = *owned;
+    b.collider = &c;
+    b.ref = Ref<Collider>(&c);
+    b.object = &c.gameObject();
+    b.transform = &c.transform();
+    b.serial = nextSerial++;
+    b.layer = b.object->layer();
+    b.trigger = c.isTrigger();
+    b.moving = c.shape().upright;  // characters move
+    b.co.setUserPointer(&b);
+    b.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    BuildShape(b);
+    b.version = b.transform->worldVersion();
+    UpdatePose(b);
+    AddToTree(b);
+    b.index = bodies.size();
+    bodies.push_back(std::move(owned));
+    MarkDirty(b);
+    return b;
+  }
+
+  void Remove(PhysicsBody& b) {
+    RemoveFromTree(b);
+    b.retired = true;
+    const std::size_t i = b.index;
+    std::unique_ptr<PhysicsBody> owned = std::move(bodies[i]);
+    if (i + 1 != bodies.size()) {
+      bodies[i] = std::move(bodies.back());
+      bodies[i]->index = i;
+    }
+    bodies.pop_back();
+    retired.push_back(std::move(owned));
+  }
+
+  void Changed(PhysicsBody& b) {
+    BuildShape(b);
+    b.trigger = b.collider->isTrigger();
+    UpdatePose(b);
+    Retree(b);
+    MarkDirty(b);
+  }
+
+  void NoteMoved(PhysicsBody& b) {
+    MarkDirty(b);
+    if (b.moving || b.lastMoveStep == stepCount) return;
+    b.lastMoveStep = stepCount;
+    if (++b.movedSteps >= 2) {
+      b.moving = true;
+      Retree(b);
+    }
+  }
+
+  void Sync() {
+    for (const auto& owned : bodies) {
+      PhysicsBody& b = *owned;
+      const std::uint64_t v = b.transform->worldVersion();
+      if (v != b.version) {
+        b.version = v;
+        UpdatePose(b);
+        NoteMoved(b);
+      }
+      const int layer = b.object->layer();
+      if (layer != b.layer) {
+        SetLayer(b, layer);
+        MarkDirty(b);
+      }
+    }
+  }
+
+  // ------------------------------------------------------------ narrowphase
+
+  static bool Convex(ColliderShape::Kind k) { return k != ColliderShape::Kind::TriangleMesh; }
+
+  bool Overlap(PhysicsBody& a, PhysicsBody& b) {
+    using K = ColliderShape::Kind;
+    if (a.kind == K::Sphere || b.kind == K::Sphere) {
+      PhysicsBody& s = a.kind == K::Sphere ? a : b;
+      PhysicsBody& o = &s == &a ? b : a;
+      if (o.kind != K::TriangleMesh) return SphereOverlaps(s.pose.getOrigin(), s.radius, o);
+    }
+    if (a.kind == K::Capsule && b.kind == K::Capsule) {
+      btVector3 a0, a1, b0, b1;
+      a.Segment(a0, a1);
+      b.Segment(b0, b1);
+      const btScalar r = a.radius + b.radius;
+      return SegmentSegmentDistance2(a0, a1, b0, b1) <= r * r;
+    }
+    if (!Convex(a.kind) && !Convex(b.kind)) return false;
+    if (Convex(a.kind) && Convex(b.kind)) return GjkOverlap(a, b);
+    AnyContact result;
+    trees[0].world->contactPairTest(&a.co, &b.co, result);
+    return result.hit;
+  }
+
+  static bool GjkOverlap(const PhysicsBody& a, const PhysicsBody& b) {
+    const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
+    const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
+    if (!btGjkEpaSolver2::Distance(sa, a.pose, sb, b.pose, guess, r)) return true;  // cores intersect
+    return r.distance <= sa->getMargin() + sb->getMargin();
+  }
+
+  // A sphere against any convex body.
+  bool SphereOverlaps(const btVector3& c, btScalar r, PhysicsBody& o) {
+    using K = ColliderShape::Kind;
+    switch (o.kind) {
+      case K::Sphere: {
+        const btScalar rr = r + o.radius;
+        return (c - o.pose.getOrigin()).length2() <= rr * rr;
+      }
+      case K::Capsule: {
+        btVector3 a, b;
+        o.Segment(a, b);
+        const btScalar rr = r + o.radius;
+        return (c - ClosestOnSegment(c, a, b)).length2() <= rr * rr;
+      }
+      case K::Box:
+        return PointBoxDistance2(c, o) <= r * r;
+      case K::ConvexHull: {
+        btSphereShape sphere(r);
+        btGjkEpaSolver2::sResults res;
+        const btTransform at(btQuaternion::getIdentity(), c);
+        const auto* hull = static_cast<const btConvexShape*>(o.shape.get());
+        if (!btGjkEpaSolver2::Distance(&sphere, at, hull, o.pose, o.pose.getOrigin() - c, res)) return true;
+        return res.distance <= sphere.getMargin() + hull->getMargin();
+      }
+      case K::TriangleMesh: {
+        btSphereShape sphere(r);
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        AnyContact result;
+        trees[0].world->contactPairTest(&probe, &o.co, result);
+        return result.hit;
+      }
+    }
+    return false;
+  }
+
+  // Nearest positive ray parameter on a body, not counting a body that holds
+  // the origin.
+  bool RayBody(const btVector3& o, const btVector3& d, btScalar tmax, PhysicsBody& b, RayResult& out) {
+    using K = ColliderShape::Kind;
+    switch (b.kind) {
+      case K::Box:
+        return RayBox(o, d, b, tmax, out);
+      case K::Sphere: {
+        btScalar t;
+        if (!RaySphere(o, d, b.pose.getOrigin(), b.radius, t) || t > tmax) return false;
+        out.t = t;
+        out.normal = ((o + d * t) - b.pose.getOrigin()).normalized();
+        return true;
+      }
+      case K::Capsule:
+        return RayCapsule(o, d, b, tmax, out);
+      case K::ConvexHull:
+      case K::TriangleMesh: {
+        const btVector3 to = o + d * tmax;
+        btCollisionWorld::ClosestRayResultCallback cb(o, to);
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), o),
+                                        btTransform(btQuaternion::getIdentity(), to), &b.co, b.shape.get(), b.pose,
+                                        cb);
+        if (!cb.hasHit()) return false;
+        out.t = cb.m_closestHitFraction * tmax;
+        out.normal = cb.m_hitNormalWorld.normalized();
+        if (out.normal.dot(d) > 0) out.normal = -out.normal;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // ------------------------------------------------------------ pairs
+
+  static std::uint64_t Key(const PhysicsBody& a, const PhysicsBody& b) {
+    return (std::uint64_t(a.serial) << 32) | b.serial;
+  }
+
+  void FindPairs(PhysicsBody& b) {
+    struct Collector : btDbvt::ICollide {
+      Impl* impl;
+      PhysicsBody* self;
+      void Process(const btDbvtNode* leaf) override {
+        PhysicsBody* other = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
+        if (!other || other == self || other->object == self->object) return;
+        if (!self->trigger && !other->trigger) return;
+        if (other->dirty && other->serial < self->serial) return;  // found from its side
+        if (!TestAabbAgainstAabb2(self->aabbMin, self->aabbMax, other->aabbMin, other->aabbMax)) return;
+        if (Ignored(self->layer, other->layer)) return;
+        if (!impl->Overlap(*self, *other)) return;
+        PhysicsBody* lo = self->serial < other->serial ? self : other;
+        PhysicsBody* hi = lo == self ? other : self;
+        impl->found.push_back({Key(*lo, *hi), lo, hi});
+      }
+    } collector;
+    collector.impl = this;
+    collector.self = &b;
+    const btDbvtVolume volume = btDbvtVolume::FromMM(b.aabbMin, b.aabbMax);
+    for (int i = b.trigger ? 0 : int(kTriggerStatic); i < kTreeCount; ++i) {
+      Tree& t = trees[i];
+      if (t.size == 0) continue;
+      for (btDbvt& set : t.broadphase.m_sets) {
+        if (set.m_root) set.collideTV(set.m_root, volume, collector);
+      }
+    }
+  }
+
+  void UpdatePairs() {
+    for (auto& r : reports) r.clear();
+    found.clear();
+    for (PhysicsBody* b : dirty) {
+      if (!b->retired) FindPairs(*b);
+    }
+    std::sort(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    merged.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs.size() || j < found.size()) {
+      if (j == found.size() || (i < pairs.size() && pairs[i].key < found[j].key)) {
+        const Pair& p = pairs[i++];
+        if (p.a->retired || p.b->retired) {
+          // Switched off: only the side still taking part hears of it.
+          reports[int(ReportKind::Exit)].push_back({p.a, p.b, !p.a->retired, !p.b->retired});
+        } else if (p.a->dirty || p.b->dirty) {
+          reports[int(ReportKind::Exit)].push_back({p.a, p.b, true, true});
+        } else {
+          reports[int(ReportKind::Stay)].push_back({p.a, p.b, true, true});
+          merged.push_back(p);
+        }
+      } else if (i == pairs.size() || found[j].key < pairs[i].key) {
+        const Pair& p = found[j++];
+        reports[int(ReportKind::Enter)].push_back({p.a, p.b, true, true});
+        merged.push_back(p);
+      } else {
+        reports[int(ReportKind::Stay)].push_back({found[j].a, found[j].b, true, true});
+        merged.push_back(found[j]);
+        ++i;
+        ++j;
+      }
+    }
+    pairs.swap(merged);
+    for (PhysicsBody* b : dirty) b->dirty = false;
+    dirty.clear();
+  }
+
+  // Whether `b`'s object still takes reports in this step.
+  static bool Receives(const PhysicsBody& b) {
+    if (b.retired) return false;
+    const GameObject& go = *b.object;
+    return go.activeInHierarchy() && !go.destroying() && b.collider->isActiveAndEnabled();
+  }
+
+  static void DeliverTo(PhysicsBody& self, PhysicsBody& other, ReportKind kind) {
+    Collider* otherCollider = other.ref.get();
+    if (!otherCollider || !Receives(self)) return;
+    GameObject& go = *self.object;
+    const auto& components = go.components();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      if (!Receives(self)) return;
+      Component& c = *components[k];
+      switch (kind) {
+        case ReportKind::Enter: ComponentHooks::TriggerEnter(c, *otherCollider); break;
+        case ReportKind::Stay: ComponentHooks::TriggerStay(c, *otherCollider); break;
+        case ReportKind::Exit: ComponentHooks::TriggerExit(c, *otherCollider); break;
+      }
+    }
+  }
+
+  void Deliver() {
+    delivering = true;
+    for (int k = 0; k < 3; ++k) {
+      for (const Report& r : reports[k]) {
+        if (r.toA) DeliverTo(*r.a, *r.b, ReportKind(k));
+        if (r.toB) DeliverTo(*r.b, *r.a, ReportKind(k));
+      }
+    }
+    delivering = false;
+  }
+
+  void Step() {
+    ++stepCount;
+    OptimizeTrees();
+    Sync();
+    if (Physics::layerTableVersion() != tableVersion) {
+      tableVersion = Physics::layerTableVersion();
+      for (auto& b : bodies) MarkDirty(*b);
+    }
+    // Bodies switched off before this step; freed once their exits are out.
+    std::vector<std::unique_ptr<PhysicsBody>> leaving = std::move(retired);
+    retired.clear();
+    UpdatePairs();
+    Deliver();
+    // Reports may name pairs of bodies retired during delivery; those stay in
+    // `retired` for the next step. Drop `leaving` only now.
+    for (auto& r : reports) r.clear();
+  }
+
+  // ------------------------------------------------------------ queries
+
+  std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t mask,
+                                    QueryTriggers triggers) {
+    const float len = glm::length(direction);
+    if (!(len > kTiny) || !(maxDistance > 0)) return std::nullopt;
+    OptimizeTrees();
+    const btVector3 o = Bt(origin);
+    const btVector3 d = Bt(direction / len);
+    btScalar best = std::min(maxDistance, 1e7f);
+    const btVector3 inv(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT, d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
+                        d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
+    PhysicsBody* hitBody = nullptr;
+    btVector3 hitNormal(0, 1, 0);
+    const int last = triggers == QueryTriggers::Collide ? kTreeCount : int(kTriggerStatic);
+    struct Entry {
+      const btDbvtNode* node;
+      btScalar t;
+    };
+    Entry stack[128];
+    for (int ti = 0; ti < last; ++ti) {
+      Tree& tree = trees[ti];
+      if (tree.size == 0) continue;
+      if (!IsMovingTree(ti) && !(tree.layers & mask)) continue;
+      for (btDbvt& set : tree.broadphase.m_sets) {
+        if (!set.m_root) continue;
+        int top = 0;
+        btScalar t;
+        if (!RayAabb(o, inv, set.m_root->volume.Mins(), set.m_root->volume.Maxs(), best, t)) continue;
+        stack[top++] = {set.m_root, t};
+        while (top > 0) {
+          const Entry e = stack[--top];
+          if (e.t > best) continue;
+          if (e.node->isleaf()) {
+            PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(e.node->data));
+            if (!b || !((mask >> b->object->layer()) & 1u)) continue;
+            RayResult r;
+            if (RayBody(o, d, best, *b, r) && r.t <= best) {
+              best = r.t;
+              hitBody = b;
+              hitNormal = r.normal;
+            }
+            continue;
+          }
+          const btDbvtNode* c0 = e.node->childs[0];
+          const btDbvtNode* c1 = e.node->childs[1];
+          btScalar t0, t1;
+          const bool h0 = RayAabb(o, inv, c0->volume.Mins(), c0->volume.Maxs(), best, t0);
+          const bool h1 = RayAabb(o, inv, c1->volume.Mins(), c1->volume.Maxs(), best, t1);
+          if (top + 2 > 128) {
+            Log::Error("Physics ray: broadphase tree too deep");
+            break;
+          }
+          // Nearer child on top of the stack.
+          if (h0 && h1) {
+            if (t0 < t1) {
+              stack[top++] = {c1, t1};
+              stack[top++] = {c0, t0};
+            } else {
+              stack[top++] = {c0, t0};
+              stack[top++] = {c1, t1};
+            }
+          } else if (h0) {
+            stack[top++] = {c0, t0};
+          } else if (h1) {
+            stack[top++] = {c1, t1};
+          }
+        }
+      }
+    }
+    if (!hitBody) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = hitBody->collider;
+    hit.gameObject = hitBody->object;
+    hit.distance = best;
+    hit.point = Gl(o + d * best);
+    hit.normal = Gl(hitNormal);
+    return hit;
+  }
+
+  struct OverlapEntry {
+    float dist2;
+    std::uint32_t serial;
+    Collider* collider;
+  };
+  std::vector<OverlapEntry> overlapScratch;
+
+  void OverlapSphere(Vec3 centre, float radius, std::uint32_t mask, QueryTriggers triggers,
+                     std::vector<Collider*>& out) {
+    if (!(radius >= 0)) return;
+    OptimizeTrees();
+    overlapScratch.clear();
+    struct Collector : btDbvt::ICollide {
+      Impl* impl;
+      btVector3 c;
+      btScalar r;
+      std::uint32_t mask;
+      void Process(const btDbvtNode* leaf) override {
+        PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
+        if (!b || !((mask >> b->object->layer()) & 1u)) return;
+        if (!impl->SphereOverlaps(c, r, *b)) return;
+        impl->overlapScratch.push_back({float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
+      }
+    } collector;
+    collector.impl = this;
+    collector.c = Bt(centre);
+    collector.r = radius;
+    collector.mask = mask;
+    const btVector3 ext(radius, radius, radius);
+    const btDbvtVolume volume = btDbvtVolume::FromMM(collector.c - ext, collector.c + ext);
+    const int last = triggers == QueryTriggers::Collide ? kTreeCount : int(kTriggerStatic);
+    for (int ti = 0; ti < last; ++ti) {
+      Tree& tree = trees[ti];
+      if (tree.size == 0) continue;
+      if (!IsMovingTree(ti) && !(tree.layers & mask)) continue;
+      for (btDbvt& set : tree.broadphase.m_sets) {
+        if (set.m_root) set.collideTV(set.m_root, volume, collector);
+      }
+    }
+    std::sort(overlapScratch.begin(), overlapScratch.end(), [](const OverlapEntry& x, const OverlapEntry& y) {
+      return x.dist2 != y.dist2 ? x.dist2 < y.dist2 : x.serial < y.serial;
+    });
+    for (const OverlapEntry& e : overlapScratch) out.push_back(e.collider);
+  }
+
+  // ------------------------------------------------------------ characters
+
+  struct SweepHit {
+    bool hit = false;
+    btScalar fraction = 1;
+    btVector3 normal{0, 1, 0};
+  };
+
+  // Whether `other` blocks the character `self`.
+  static bool Blocks(const PhysicsBody& self, const PhysicsBody& other) {
+    if (&other == &self || other.trigger || other.retired) return false;
+    if (other.transform->IsChildOf(*self.transform)) return false;  // its own parts
+    return !Ignored(self.object->layer(), other.object->layer());
+  }
+
+  SweepHit Sweep(PhysicsBody& self, const btConvexShape& shape, const btVector3& from, const btVector3& to) {
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+      Callback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+      PhysicsBody* self = nullptr;
+      btVector3 dir;
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsBody* other = BodyOf(proxy);
+        return other && Blocks(*self, *other);
+      }
+      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(dir) >= 0) return m_closestHitFraction;  // moving away from it
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+      }
+    };
+    SweepHit best;
+    const btVector3 delta = to - from;
+    if (delta.length2() < kTiny * kTiny) return best;
+    const btTransform a(btQuaternion::getIdentity(), from);
+    const btTransform b(btQuaternion::getIdentity(), to);
+    for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
+      if (trees[ti].size == 0) continue;
+      Callback cb(from, to);
+      cb.self = &self;
+      cb.dir = delta.normalized();
+      trees[ti].world->convexSweepTest(&shape, a, b, cb, 0);
+      if (cb.hasHit() && cb.m_closestHitFraction < best.fraction) {
+        best.hit = true;
+        best.fraction = cb.m_closestHitFraction;
+        best.normal = cb.m_hitNormalWorld.normalized();
+      }
+    }
+    return best;
+  }
+
+  // Pushes the capsule at `pos` out of whatever blocking collider it overlaps.
+  void Depenetrate(PhysicsBody& self, btVector3& pos, float skin) {
+    struct Callback : btCollisionWorld::ContactResultCallback {
+      PhysicsBody* self = nullptr;
+      btScalar deepest = 0;
+      btVector3 push{0, 0, 0};
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsBody* other = BodyOf(proxy);
+        return other && Blocks(*self, *other);
+      }
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                               const btCollisionObjectWrapper*, int, int) override {
+        const btScalar d = cp.getDistance();
+        if (d < deepest) {
+          deepest = d;
+          const bool selfIsA = w0->getCollisionObject() == &self->co;
+          push = (selfIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB) * -d;
+        }
+        return 0;
+      }
+    };
+    for (int iteration = 0; iteration < 4; ++iteration) {
+      self.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+      Callback cb;
+      cb.self = &self;
+      for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
+        if (trees[ti].size) trees[ti].world->contactTest(&self.co, cb);
+      }
+      if (cb.deepest > -1e-4f) break;
+      pos += cb.push + cb.push.normalized() * std::min(skin, 0.01f);
+    }
+  }
+
+  CollisionFlags Move(CharacterController& cc, PhysicsBody& self, Vec3 displacement) {
+    Transform& transform = cc.transform();
+    if (transform.worldVersion() != self.version) {
+      self.version = transform.worldVersion();
+      UpdatePose(self);
+    }
+    const auto& shape = static_cast<const btConvexShape&>(*self.shape);
+    const float skin = cc.skinWidth();
+    const float groundCos = std::cos(cc.slopeLimit() * kDeg2Rad);
+    const btVector3 start = self.pose.getOrigin();
+    btVector3 pos = start;
+    CollisionFlags flags = CollisionFlags::None;
+    const bool wasGrounded = cc.isGrounded();
+
+    Depenetrate(self, pos, skin);
+
+    auto classify = [&](const btVector3& n) {
+      if (n.y() >= groundCos) flags |= CollisionFlags::Below;
+      else if (n.y() <= -0.7f) flags |= CollisionFlags::Above;
+      else flags |= CollisionFlags::Sides;
+    };
+    // Collide and slide; with `stopOnGround` a floor hit ends the move.
+    auto slide = [&](btVector3 move, bool stopOnGround) {
+      for (int iteration = 0; iteration < 4; ++iteration) {
+        const btScalar len = move.length();
+        if (len < 1e-5f) return;
+        const SweepHit hit = Sweep(self, shape, pos, pos + move);
+        if (!hit.hit) {
+          pos += move;
+          return;
+        }
+        const btScalar travel = std::max<btScalar>(0, hit.fraction * len - skin);
+        pos += move * (travel / len);
+        classify(hit.normal);
+        if (stopOnGround && hit.normal.y() >= groundCos) return;
+        btVector3 rest = move * (1 - travel / len);
+        rest -= hit.normal * rest.dot(hit.normal);
+        move = rest;
+      }
+    };
+    // Vertical travel up to `amount` (signed); returns the travel made.
+    auto vertical = [&](btScalar amount) -> btScalar {
+      if (btFabs(amount) < 1e-6f) return 0;
+      const btVector3 move(0, amount, 0);
+      const SweepHit hit = Sweep(self, shape, pos, pos + move);
+      if (!hit.hit) {
+        pos += move;
+        return amount;
+      }
+      const btScalar travel = std::max<btScalar>(0, hit.fraction * btFabs(amount) - skin);
+      pos.setY(pos.y() + (amount > 0 ? travel : -travel));
+      classify(hit.normal);
+      return amount > 0 ? travel : -travel;
+    };
+
+    const btVector3 horizontal(displacement.x, 0, displacement.z);
+    if (horizontal.length2() > 1e-10f) {
+      const btScalar step = (wasGrounded || displacement.y <= 0) ? cc.stepOffset() : 0;
+      const btScalar up = step > 0 ? vertical(step) : 0;
+      flags = CollisionFlags::None;  // the step-up probe is not a touch
+      slide(horizontal, false);
+      // Back down by what was climbed (and the skin, to find the ground it
+      // stood on); landing on a ledge keeps the height.
+      if (up > 0) vertical(-(up + 2 * skin));
+    }
+    if (btFabs(displacement.y) > 1e-7f) {
+      if (displacement.y < 0) {
+        slide(btVector3(0, displacement.y, 0), true);
+      } else {
+        vertical(displacement.y);
+      }
+    }
+
+    Depenetrate(self, pos, skin);
+
+    const Vec3 delta = Gl(pos - start);
+    transform.SetPosition(transform.position() + delta);
+    self.version = transform.worldVersion();
+    UpdatePose(self);
+    MarkDirty(self);
+    cc.flags_ = flags;
+    const float dt = Time::deltaTime();
+    cc.velocity_ = dt > 0 ? delta / dt : Vec3(0);
+    return flags;
+  }
+};
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& b : impl_->bodies) b->collider->body_ = nullptr;
+}
+
+void PhysicsWorld::PhysicsStep(float /*fixedDelta*/) {
+  if (impl_->delivering) return;
+  impl_->Step();
+}
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                std::uint32_t layerMask, QueryTriggers triggers) {
+  return impl_->Raycast(origin, direction, maxDistance, layerMask, triggers);
+}
+
+void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,
+                                 std::vector<Collider*>& out) {
+  impl_->OverlapSphere(centre, radius, layerMask, triggers, out);
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::overlapCount() const { return impl_->pairs.size(); }
+std::size_t PhysicsWorld::movingCount() const {
+  return impl_->trees[kSolidMoving].size + impl_->trees[kTriggerMoving].size;
+}
+
+void PhysicsWorld::Add(Collider& c) {
+  if (c.body_) return;
+  c.body_ = &impl_->Add(c);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+  if (!c.body_) return;
+  impl_->Remove(*c.body_);
+  c.body_ = nullptr;
+}
+
+void PhysicsWorld::Changed(Collider& c) {
+  if (c.body_) impl_->Changed(*c.body_);
+}
+
+CollisionFlags PhysicsWorld::Move(CharacterController& cc, Vec3 displacement) {
+  if (!cc.body_) return CollisionFlags::None;
+  return impl_->Move(cc, *cc.body_, displacement);
+}
+
+Bounds PhysicsWorld::BoundsOf(const Collider& c) {
+  PhysicsBody& b = *c.body_;
+  if (b.transform->worldVersion() != b.version) {
+    b.version = b.transform->worldVersion();
+    impl_->UpdatePose(b);
+    impl_->NoteMoved(b);
+  }
+  return {Gl(b.aabbMin), Gl(b.aabbMax)};
+}
+
+}  // namespace engine

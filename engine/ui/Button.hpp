@@ -1,0 +1,44 @@
+// Button: a pressable widget. Presses come from the pointer routing
+// (UiSystem) or from Press(). Listeners are either subscriptions to onClick
+// or calls owned by an object (AddListener), dropped once that object is
+// gone, the way a designer connects a button to an operation in the scene.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Ref.hpp"
+
+namespace engine {
+
+enum class ButtonState { Normal, Pressed, Disabled };
+
+class Button final : public Component {
+ public:
+  bool interactable = true;
+  Event<> onClick;
+
+  // Calls `action` on each press while `owner` exists.
+  void AddListener(Object& owner, std::function<void()> action);
+  void RemoveAllListeners() { listeners_.clear(); }
+  std::size_t listenerCount() const { return listeners_.size(); }
+
+  // Fires the listeners when the button is interactable; false otherwise.
+  bool Press();
+
+  // The pointer went down on this button and is still held.
+  bool pressed() const { return pressed_; }
+
+ private:
+  friend class UiSystem;
+  struct Listener {
+    Ref<Object> owner;
+    std::function<void()> action;
+  };
+  std::vector<Listener> listeners_;
+  bool pressed_ = false;
+};
+
+}  // namespace engine

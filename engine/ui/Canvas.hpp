@@ -1,0 +1,30 @@
+// Canvas: the root of a tree of widgets. Its layout is made for a reference
+// resolution and scaled to fit the screen: the scale is the smaller of the
+// width and height ratios, so the whole reference area stays visible, and
+// the canvas rect spans the whole screen in canvas units.
+#pragma once
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace engine {
+
+class Canvas final : public Component {
+ public:
+  Vec2 referenceResolution{1080, 1920};  // canvas units
+  int sortOrder = 0;                     // higher canvases draw on top
+
+  // Screen pixels per canvas unit.
+  float ScaleFactor(Vec2 screenSize) const;
+  // The canvas rect in canvas units: (0,0) to the screen size / scale.
+  UiRect RootRect(Vec2 screenSize) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  // Routes the frame's press to the widgets, even when no one else asks.
+  void Update() override;
+};
+
+}  // namespace engine

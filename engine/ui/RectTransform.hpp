@@ -1,0 +1,55 @@
+// RectTransform: a widget's layout rect, relative to its parent's rect (or
+// to the canvas for a top widget). Units are canvas units of the canvas's
+// reference resolution; the origin is the top-left corner and y grows
+// downwards, as on the screen.
+//
+//   anchorMin, anchorMax  corners of the anchor box as fractions of the
+//                         parent rect ((0,0) top-left, (1,1) bottom-right)
+//   pivot                 the point of the own rect that anchoredPosition
+//                         places, as a fraction of the own size
+//   sizeDelta             own size minus the anchor box's size
+//   anchoredPosition      offset of the pivot from the pivot's point in the
+//                         anchor box
+// Equal anchors give a fixed-size widget; anchors (0,0)-(1,1) with zero
+// sizeDelta stretch it over the parent.
+#pragma once
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Math.hpp"
+
+namespace engine {
+
+struct UiRect {
+  Vec2 min{0, 0};  // top-left corner
+  Vec2 size{0, 0};
+
+  Vec2 max() const { return min + size; }
+  Vec2 center() const { return min + size * 0.5f; }
+  // Edges included on the top and left, excluded on the bottom and right.
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y;
+  }
+  UiRect Scaled(float s) const { return UiRect{min * s, size * s}; }
+  friend bool operator==(const UiRect&, const UiRect&) = default;
+};
+
+class RectTransform final : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 sizeDelta{100, 100};
+  Vec2 anchoredPosition{0, 0};
+
+  // A fixed-size rect anchored at one point of the parent, with the pivot
+  // at the same fraction of the own rect (so (0,0) sits in the top-left
+  // corner, (1,1) in the bottom-right one, (0.5,0.5) centred).
+  RectTransform& Place(Vec2 anchor, Vec2 size, Vec2 offset = {0, 0});
+  // Stretches over the parent, inset by `inset` on every side.
+  RectTransform& Stretch(float inset = 0);
+
+  // The own rect inside `parent`.
+  UiRect RectIn(const UiRect& parent) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.hpp"
+#include "engine/physics/CharacterController.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/SphereCollider.hpp"
+#include "tests/engine/physics/PhysicsTestSupport.hpp"
+#include "tests/support/SceneFixture.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using hexcape::testing::Box;
+using hexcape::testing::ReportLog;
+using Log = std::vector<std::string>;
+
+class TriggerReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Time::SetFixedDeltaTime(0.02f); }
+  void TearDown() override { engine::Physics::ResetLayerCollisions(); }
+  engine::Scene& scene() { return f.scene(); }
+  // One frame with exactly one physics step.
+  Log Step() {
+    log.clear();
+    f.Frames(1, 0.02f);
+    return log;
+  }
+  GameObject& Character(const std::string& name, Vec3 p, int layer = 0) {
+    GameObject& go = scene().CreateObject(name);
+    go.SetLayer(layer);
+    go.transform().SetPosition(p);
+    go.AddComponent<engine::CharacterController>(0.3f, 2.0f, Vec3(0, 1, 0));
+    go.AddComponent<ReportLog>(&log);
+    return go;
+  }
+  GameObject& Volume(const std::string& name, Vec3 p, Vec3 size) {
+    GameObject& go = Box(scene(), name, p, size, 0, true);
+    go.AddComponent<ReportLog>(&log);
+    return go;
+  }
+  hexcape::testing::SceneFixture f;
+  Log log;
+};
+
+TEST_F(TriggerReportTest, EnterStayExitOnBothObjects) {
+  Volume("Door", {0, 1, 0}, {2, 2, 2});
+  GameObject& player = Character("Player", {5, 0, 0});
+  EXPECT_EQ(Step(), Log{});
+  player.transform().SetPosition({0.5f, 0, 0});
+  EXPECT_EQ(Step(), (Log{"Door:Enter:Player", "Player:Enter:Door"}));
+  EXPECT_EQ(Step(), (Log{"Door:Stay:Player", "Player:Stay:Door"}));
+  player.transform().SetPosition({0.2f, 0, 0});  // moved, still inside
+  EXPECT_EQ(Step(), (Log{"Door:Stay:Player", "Player:Stay:Door"}));
+  player.transform().SetPosition({5, 0, 0});
+  EXPECT_EQ(Step(), (Log{"Door:Exit:Player", "Player:Exit:Door"}));
+  EXPECT_EQ(Step(), Log{});
+}
+
+TEST_F(TriggerReportTest, TwoCharactersInOneTriggerOneLeaving) {
+  Volume("Door", {0, 1, 0}, {2, 2, 2});
+  GameObject& a = Character("A", {0.5f, 0, 0});
+  GameObject& b = Character("B", {-0.5f, 0, 0});
+  EXPECT_EQ(Step(), (Log{"Door:Enter:A", "A:Enter:Door", "Door:Enter:B", "B:Enter:Door"}));
+  a.transform().SetPosition({5, 0, 0});
+  // Stays come before exits within a step.
+  EXPECT_EQ(Step(), (Log{"Door:Stay:B", "B:Stay:Door", "Door:Exit:A", "A:Exit:Door"}));
+  EXPECT_EQ(Step(), (Log{"Door:Stay:B", "B:Stay:Door"}));
+  (void)b;
+}
+
+TEST_F(TriggerReportTest, StaticTriggersOverlappingEachOtherReportOnTheFirstStep) {
+  // Two rooms' walls on one shared edge.
+  Volume("SideA", {0, 1, 0}, {1.2f, 2, 0.3f});
+  Volume("SideB", {0, 1, 0.05f}, {1.2f, 2, 0.3f});
+  Volume("Elsewhere", {5, 1, 0}, {1.2f, 2, 0.3f});
+  EXPECT_EQ(Step(), (Log{"SideA:Enter:SideB", "SideB:Enter:SideA"}));
+  EXPECT_EQ(Step(), (Log{"SideA:Stay:SideB", "SideB:Stay:SideA"}));
+  EXPECT_EQ(scene().GetSystem<engine::PhysicsWorld>().movingCount(), 0u) << "walls stay static";
+}
+
+// Deactivates the other collider's object when it enters.
+class Merger : public engine::Component {
+ protected:
+  void OnTriggerEnter(engine::Collider& other) override { other.gameObject().SetActive(false); }
+};
+
+TEST_F(TriggerReportTest, NoReportReachesAnObjectDeactivatedEarlierInTheStep) {
+  GameObject& a = Volume("SideA", {0, 1, 0}, {1.2f, 2, 0.3f});
+  a.AddComponent<Merger>();
+  GameObject& b = Volume("SideB", {0, 1, 0.05f}, {1.2f, 2, 0.3f});
+  EXPECT_EQ(Step(), (Log{"SideA:Enter:SideB"})) << "SideB was switched off by SideA's report";
+  EXPECT_FALSE(b.activeInHierarchy());
+  // Its overlap ended: the partner hears of it at the next step; SideB does not.
+  EXPECT_EQ(Step(), (Log{"SideA:Exit:SideB"}));
+  EXPECT_EQ(Step(), Log{});
+}
+
+// Destroys its own object on the first report.
+class SelfDestruct : public engine::Component {
+ protected:
+  void OnTriggerEnter(engine::Collider&) override { scene().Destroy(gameObject()); }
+};
+
+TEST_F(TriggerReportTest, NoReportReachesAnObjectDestroyedEarlierInTheStepAndNoExitNamesIt) {
+  GameObject& pickup = Volume("Pickup", {0, 1, 0}, {1, 1, 1});
+  pickup.AddComponent<SelfDestruct>();
+  GameObject& other = Volume("Other", {0, 1, 0.2f}, {1, 1, 1});
+  Character("Player", {0, 0, 0});
+  EXPECT_EQ(Step(), (Log{"Pickup:Enter:Other", "Other:Enter:Pickup", "Player:Enter:Pickup", "Other:Enter:Player",
+                         "Player:Enter:Other"}))
+      << "the pickup hears nothing after destroying itself";
+  EXPECT_EQ(Step(), (Log{"Other:Stay:Player", "Player:Stay:Other"})) << "destroyed: its overlaps end silently";
+  (void)other;
+}
+
+TEST_F(TriggerReportTest, DisablingAColliderEndsItsOverlapsWithAnExitToThePartner) {
+  Volume("Door", {0, 1, 0}, {2, 2, 2});
+  GameObject& player = Character("Player", {0, 0, 0});
+  Step();
+  auto* body = player.GetComponent<engine::CharacterController>();
+  body->SetEnabled(false);
+  EXPECT_EQ(Step(), (Log{"Door:Exit:Player"}));
+  EXPECT_EQ(Step(), Log{});
+  body->SetEnabled(true);
+  EXPECT_EQ(Step(), (Log{"Door:Enter:Player", "Player:Enter:Door"}));
+
+  // Switched off and on between two steps: the old overlap exits, a new one enters.
+  body->SetEnabled(false);
+  body->SetEnabled(true);
+  EXPECT_EQ(Step(), (Log{"Door:Enter:Player", "Player:Enter:Door", "Door:Exit:Player"}));
+}
+
+TEST_F(TriggerReportTest, IgnoredLayersAndCollidersOfOneObjectNeverPair) {
+  GameObject& door = Volume("Door", {0, 1, 0}, {2, 2, 2});
+  door.SetLayer(3);
+  door.AddComponent<engine::SphereCollider>(0.5f);  // its own solid part
+  Character("Ghost", {0, 0, 0}, 5);
+  engine::Physics::IgnoreLayerCollision(3, 5);
+  EXPECT_EQ(Step(), Log{});
+  engine::Physics::IgnoreLayerCollision(3, 5, false);
+  EXPECT_EQ(Step(), (Log{"Door:Enter:Ghost", "Ghost:Enter:Door"}));
+}
+
+TEST_F(TriggerReportTest, SolidsTouchingSolidsGiveNoReportsAndTimeScaleZeroPauses) {
+  Box(scene(), "WallA", {0, 1, 0}, {1, 2, 1}).AddComponent<ReportLog>(&log);
+  Box(scene(), "WallB", {0.5f, 1, 0}, {1, 2, 1}).AddComponent<ReportLog>(&log);
+  EXPECT_EQ(Step(), Log{});
+  GameObject& player = Character("Player", {5, 0, 0});
+  Volume("Door", {0, 1, 5}, {2, 2, 2});
+  engine::Time::SetTimeScale(0);
+  player.transform().SetPosition({0, 0, 5});
+  EXPECT_EQ(Step(), Log{});
+  engine::Time::SetTimeScale(1);
+  EXPECT_EQ(Step(), (Log{"Player:Enter:Door", "Door:Enter:Player"}));
+}
+
+}  // namespace
