@@ -29,21 +29,28 @@ int Print(const std::string& file) {
   if (!bytes) return Fail(file + ": cannot be read");
   const game::SaveDecode decoded = game::DecodeSave(*bytes);
   switch (decoded.status) {
-    case game::SaveDecode::Status::Record: std::printf("%s\n", game::SaveToJson(*decoded.record).c_str()); return 0;
-    case game::SaveDecode::Status::OtherClass: std::printf("null\n"); return 0;
-    case game::SaveDecode::Status::Damaged: break;
+    case game::SaveDecode::Status::Record:
+      std::printf("%s\n", game::SaveToJson(*decoded.record).c_str());
+      return 0;
+    case game::SaveDecode::Status::OtherClass:
+      std::printf("null\n");
+      return 0;
+    case game::SaveDecode::Status::Damaged:
+      break;
   }
   return Fail(file + ": cannot be decoded: " + decoded.error);
 }
 
 int Write(const std::string& file) {
-  const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  const std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
   game::MemorySystemData data;
   std::string error;
   if (!game::SaveFromJson(text, data, error)) return Fail("standard input: " + error);
   engine::Log::Capture capture(true);
   if (!game::MemorySystem::SaveFileAt(file, data)) {
-    return Fail(capture.lines().empty() ? file + ": cannot be written" : capture.lines().back().text);
+    return Fail(capture.lines().empty() ? file + ": cannot be written"
+                                        : capture.lines().back().text);
   }
   return 0;
 }

@@ -55,10 +55,14 @@ void Decode(benchmark::State& state, const MemorySystemData& d) {
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 
-void BM_SaveEncode3Tabs(benchmark::State& state) { Encode(state, ThreeTabs()); }
+void BM_SaveEncode3Tabs(benchmark::State& state) {
+  Encode(state, ThreeTabs());
+}
 BENCHMARK(BM_SaveEncode3Tabs);
 
-void BM_SaveDecode3Tabs(benchmark::State& state) { Decode(state, ThreeTabs()); }
+void BM_SaveDecode3Tabs(benchmark::State& state) {
+  Decode(state, ThreeTabs());
+}
 BENCHMARK(BM_SaveDecode3Tabs);
 
 void BM_SaveRoundTrip3Tabs(benchmark::State& state) {
@@ -99,10 +103,14 @@ void BM_SaveDecodeLargeGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDecodeLargeGraph)->Unit(benchmark::kMillisecond);
 
-void BM_SaveDecodeLarge(benchmark::State& state) { Decode(state, Large()); }
+void BM_SaveDecodeLarge(benchmark::State& state) {
+  Decode(state, Large());
+}
 BENCHMARK(BM_SaveDecodeLarge)->Unit(benchmark::kMillisecond);
 
-void BM_SaveEncodeLarge(benchmark::State& state) { Encode(state, Large()); }
+void BM_SaveEncodeLarge(benchmark::State& state) {
+  Encode(state, Large());
+}
 BENCHMARK(BM_SaveEncodeLarge)->Unit(benchmark::kMillisecond);
 
 // BinaryFormatter's round trip of the same record, timed by the interop
@@ -114,8 +122,8 @@ void BM_SaveRoundTrip3TabsVsMono(benchmark::State& state) {
   std::vector<std::uint8_t> buffer;
   double monoNs = 0, oursNs = 0;
   for (auto _ : state) {
-    const std::string command = std::string("'") + HEXCAPE_MONO + "' '" + HEXCAPE_SAVE_INTEROP + "' bench " +
-                                std::to_string(kRounds);
+    const std::string command = std::string("'") + HEXCAPE_MONO + "' '" + HEXCAPE_SAVE_INTEROP +
+                                "' bench " + std::to_string(kRounds);
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe || std::fscanf(pipe, "%lf", &monoNs) != 1) {
       if (pipe) ::pclose(pipe);
@@ -127,8 +135,9 @@ void BM_SaveRoundTrip3TabsVsMono(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) RoundTrip(d, buffer);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRounds * 10; ++i) RoundTrip(d, buffer);
-    oursNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-             (kRounds * 10);
+    oursNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        (kRounds * 10);
     state.SetIterationTime(monoNs * 1e-9);
   }
   state.counters["mono_ns"] = monoNs;
@@ -140,6 +149,9 @@ void BM_SaveRoundTrip3TabsVsMono(benchmark::State& state) {
   }
 #endif
 }
-BENCHMARK(BM_SaveRoundTrip3TabsVsMono)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveRoundTrip3TabsVsMono)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -75,7 +75,8 @@ bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> byte
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view text) {
-  return WriteFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return WriteFileAtomic(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) {
@@ -113,7 +114,9 @@ std::optional<std::string> ReadFileText(const std::string& path) {
 }
 
 namespace testing {
-void FailWritesAfter(std::optional<std::size_t> bytes) { g_failAfter = bytes; }
+void FailWritesAfter(std::optional<std::size_t> bytes) {
+  g_failAfter = bytes;
+}
 }  // namespace testing
 
 }  // namespace engine

@@ -40,9 +40,13 @@ constexpr int kMaxDepth = 64;
 constexpr int kMaxRank = 32;
 constexpr std::uint32_t kUnresolved = 0xFFFFFFFFu;
 
-bool ValidPrimitive(std::uint8_t t) { return t >= 1 && t <= 18 && t != 4; }
+bool ValidPrimitive(std::uint8_t t) {
+  return t >= 1 && t <= 18 && t != 4;
+}
 // Types a primitive value (member, array element, typed record) may have.
-bool ValuePrimitive(std::uint8_t t) { return ValidPrimitive(t) && t != 17 && t != 18; }
+bool ValuePrimitive(std::uint8_t t) {
+  return ValidPrimitive(t) && t != 17 && t != 18;
+}
 
 struct DecodeError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -77,7 +81,8 @@ class Decoder {
         ReadLibrary();
         continue;
       }
-      if (!ReadObject(tag, 0)) FailAt(at, fmt::format("record type {} cannot stand at the top level", tag));
+      if (!ReadObject(tag, 0))
+        FailAt(at, fmt::format("record type {} cannot stand at the top level", tag));
     }
 
     ResolveReferences();
@@ -187,14 +192,19 @@ class Decoder {
     info.binary = static_cast<BinaryType>(binary);
     switch (info.binary) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: info.primitive = Primitive(); break;
-      case BinaryType::SystemClass: info.className = String(); break;
+      case BinaryType::PrimitiveArray:
+        info.primitive = Primitive();
+        break;
+      case BinaryType::SystemClass:
+        info.className = String();
+        break;
       case BinaryType::Class:
         info.className = String();
         info.libraryId = I32();
         libraryUses_.push_back(info.libraryId);
         break;
-      default: break;
+      default:
+        break;
     }
     return info;
   }
@@ -208,7 +218,8 @@ class Decoder {
   void ReadLibrary() {
     const std::int32_t id = I32();
     std::string name = String();
-    if (!libraries_.emplace(id, std::move(name)).second) Fail(fmt::format("library id {} appears twice", id));
+    if (!libraries_.emplace(id, std::move(name)).second)
+      Fail(fmt::format("library id {} appears twice", id));
   }
 
   ObjectIndex Reserve(std::int32_t id) {
@@ -232,7 +243,8 @@ class Decoder {
         id = I32();
         const std::int32_t metadataId = I32();
         const auto layout = layouts_.find(metadataId);
-        if (layout == layouts_.end()) Fail(fmt::format("class layout {} is not defined before its use", metadataId));
+        if (layout == layouts_.end())
+          Fail(fmt::format("class layout {} is not defined before its use", metadataId));
         ReadClass(id, layout->second, depth);
         break;
       }
@@ -280,7 +292,8 @@ class Decoder {
         if (tag == kArraySinglePrimitive) {
           array.element = TypeInfo::Primitive(Primitive());
         } else {
-          array.element.binary = tag == kArraySingleObject ? BinaryType::Object : BinaryType::String;
+          array.element.binary =
+              tag == kArraySingleObject ? BinaryType::Object : BinaryType::String;
         }
         ReadElements(array, array.lengths[0], depth);
         graph_.objects[index].body = std::move(array);
@@ -299,7 +312,8 @@ class Decoder {
         for (std::int32_t i = 0; i < rank; ++i) {
           const std::int32_t length = Count("array length");
           array.lengths.push_back(length);
-          total = std::min<std::uint64_t>(total * static_cast<std::uint64_t>(length), std::uint64_t{1} << 40);
+          total = std::min<std::uint64_t>(total * static_cast<std::uint64_t>(length),
+                                          std::uint64_t{1} << 40);
         }
         if (shape >= 3) {
           for (std::int32_t i = 0; i < rank; ++i) array.lowerBounds.push_back(I32());
@@ -310,8 +324,10 @@ class Decoder {
         break;
       }
       case kMethodCall:
-      case kMethodReturn: Fail("remoting method messages are not object graphs");
-      default: return false;
+      case kMethodReturn:
+        Fail("remoting method messages are not object graphs");
+      default:
+        return false;
     }
     if (idOut) *idOut = id;
     return true;
@@ -352,9 +368,13 @@ class Decoder {
       const std::size_t at = pos_;
       const std::uint8_t tag = U8();
       switch (tag) {
-        case kBinaryLibrary: ReadLibrary(); continue;
-        case kMemberReference: return Unresolved(I32());
-        case kObjectNull: return Value::Null();
+        case kBinaryLibrary:
+          ReadLibrary();
+          continue;
+        case kMemberReference:
+          return Unresolved(I32());
+        case kObjectNull:
+          return Value::Null();
         case kObjectNullMultiple256:
         case kObjectNullMultiple: {
           if (!allowRuns) FailAt(at, "a run of nulls outside an array");
@@ -363,10 +383,12 @@ class Decoder {
           run = static_cast<std::uint32_t>(n);
           return Value::Null();
         }
-        case kMemberPrimitiveTyped: return ReadPrimitive(Primitive());
+        case kMemberPrimitiveTyped:
+          return ReadPrimitive(Primitive());
         default: {
           std::int32_t id = 0;
-          if (!ReadObject(tag, depth + 1, &id)) FailAt(at, fmt::format("record type {} where a value belongs", tag));
+          if (!ReadObject(tag, depth + 1, &id))
+            FailAt(at, fmt::format("record type {} where a value belongs", tag));
           return Unresolved(id);
         }
       }
@@ -409,14 +431,16 @@ class Decoder {
     if (v.kind != Value::Kind::Object || v.object != kUnresolved) return;
     const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.bits));
     const auto it = byId_.find(id);
-    if (it == byId_.end()) throw DecodeError(fmt::format("a reference to object id {}, which never appears", id));
+    if (it == byId_.end())
+      throw DecodeError(fmt::format("a reference to object id {}, which never appears", id));
     v.object = it->second;
     v.bits = 0;
   }
 
   void ResolveReferences() {
     for (std::int32_t id : libraryUses_) {
-      if (!libraries_.count(id)) throw DecodeError(fmt::format("library id {} is never defined", id));
+      if (!libraries_.count(id))
+        throw DecodeError(fmt::format("library id {} is never defined", id));
     }
     for (const auto& [index, libraryId] : libraryOf_) {
       std::get<ClassObject>(graph_.objects[index].body).library = libraries_.at(libraryId);
@@ -450,7 +474,8 @@ class Encoder {
 
   void Run() {
     const ObjectIndex root = graph_.root;
-    if (root >= graph_.objects.size()) throw std::out_of_range("nrbf::Encode: the graph has no root");
+    if (root >= graph_.objects.size())
+      throw std::out_of_range("nrbf::Encode: the graph has no root");
     ids_[root] = nextId_++;
     U8(kHeader);
     I32(ids_[root]);
@@ -501,7 +526,8 @@ class Encoder {
         U8(static_cast<std::uint8_t>(0x80 | (cp & 0x3F)));
       }
     } else if (type == PrimitiveType::Decimal) {
-      String(v.bits < graph_.texts.size() ? std::string_view(graph_.texts[v.bits]) : std::string_view("0"));
+      String(v.bits < graph_.texts.size() ? std::string_view(graph_.texts[v.bits])
+                                          : std::string_view("0"));
     } else {
       Bits(v.bits, FixedSize(type));
     }
@@ -516,16 +542,22 @@ class Encoder {
 
   TypeInfo Inferred(const Value& v) const {
     if (v.kind == Value::Kind::Primitive) return TypeInfo::Primitive(v.type);
-    if (v.kind == Value::Kind::Object && graph_.objects.at(v.object).AsString()) return {BinaryType::String};
+    if (v.kind == Value::Kind::Object && graph_.objects.at(v.object).AsString())
+      return {BinaryType::String};
     return TypeInfo{};
   }
 
   void TypeExtra(const TypeInfo& t) {
     switch (t.binary) {
       case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.primitive)); break;
-      case BinaryType::SystemClass: String(t.className); break;
-      default: break;
+      case BinaryType::PrimitiveArray:
+        U8(static_cast<std::uint8_t>(t.primitive));
+        break;
+      case BinaryType::SystemClass:
+        String(t.className);
+        break;
+      default:
+        break;
     }
   }
 
@@ -545,7 +577,8 @@ class Encoder {
   void WriteClass(ObjectIndex index, const ClassObject& c) {
     std::vector<TypeInfo> types;
     types.reserve(c.members.size());
-    for (const Member& m : c.members) types.push_back(m.type ? Declared(*m.type) : Inferred(m.value));
+    for (const Member& m : c.members)
+      types.push_back(m.type ? Declared(*m.type) : Inferred(m.value));
 
     std::int32_t libraryId = 0;
     if (!c.library.empty()) {
@@ -650,7 +683,8 @@ class Encoder {
       I32(id);
       I32(a.lengths[0]);
       U8(static_cast<std::uint8_t>(element.primitive));
-    } else if (single && (element.binary == BinaryType::Object || element.binary == BinaryType::String)) {
+    } else if (single &&
+               (element.binary == BinaryType::Object || element.binary == BinaryType::String)) {
       U8(element.binary == BinaryType::Object ? kArraySingleObject : kArraySingleString);
       I32(id);
       I32(a.lengths[0]);
@@ -660,10 +694,12 @@ class Encoder {
       U8(static_cast<std::uint8_t>(a.shape));
       I32(static_cast<std::int32_t>(a.lengths.size()));
       for (std::int32_t n : a.lengths) I32(n);
-      const bool offsets = a.shape == ArrayShape::SingleOffset || a.shape == ArrayShape::JaggedOffset ||
+      const bool offsets = a.shape == ArrayShape::SingleOffset ||
+                           a.shape == ArrayShape::JaggedOffset ||
                            a.shape == ArrayShape::RectangularOffset;
       if (offsets) {
-        for (std::size_t i = 0; i < a.lengths.size(); ++i) I32(i < a.lowerBounds.size() ? a.lowerBounds[i] : 0);
+        for (std::size_t i = 0; i < a.lengths.size(); ++i)
+          I32(i < a.lowerBounds.size() ? a.lowerBounds[i] : 0);
       }
       U8(static_cast<std::uint8_t>(element.binary));
       TypeExtra(element);
@@ -708,18 +744,23 @@ std::size_t FixedSize(PrimitiveType type) {
   switch (type) {
     case PrimitiveType::Boolean:
     case PrimitiveType::Byte:
-    case PrimitiveType::SByte: return 1;
+    case PrimitiveType::SByte:
+      return 1;
     case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::UInt16:
+      return 2;
     case PrimitiveType::Int32:
     case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
+    case PrimitiveType::Single:
+      return 4;
     case PrimitiveType::Double:
     case PrimitiveType::Int64:
     case PrimitiveType::UInt64:
     case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime: return 8;
-    default: return 0;
+    case PrimitiveType::DateTime:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -764,7 +805,9 @@ DecodeResult Decode(std::span<const std::uint8_t> bytes) {
   return result;
 }
 
-void EncodeInto(const Graph& graph, std::vector<std::uint8_t>& out) { Encoder(graph, out).Run(); }
+void EncodeInto(const Graph& graph, std::vector<std::uint8_t>& out) {
+  Encoder(graph, out).Run();
+}
 
 std::vector<std::uint8_t> Encode(const Graph& graph) {
   std::vector<std::uint8_t> out;

@@ -88,7 +88,9 @@ struct Value {
   bool IsNull() const { return kind == Kind::Null; }
   bool IsPrimitive(PrimitiveType t) const { return kind == Kind::Primitive && type == t; }
   bool AsBool() const { return bits != 0; }
-  std::int32_t AsInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)); }
+  std::int32_t AsInt32() const {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+  }
   float AsSingle() const;
 };
 
@@ -101,7 +103,9 @@ struct TypeInfo {
 
   static TypeInfo Primitive(PrimitiveType t) { return {BinaryType::Primitive, t, {}, 0}; }
   static TypeInfo PrimitiveArray(PrimitiveType t) { return {BinaryType::PrimitiveArray, t, {}, 0}; }
-  static TypeInfo SystemClass(std::string name) { return {BinaryType::SystemClass, PrimitiveType::Null, std::move(name), 0}; }
+  static TypeInfo SystemClass(std::string name) {
+    return {BinaryType::SystemClass, PrimitiveType::Null, std::move(name), 0};
+  }
 };
 
 struct Member {
@@ -129,7 +133,9 @@ struct ArrayObject {
   // Every other kind of element (objects, strings, nulls, Char, Decimal).
   std::vector<Value> items;
 
-  bool HoldsRaw() const { return element.binary == BinaryType::Primitive && FixedSize(element.primitive) != 0; }
+  bool HoldsRaw() const {
+    return element.binary == BinaryType::Primitive && FixedSize(element.primitive) != 0;
+  }
   std::size_t Count() const;
 };
 

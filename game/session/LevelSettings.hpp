@@ -30,7 +30,7 @@ struct LevelSettings {
   std::int32_t rndPowerUpAmount = 0;                  // power-ups when randomizePowerUps
   std::vector<const engine::Prefab*> rndPowerUpPool;  // empty: the level controller's power-up list
   std::vector<EntityPreset> powerUpPreset;            // the exact power-ups otherwise
-  bool bossLevel = false;  // the exit carries the boss arena
+  bool bossLevel = false;                             // the exit carries the boss arena
 };
 
 }  // namespace game

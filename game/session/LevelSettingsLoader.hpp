@@ -24,6 +24,7 @@ std::string LevelFolder();
 LevelSettings LoadLevelSettings(const std::string& path);
 // Every *.json of `folder`, by file name without ".json". Many levels may
 // share one asset, hence the shared pointers.
-std::map<std::string, std::shared_ptr<const LevelSettings>> LoadLevelFolder(const std::string& folder);
+std::map<std::string, std::shared_ptr<const LevelSettings>> LoadLevelFolder(
+    const std::string& folder);
 
 }  // namespace game

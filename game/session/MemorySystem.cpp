@@ -44,21 +44,32 @@ Read ReadSave(const std::string& path) {
 
 }  // namespace
 
-std::string MemorySystem::Path() { return engine::DataFolder::File("save.bin"); }
+std::string MemorySystem::Path() {
+  return engine::DataFolder::File("save.bin");
+}
 
-std::optional<MemorySystemData> MemorySystem::LoadFile() { return LoadFileAt(Path()); }
-bool MemorySystem::SaveFile(const MemorySystemData& p_data) { return SaveFileAt(Path(), p_data); }
-void MemorySystem::DeleteFile() { DeleteFileAt(Path()); }
+std::optional<MemorySystemData> MemorySystem::LoadFile() {
+  return LoadFileAt(Path());
+}
+bool MemorySystem::SaveFile(const MemorySystemData& p_data) {
+  return SaveFileAt(Path(), p_data);
+}
+void MemorySystem::DeleteFile() {
+  DeleteFileAt(Path());
+}
 
 std::optional<MemorySystemData> MemorySystem::LoadFileAt(const std::string& path) {
   Read main = ReadSave(path);
   if (!main.found) return std::nullopt;
   switch (main.decoded.status) {
-    case SaveDecode::Status::Record: return std::move(main.decoded.record);
+    case SaveDecode::Status::Record:
+      return std::move(main.decoded.record);
     case SaveDecode::Status::OtherClass:
-      engine::Log::Info("{} holds {}, not a save record: starting a fresh record", NameOf(path), main.decoded.error);
+      engine::Log::Info("{} holds {}, not a save record: starting a fresh record", NameOf(path),
+                        main.decoded.error);
       return std::nullopt;
-    case SaveDecode::Status::Damaged: break;
+    case SaveDecode::Status::Damaged:
+      break;
   }
 
   // Keep the damaged file for inspection, out of the way of the next save.
@@ -85,7 +96,8 @@ std::optional<MemorySystemData> MemorySystem::LoadFileAt(const std::string& path
     line += fmt::format("; no {}", NameOf(backup));
   } else {
     line += fmt::format("; {} cannot be used either ({})", NameOf(backup),
-                        old.decoded.status == SaveDecode::Status::OtherClass ? "not a save record" : old.decoded.error);
+                        old.decoded.status == SaveDecode::Status::OtherClass ? "not a save record"
+                                                                             : old.decoded.error);
   }
   engine::Log::Error("{}: starting a fresh record", line);
   return std::nullopt;
@@ -100,9 +112,10 @@ bool MemorySystem::SaveFileAt(const std::string& path, const MemorySystemData& p
     const SaveDecode previous = DecodeSave(*old);
     if (previous.status == SaveDecode::Status::Record) {
       engine::WriteFileAtomic(path + ".bak", std::span<const std::uint8_t>(*old));
-    } else if (previous.status == SaveDecode::Status::Damaged && std::rename(path.c_str(), (path + ".damaged").c_str()) == 0) {
-      engine::Log::Error("{} cannot be decoded ({}); moved it to {}.damaged before saving", NameOf(path), previous.error,
-                         NameOf(path));
+    } else if (previous.status == SaveDecode::Status::Damaged &&
+               std::rename(path.c_str(), (path + ".damaged").c_str()) == 0) {
+      engine::Log::Error("{} cannot be decoded ({}); moved it to {}.damaged before saving",
+                         NameOf(path), previous.error, NameOf(path));
     }
   }
   return engine::WriteFileAtomic(path, std::span<const std::uint8_t>(bytes));

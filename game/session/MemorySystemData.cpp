@@ -20,7 +20,9 @@ MemorySystemData::MemorySystemData(int p_numberOfTabs, std::span<const int> p_co
     }
     tab[0] = true;
   }
-  if (emptyTab) engine::Log::Error("Every store tab needs at least one slot: the first slot of each tab is owned");
+  if (emptyTab)
+    engine::Log::Error(
+        "Every store tab needs at least one slot: the first slot of each tab is owned");
 }
 
 bool MemorySystemData::FitToStore(std::span<const int> p_contentSlotsPerTab) {

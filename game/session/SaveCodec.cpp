@@ -30,7 +30,9 @@ struct Damaged {
   std::string why;
 };
 
-Value AddArray(Graph& g, ArrayObject array) { return Value::Ref(g.Add(Object{0, std::move(array)})); }
+Value AddArray(Graph& g, ArrayObject array) {
+  return Value::Ref(g.Add(Object{0, std::move(array)}));
+}
 
 ArrayObject PrimitiveArray(PrimitiveType type, std::size_t count) {
   ArrayObject a;
@@ -46,20 +48,24 @@ void Put(Member& m, std::string_view name, TypeInfo type, Value value) {
 }
 
 std::int32_t Int(const Member& m) {
-  if (!m.value.IsPrimitive(PrimitiveType::Int32)) throw Damaged{fmt::format("member {}: expected a 32-bit integer", m.name)};
+  if (!m.value.IsPrimitive(PrimitiveType::Int32))
+    throw Damaged{fmt::format("member {}: expected a 32-bit integer", m.name)};
   return m.value.AsInt32();
 }
 bool Bool(const Member& m) {
-  if (!m.value.IsPrimitive(PrimitiveType::Boolean)) throw Damaged{fmt::format("member {}: expected a boolean", m.name)};
+  if (!m.value.IsPrimitive(PrimitiveType::Boolean))
+    throw Damaged{fmt::format("member {}: expected a boolean", m.name)};
   return m.value.AsBool();
 }
 float Float(const Member& m) {
-  if (!m.value.IsPrimitive(PrimitiveType::Single)) throw Damaged{fmt::format("member {}: expected a 32-bit float", m.name)};
+  if (!m.value.IsPrimitive(PrimitiveType::Single))
+    throw Damaged{fmt::format("member {}: expected a 32-bit float", m.name)};
   return m.value.AsSingle();
 }
 
 // A one-dimensional array of `type` elements, as `what` says in errors.
-const ArrayObject& VectorOf(const Graph& g, const Value& v, PrimitiveType type, const std::string& what) {
+const ArrayObject& VectorOf(const Graph& g, const Value& v, PrimitiveType type,
+                            const std::string& what) {
   const ArrayObject* a = v.kind == Value::Kind::Object ? g.At(v).AsArray() : nullptr;
   const bool single = a && a->lengths.size() == 1 &&
                       (a->shape == ArrayShape::Single || a->shape == ArrayShape::SingleOffset);
@@ -71,7 +77,8 @@ const ArrayObject& VectorOf(const Graph& g, const Value& v, PrimitiveType type, 
 }
 
 MemorySystemData::Tabs ReadTabs(const Graph& g, const Member& m) {
-  const ArrayObject* outer = m.value.kind == Value::Kind::Object ? g.At(m.value).AsArray() : nullptr;
+  const ArrayObject* outer =
+      m.value.kind == Value::Kind::Object ? g.At(m.value).AsArray() : nullptr;
   if (!outer || outer->lengths.size() != 1 || outer->HoldsRaw() ||
       outer->element.binary == BinaryType::Primitive) {
     throw Damaged{"member tabs: expected an array of boolean arrays"};
@@ -115,7 +122,8 @@ Graph SaveGraph(const MemorySystemData& d) {
   Put(m[6], "isHapticsOn", boolean, Value::Of(d.isHapticsOn));
   Put(m[7], "boughtNoAds", boolean, Value::Of(d.boughtNoAds));
   Put(m[8], "costumeIndex", i32, Value::Of(d.costumeIndex));
-  Put(m[9], "nextCostumeProgression", TypeInfo::Primitive(PrimitiveType::Single), Value::Of(d.nextCostumeProgression));
+  Put(m[9], "nextCostumeProgression", TypeInfo::Primitive(PrimitiveType::Single),
+      Value::Of(d.nextCostumeProgression));
 
   Value tabs;
   if (d.tabs) {
@@ -150,7 +158,9 @@ Graph SaveGraph(const MemorySystemData& d) {
   return g;
 }
 
-void EncodeSaveInto(const MemorySystemData& data, std::vector<std::uint8_t>& out) { layout::Encode(data, out); }
+void EncodeSaveInto(const MemorySystemData& data, std::vector<std::uint8_t>& out) {
+  layout::Encode(data, out);
+}
 
 std::vector<std::uint8_t> EncodeSave(const MemorySystemData& data) {
   std::vector<std::uint8_t> out;
@@ -175,18 +185,30 @@ SaveDecode SaveFromGraph(const Graph& g) {
     MemorySystemData d;
     for (const Member& m : root->members) {
       const std::string& n = m.name;
-      if (n == "money") d.money = Int(m);
-      else if (n == "keys") d.keys = Int(m);
-      else if (n == "level") d.level = Int(m);
-      else if (n == "levelDisplay") d.levelDisplay = Int(m);
-      else if (n == "isNewSession") d.isNewSession = Bool(m);
-      else if (n == "isNewSave") d.isNewSave = Bool(m);
-      else if (n == "isHapticsOn") d.isHapticsOn = Bool(m);
-      else if (n == "boughtNoAds") d.boughtNoAds = Bool(m);
-      else if (n == "costumeIndex") d.costumeIndex = Int(m);
-      else if (n == "nextCostumeProgression") d.nextCostumeProgression = Float(m);
-      else if (n == "tabs") d.tabs = m.value.IsNull() ? std::nullopt : std::optional(ReadTabs(g, m));
-      else if (n == "seletectedIndex") d.seletectedIndex = m.value.IsNull() ? std::nullopt : std::optional(ReadIndices(g, m));
+      if (n == "money")
+        d.money = Int(m);
+      else if (n == "keys")
+        d.keys = Int(m);
+      else if (n == "level")
+        d.level = Int(m);
+      else if (n == "levelDisplay")
+        d.levelDisplay = Int(m);
+      else if (n == "isNewSession")
+        d.isNewSession = Bool(m);
+      else if (n == "isNewSave")
+        d.isNewSave = Bool(m);
+      else if (n == "isHapticsOn")
+        d.isHapticsOn = Bool(m);
+      else if (n == "boughtNoAds")
+        d.boughtNoAds = Bool(m);
+      else if (n == "costumeIndex")
+        d.costumeIndex = Int(m);
+      else if (n == "nextCostumeProgression")
+        d.nextCostumeProgression = Float(m);
+      else if (n == "tabs")
+        d.tabs = m.value.IsNull() ? std::nullopt : std::optional(ReadTabs(g, m));
+      else if (n == "seletectedIndex")
+        d.seletectedIndex = m.value.IsNull() ? std::nullopt : std::optional(ReadIndices(g, m));
     }
     result.status = SaveDecode::Status::Record;
     result.record = std::move(d);

@@ -17,24 +17,28 @@ struct BadField : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-constexpr const char* kFields[] = {"money",        "keys",        "level",         "levelDisplay",
-                                   "isNewSession", "isNewSave",   "isHapticsOn",   "boughtNoAds",
-                                   "costumeIndex", "nextCostumeProgression", "tabs", "seletectedIndex"};
+constexpr const char* kFields[] = {
+    "money",     "keys",           "level",       "levelDisplay", "isNewSession",
+    "isNewSave", "isHapticsOn",    "boughtNoAds", "costumeIndex", "nextCostumeProgression",
+    "tabs",      "seletectedIndex"};
 
 std::int32_t Int(const Json& j, const std::string& field) {
   if (j.is_number_integer()) {
     const auto v = j.get<std::int64_t>();
-    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+    if (v >= std::numeric_limits<std::int32_t>::min() &&
+        v <= std::numeric_limits<std::int32_t>::max()) {
       return static_cast<std::int32_t>(v);
     }
-  } else if (j.is_number_unsigned() && j.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()) {
+  } else if (j.is_number_unsigned() &&
+             j.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()) {
     return static_cast<std::int32_t>(j.get<std::uint64_t>());
   }
   throw BadField(fmt::format("field {}: expected a 32-bit integer, got {}", field, j.dump()));
 }
 
 bool Bool(const Json& j, const std::string& field) {
-  if (!j.is_boolean()) throw BadField(fmt::format("field {}: expected true or false, got {}", field, j.dump()));
+  if (!j.is_boolean())
+    throw BadField(fmt::format("field {}: expected true or false, got {}", field, j.dump()));
   return j.get<bool>();
 }
 
@@ -43,7 +47,8 @@ float Float(const Json& j, const std::string& field) {
     const double v = j.get<double>();
     if (std::abs(v) <= std::numeric_limits<float>::max()) return static_cast<float>(v);
   }
-  throw BadField(fmt::format("field {}: expected a number within the range of a 32-bit float, got {}", field, j.dump()));
+  throw BadField(fmt::format(
+      "field {}: expected a number within the range of a 32-bit float, got {}", field, j.dump()));
 }
 
 }  // namespace
@@ -61,7 +66,8 @@ std::string SaveToJson(const MemorySystemData& d) {
   j["costumeIndex"] = d.costumeIndex;
   // The float's shortest text, so that 0.1f prints as 0.1.
   const float f = d.nextCostumeProgression;
-  j["nextCostumeProgression"] = std::isfinite(f) ? Json(std::stod(fmt::format("{}", f))) : Json(nullptr);
+  j["nextCostumeProgression"] =
+      std::isfinite(f) ? Json(std::stod(fmt::format("{}", f))) : Json(nullptr);
   if (d.tabs) {
     Json tabs = Json::array();
     for (const auto& tab : *d.tabs) {
@@ -90,7 +96,8 @@ bool SaveFromJson(const std::string& text, MemorySystemData& out, std::string& e
     return false;
   }
   try {
-    if (!j.is_object()) throw BadField("expected one JSON object with the fields of the save record");
+    if (!j.is_object())
+      throw BadField("expected one JSON object with the fields of the save record");
     for (const auto& [key, value] : j.items()) {
       bool known = false;
       for (const char* f : kFields) known = known || key == f;
@@ -113,7 +120,8 @@ bool SaveFromJson(const std::string& text, MemorySystemData& out, std::string& e
 
     const Json& tabs = j["tabs"];
     if (!tabs.is_null()) {
-      if (!tabs.is_array()) throw BadField("field tabs: expected an array of arrays of booleans, or null");
+      if (!tabs.is_array())
+        throw BadField("field tabs: expected an array of arrays of booleans, or null");
       MemorySystemData::Tabs t;
       for (std::size_t i = 0; i < tabs.size(); ++i) {
         const Json& tab = tabs[i];
@@ -122,16 +130,19 @@ bool SaveFromJson(const std::string& text, MemorySystemData& out, std::string& e
           continue;
         }
         const std::string name = fmt::format("tabs[{}]", i);
-        if (!tab.is_array()) throw BadField(fmt::format("field {}: expected an array of booleans, or null", name));
+        if (!tab.is_array())
+          throw BadField(fmt::format("field {}: expected an array of booleans, or null", name));
         MemorySystemData::Slots slots;
-        for (std::size_t s = 0; s < tab.size(); ++s) slots.push_back(Bool(tab[s], fmt::format("{}[{}]", name, s)));
+        for (std::size_t s = 0; s < tab.size(); ++s)
+          slots.push_back(Bool(tab[s], fmt::format("{}[{}]", name, s)));
         t.emplace_back(std::move(slots));
       }
       d.tabs = std::move(t);
     }
     const Json& selected = j["seletectedIndex"];
     if (!selected.is_null()) {
-      if (!selected.is_array()) throw BadField("field seletectedIndex: expected an array of integers, or null");
+      if (!selected.is_array())
+        throw BadField("field seletectedIndex: expected an array of integers, or null");
       std::vector<std::int32_t> v;
       for (std::size_t i = 0; i < selected.size(); ++i) {
         v.push_back(Int(selected[i], fmt::format("seletectedIndex[{}]", i)));

@@ -22,11 +22,14 @@ const std::vector<std::uint8_t>& Prefix() {
   return prefix;
 }
 
-void U8(std::vector<std::uint8_t>& out, std::uint8_t b) { out.push_back(b); }
+void U8(std::vector<std::uint8_t>& out, std::uint8_t b) {
+  out.push_back(b);
+}
 void I32(std::vector<std::uint8_t>& out, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
   const std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-                             static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+                             static_cast<std::uint8_t>(u >> 16),
+                             static_cast<std::uint8_t>(u >> 24)};
   out.insert(out.end(), b, b + 4);
 }
 
@@ -117,7 +120,8 @@ void Encode(const MemorySystemData& d, std::vector<std::uint8_t>& out) {
     U8(out, 0x08);
     const std::size_t at = out.size();
     out.resize(at + d.seletectedIndex->size() * 4);
-    if (!d.seletectedIndex->empty()) std::memcpy(out.data() + at, d.seletectedIndex->data(), d.seletectedIndex->size() * 4);
+    if (!d.seletectedIndex->empty())
+      std::memcpy(out.data() + at, d.seletectedIndex->data(), d.seletectedIndex->size() * 4);
   }
   if (d.tabs) {
     std::int32_t id = firstTab;
@@ -138,7 +142,8 @@ void Encode(const MemorySystemData& d, std::vector<std::uint8_t>& out) {
 
 std::optional<MemorySystemData> Decode(std::span<const std::uint8_t> bytes) {
   const auto& prefix = Prefix();
-  if (bytes.size() < prefix.size() + kValueBytes || !std::equal(prefix.begin(), prefix.end(), bytes.begin())) {
+  if (bytes.size() < prefix.size() + kValueBytes ||
+      !std::equal(prefix.begin(), prefix.end(), bytes.begin())) {
     return std::nullopt;
   }
   Reader r(bytes, prefix.size());
@@ -220,8 +225,9 @@ std::optional<MemorySystemData> Decode(std::span<const std::uint8_t> bytes) {
     if (byId[i].first == byId[i - 1].first) return std::nullopt;
   }
   const auto find = [&](std::int64_t id, ArrayRecord::Kind kind) -> const ArrayRecord* {
-    const auto it = std::lower_bound(byId.begin(), byId.end(), std::pair<std::int32_t, std::size_t>(
-                                                                   static_cast<std::int32_t>(id), 0));
+    const auto it =
+        std::lower_bound(byId.begin(), byId.end(),
+                         std::pair<std::int32_t, std::size_t>(static_cast<std::int32_t>(id), 0));
     if (it == byId.end() || it->first != id || arrays[it->second].kind != kind) return nullptr;
     return &arrays[it->second];
   };
@@ -247,7 +253,8 @@ std::optional<MemorySystemData> Decode(std::span<const std::uint8_t> bytes) {
     const ArrayRecord* ints = find(refs[1], ArrayRecord::Ints);
     if (!ints) return std::nullopt;
     std::vector<std::int32_t> selected(static_cast<std::size_t>(ints->length));
-    if (!selected.empty()) std::memcpy(selected.data(), bytes.data() + ints->offset, selected.size() * 4);
+    if (!selected.empty())
+      std::memcpy(selected.data(), bytes.data() + ints->offset, selected.size() * 4);
     d.seletectedIndex = std::move(selected);
   }
   return d;

@@ -11,8 +11,12 @@ namespace {
 
 using hexcape::testing::RunTool;
 
-std::string Corpus(const std::string& name) { return std::string(HEXCAPE_SOURCE_DIR) + "/tests/fuzz/save/" + name; }
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+std::string Corpus(const std::string& name) {
+  return std::string(HEXCAPE_SOURCE_DIR) + "/tests/fuzz/save/" + name;
+}
+int Lines(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
 const std::string kFresh =
     R"({"money":0,"keys":0,"level":0,"levelDisplay":1,"isNewSession":true,"isNewSave":true,"isHapticsOn":false,)"
@@ -32,7 +36,8 @@ TEST(HexcapeSave, PrintsARecordAsOneLineOfJson) {
 
   const auto absent = RunTool("hexcape-save", {"print", Corpus("bf-absent.bin")});
   EXPECT_EQ(absent.exitCode, 0);
-  EXPECT_NE(absent.out.find(R"("nextCostumeProgression":-0.1,"tabs":null,"seletectedIndex":null})"), std::string::npos)
+  EXPECT_NE(absent.out.find(R"("nextCostumeProgression":-0.1,"tabs":null,"seletectedIndex":null})"),
+            std::string::npos)
       << absent.out;
 
   const auto other = RunTool("hexcape-save", {"print", Corpus("bf-other.bin")});
@@ -41,8 +46,9 @@ TEST(HexcapeSave, PrintsARecordAsOneLineOfJson) {
 }
 
 TEST(HexcapeSave, AFileThatCannotBeDecodedGetsOneErrorLine) {
-  for (const std::string& file : {Corpus("damaged-truncated-300.bin"), Corpus("damaged-cycle.bin"),
-                                 Corpus("damaged-garbage.bin"), Corpus("no-such-file.bin"), Corpus("")}) {
+  for (const std::string& file :
+       {Corpus("damaged-truncated-300.bin"), Corpus("damaged-cycle.bin"),
+        Corpus("damaged-garbage.bin"), Corpus("no-such-file.bin"), Corpus("")}) {
     const auto r = RunTool("hexcape-save", {"print", file});
     EXPECT_EQ(r.exitCode, 1) << file;
     EXPECT_EQ(Lines(r.err), 1) << r.err;
@@ -84,7 +90,8 @@ TEST(HexcapeSave, BadJsonGetsOneErrorLineAndTouchesNoFile) {
       {with(R"("money":0)", R"("money":2147483648)"), "field money"},
       {with(R"("level":0)", R"("level":1.5)"), "field level"},
       {with(R"("isNewSave":true)", R"("isNewSave":1)"), "field isNewSave: expected true or false"},
-      {with(R"("nextCostumeProgression":0.0)", R"("nextCostumeProgression":1e300)"), "field nextCostumeProgression"},
+      {with(R"("nextCostumeProgression":0.0)", R"("nextCostumeProgression":1e300)"),
+       "field nextCostumeProgression"},
       {with("[true,false],", "[true,0],"), "field tabs[1][1]"},
       {with("[true,false],", "7,"), "field tabs[1]"},
       {with(R"("tabs":[)", R"("tabs":{"a":[)"), "not valid JSON"},
@@ -104,8 +111,8 @@ TEST(HexcapeSave, BadJsonGetsOneErrorLineAndTouchesNoFile) {
 }
 
 TEST(HexcapeSave, ABadCommandLineGetsOneUsageLine) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"print"}, {"show", "x"}, {"write"}, {"print", "a", "b"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"print"}, {"show", "x"}, {"write"}, {"print", "a", "b"}}) {
     const auto r = RunTool("hexcape-save", args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(Lines(r.err), 1) << r.err;

@@ -24,14 +24,18 @@ ProcessResult Net(const std::vector<std::string>& args) {
 }
 
 // Numbers compare by value (0 and 0.0 are equal); floats as floats.
-json Parse(const std::string& text) { return json::parse(text); }
+json Parse(const std::string& text) {
+  return json::parse(text);
+}
 
 struct Kind {
   const char* name;
   bool sameBytes;  // our writer gives BinaryFormatter's very bytes
 };
 
-void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const Kind& k, std::ostream* os) {
+  *os << k.name;
+}
 
 class Interop : public ::testing::TestWithParam<Kind> {};
 
@@ -64,8 +68,9 @@ TEST_P(Interop, WeReadWhatBinaryFormatterWritesAndItReadsWhatWeWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Interop,
-                         ::testing::Values(Kind{"fresh", true}, Kind{"varied", true}, Kind{"absent", true},
-                                           Kind{"holes", true}, Kind{"shared", false}, Kind{"reordered", false},
+                         ::testing::Values(Kind{"fresh", true}, Kind{"varied", true},
+                                           Kind{"absent", true}, Kind{"holes", true},
+                                           Kind{"shared", false}, Kind{"reordered", false},
                                            Kind{"large", true}, Kind{"other", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

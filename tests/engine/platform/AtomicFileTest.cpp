@@ -50,13 +50,15 @@ TEST(AtomicFile, AFailureMidwayLeavesTheOldFileAndNoTemporaryFile) {
   // Without a previous file a failed write leaves nothing behind.
   FailWrites fail(2);
   engine::Log::Capture log;
-  EXPECT_FALSE(engine::WriteFileAtomic(engine::DataFolder::File("new.bin"), std::string_view("abc")));
+  EXPECT_FALSE(
+      engine::WriteFileAtomic(engine::DataFolder::File("new.bin"), std::string_view("abc")));
   EXPECT_FALSE(fs::exists(engine::DataFolder::File("new.bin")));
 }
 
 TEST(AtomicFile, AnUnwritableFolderFailsWithOneErrorLine) {
   engine::Log::Capture log;
-  EXPECT_FALSE(engine::WriteFileAtomic(engine::DataFolder::File("missing/x.bin"), std::string_view("x")));
+  EXPECT_FALSE(
+      engine::WriteFileAtomic(engine::DataFolder::File("missing/x.bin"), std::string_view("x")));
   EXPECT_EQ(log.errors(), 1);
   EXPECT_FALSE(engine::ReadFileBytes(engine::DataFolder::File("missing/x.bin")).has_value());
   EXPECT_FALSE(engine::ReadFileBytes(engine::DataFolder::Path()).has_value());  // a folder
@@ -81,8 +83,14 @@ TEST(DataFolder, FollowsTheOverrideThenTheEnvironmentAndCreatesTheFolder) {
   EXPECT_EQ(engine::DataFolder::Path(), base + "/cli");
   EXPECT_TRUE(fs::is_directory(base + "/cli"));
 
-  if (oldData) ::setenv("HEXCAPE_DATA_DIR", keepData.c_str(), 1); else ::unsetenv("HEXCAPE_DATA_DIR");
-  if (oldXdg) ::setenv("XDG_DATA_HOME", keepXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (oldData)
+    ::setenv("HEXCAPE_DATA_DIR", keepData.c_str(), 1);
+  else
+    ::unsetenv("HEXCAPE_DATA_DIR");
+  if (oldXdg)
+    ::setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
   engine::DataFolder::SetOverride(base);
 }
 

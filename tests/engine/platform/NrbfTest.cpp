@@ -18,11 +18,13 @@ struct Bytes {
     return *this;
   }
   Bytes& i32(std::int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
     return *this;
   }
   Bytes& i64(std::int64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+      b.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
     return *this;
   }
   Bytes& str(const std::string& s) {
@@ -35,7 +37,9 @@ struct Bytes {
     return *this;
   }
   Bytes& header(std::int32_t root = 1) { return u8(0).i32(root).i32(-1).i32(1).i32(0); }
-  Bytes& library(std::int32_t id, const std::string& name = "Lib") { return u8(12).i32(id).str(name); }
+  Bytes& library(std::int32_t id, const std::string& name = "Lib") {
+    return u8(12).i32(id).str(name);
+  }
   Bytes& ref(std::int32_t id) { return u8(9).i32(id); }
   Bytes& end() { return u8(11); }
 };
@@ -59,7 +63,19 @@ TEST(Nrbf, ReadsClassesWithAndWithoutTypesAndReusedLayouts) {
   // between them; a system class without types holds a typed primitive.
   Bytes s;
   s.header(1).library(2, "Game, Version=1.0");
-  s.u8(5).i32(1).str("Pair").i32(3).str("a").str("b").str("c").raw({4, 4, 2}).str("Point").i32(2).str("Point").i32(2).i32(2);
+  s.u8(5)
+      .i32(1)
+      .str("Pair")
+      .i32(3)
+      .str("a")
+      .str("b")
+      .str("c")
+      .raw({4, 4, 2})
+      .str("Point")
+      .i32(2)
+      .str("Point")
+      .i32(2)
+      .i32(2);
   s.u8(3).i32(10).str("Point").i32(2).str("x").str("y").i32(2);  // member a, untyped, in place
   s.u8(8).u8(8).i32(7).u8(8).u8(8).i32(-8);
   s.ref(11);  // member b: forward
@@ -91,7 +107,8 @@ TEST(Nrbf, ReadsClassesWithAndWithoutTypesAndReusedLayouts) {
 TEST(Nrbf, ReadsEveryPrimitiveType) {
   Bytes s;
   s.header().u8(4).i32(1).str("All").i32(15);
-  const char* names[] = {"bo", "by", "ch", "de", "do", "i16", "i32", "i64", "sb", "si", "ts", "dt", "u16", "u32", "u64"};
+  const char* names[] = {"bo", "by", "ch", "de", "do",  "i16", "i32", "i64",
+                         "sb", "si", "ts", "dt", "u16", "u32", "u64"};
   const std::uint8_t types[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   for (const char* n : names) s.str(n);
   for (int i = 0; i < 15; ++i) s.u8(0);
@@ -189,7 +206,8 @@ TEST(Nrbf, WritesAGraphTheWayBinaryFormatterOrdersIt) {
   g.root = g.Add(Object{0, ClassObject{}});
   const ObjectIndex text = g.Add(Object{0, std::string("hi")});
   ClassObject point{"Point", "Lib", {}};
-  point.members.push_back({"x", TypeInfo::Primitive(PrimitiveType::Int32), Value::Of(std::int32_t{1})});
+  point.members.push_back(
+      {"x", TypeInfo::Primitive(PrimitiveType::Int32), Value::Of(std::int32_t{1})});
   point.members.push_back({"label", TypeInfo{BinaryType::String}, Value::Ref(text)});
   const ObjectIndex p1 = g.Add(Object{0, point});
   point.members[0].value = Value::Of(std::int32_t{2});
@@ -226,7 +244,9 @@ struct BadStream {
   const char* error;
 };
 
-Bytes Start() { return Bytes{}.header(1); }
+Bytes Start() {
+  return Bytes{}.header(1);
+}
 
 TEST(Nrbf, RejectsMalformedStreamsWithAReason) {
   Bytes nested = Start();
@@ -245,20 +265,27 @@ TEST(Nrbf, RejectsMalformedStreamsWithAReason) {
       {"dangling reference", Start().u8(16).i32(1).i32(1).ref(9).end(), "object id 9"},
       {"duplicate id", Start().u8(6).i32(1).str("a").u8(6).i32(1).str("b").end(), "appears twice"},
       {"string past the end", Start().u8(6).i32(1).u8(50).raw({'a'}), "ends too early"},
-      {"string length overflow", Start().u8(6).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}).end(), "length"},
+      {"string length overflow", Start().u8(6).i32(1).raw({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}).end(),
+       "length"},
       {"negative array length", Start().u8(15).i32(1).i32(-1).u8(8).end(), "negative"},
-      {"array longer than the data", Start().u8(15).i32(1).i32(1 << 30).u8(8).end(), "longer than the data"},
-      {"rectangular array too large", Start().u8(7).i32(1).u8(2).i32(2).i32(1 << 20).i32(1 << 20).u8(0).u8(1).end(),
+      {"array longer than the data", Start().u8(15).i32(1).i32(1 << 30).u8(8).end(),
+       "longer than the data"},
+      {"rectangular array too large",
+       Start().u8(7).i32(1).u8(2).i32(2).i32(1 << 20).i32(1 << 20).u8(0).u8(1).end(),
        "longer than the data"},
       {"bad array shape", Start().u8(7).i32(1).u8(6).i32(1).i32(0).u8(0).u8(8).end(), "shape"},
       {"bad rank", Start().u8(7).i32(1).u8(2).i32(0).u8(0).u8(8).end(), "rank"},
-      {"bad binary type", Start().u8(4).i32(1).str("C").i32(1).str("m").u8(8).end(), "member type 8"},
+      {"bad binary type", Start().u8(4).i32(1).str("C").i32(1).str("m").u8(8).end(),
+       "member type 8"},
       {"bad primitive type", Start().u8(15).i32(1).i32(1).u8(4).i32(0).end(), "primitive type 4"},
       {"string as primitive", Start().u8(15).i32(1).i32(1).u8(18).u8(0).end(), "primitive type 18"},
-      {"null run outside an array", Start().u8(4).i32(1).str("C").i32(1).str("m").u8(2).u8(13).u8(2).end(), "outside"},
-      {"null run too long", Start().u8(16).i32(1).i32(3).u8(13).u8(4).end(), "longer than its array"},
+      {"null run outside an array",
+       Start().u8(4).i32(1).str("C").i32(1).str("m").u8(2).u8(13).u8(2).end(), "outside"},
+      {"null run too long", Start().u8(16).i32(1).i32(3).u8(13).u8(4).end(),
+       "longer than its array"},
       {"zero null run", Start().u8(16).i32(1).i32(3).u8(13).u8(0).end(), "null run of 0"},
-      {"huge null run", Start().u8(16).i32(1).i32(0x7FFFFFFF).u8(14).i32(0x7FFFFFFF).end(), "more objects"},
+      {"huge null run", Start().u8(16).i32(1).i32(0x7FFFFFFF).u8(14).i32(0x7FFFFFFF).end(),
+       "more objects"},
       {"layout never defined", Start().u8(1).i32(1).i32(5).end(), "layout 5"},
       {"library never defined", Start().u8(3).i32(1).str("C").i32(0).i32(7).end(), "library id 7"},
       {"member count past the data", Start().u8(2).i32(1).str("C").i32(1000).end(), "member count"},

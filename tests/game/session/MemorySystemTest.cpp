@@ -21,13 +21,16 @@ using hexcape::testing::CorpusBytes;
 using hexcape::testing::FreshRecord;
 using hexcape::testing::VariedRecord;
 
-std::string SavePath() { return engine::DataFolder::File("save.bin"); }
+std::string SavePath() {
+  return engine::DataFolder::File("save.bin");
+}
 std::vector<std::uint8_t> Bytes(const std::string& path) {
   return engine::ReadFileBytes(path).value_or(std::vector<std::uint8_t>{});
 }
 void Put(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                 static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(MemorySystem, SaveThenLoadGivesARecordEqualInEveryField) {
@@ -130,7 +133,8 @@ TEST(MemorySystem, AFileCutAtAnyOffsetGivesNoneOrTheBackupAndIsKeptAside) {
     MemorySystem::DeleteFile();
     if (withBackup) Put(SavePath() + ".bak", CorpusBytes("bf-fresh.bin"));
     for (std::size_t cut = 0; cut < real.size(); ++cut) {
-      const std::vector<std::uint8_t> part(real.begin(), real.begin() + static_cast<std::ptrdiff_t>(cut));
+      const std::vector<std::uint8_t> part(real.begin(),
+                                           real.begin() + static_cast<std::ptrdiff_t>(cut));
       Put(SavePath(), part);
       engine::Log::Capture log;
       const auto loaded = MemorySystem::LoadFile();
@@ -171,7 +175,8 @@ TEST(MemorySystem, AFailureMidwayThroughASaveLeavesThePreviousFileIntact) {
     EXPECT_EQ(*MemorySystem::LoadFile(), d) << after;
   }
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(engine::DataFolder::Path())) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(engine::DataFolder::Path()))
+    names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"save.bin"});
 }
 
@@ -189,12 +194,26 @@ TEST(MemorySystemData, FitToStoreReconcilesTheStoredShape) {
   const std::vector<ShapeCase> cases = {
       {"same shape", {S{true, true}, S{true}}, {1, 0}, {2, 1}, {S{true, true}, S{true}}, {1, 0}},
       {"slots added keep the flags", {S{true, true}}, {1}, {4}, {S{true, true, false, false}}, {1}},
-      {"slots removed clamp the selection", {S{true, false, true, true}}, {3}, {3}, {S{true, false, true}}, {2}},
-      {"a clamped selection on an unowned slot goes to the first", {S{true, true, false, true}}, {3}, {3},
-       {S{true, true, false}}, {0}},
+      {"slots removed clamp the selection",
+       {S{true, false, true, true}},
+       {3},
+       {3},
+       {S{true, false, true}},
+       {2}},
+      {"a clamped selection on an unowned slot goes to the first",
+       {S{true, true, false, true}},
+       {3},
+       {3},
+       {S{true, true, false}},
+       {0}},
       {"a negative selection", {S{true, true}}, {-5}, {2}, {S{true, true}}, {0}},
       {"the first slot is owned again", {S{false, true}}, {1}, {2}, {S{true, true}}, {1}},
-      {"tabs added start fresh", {S{true, true}}, {1}, {2, 3}, {S{true, true}, S{true, false, false}}, {1, 0}},
+      {"tabs added start fresh",
+       {S{true, true}},
+       {1},
+       {2, 3},
+       {S{true, true}, S{true, false, false}},
+       {1, 0}},
       {"tabs removed", {S{true}, S{true, true}, S{true}}, {0, 1, 0}, {1}, {S{true}}, {0}},
       {"a null tab", {std::nullopt, S{true}}, {4, 0}, {2, 1}, {S{true, false}, S{true}}, {0, 0}},
       {"short selections", {S{true, true}, S{true}}, {}, {2, 1}, {S{true, true}, S{true}}, {0, 0}},

@@ -57,13 +57,16 @@ TEST(SaveCodec, WritesTheBytesBinaryFormatterWrites) {
   absent.money = -2147483647 - 1;
   absent.nextCostumeProgression = -0.1f;
   MemorySystemData holes = FreshRecord();
-  holes.tabs = MemorySystemData::Tabs{std::nullopt, MemorySystemData::Slots{}, std::nullopt, std::nullopt,
-                                      std::nullopt, MemorySystemData::Slots{false, true}, std::nullopt};
+  holes.tabs = MemorySystemData::Tabs{std::nullopt, MemorySystemData::Slots{},
+                                      std::nullopt, std::nullopt,
+                                      std::nullopt, MemorySystemData::Slots{false, true},
+                                      std::nullopt};
   holes.seletectedIndex.emplace();
 
-  const std::pair<const char*, MemorySystemData> cases[] = {
-      {"bf-fresh.bin", FreshRecord()}, {"bf-varied.bin", VariedRecord()},
-      {"bf-absent.bin", absent}, {"bf-holes.bin", holes}};
+  const std::pair<const char*, MemorySystemData> cases[] = {{"bf-fresh.bin", FreshRecord()},
+                                                            {"bf-varied.bin", VariedRecord()},
+                                                            {"bf-absent.bin", absent},
+                                                            {"bf-holes.bin", holes}};
   for (const auto& [file, record] : cases) {
     const auto want = CorpusBytes(file);
     ASSERT_FALSE(want.empty()) << file;
@@ -85,7 +88,8 @@ TEST(SaveCodec, ReadsOtherLayoutsOfTheRecordByMemberName) {
   // One inner array shared by two tabs.
   const SaveDecode shared = game::DecodeSave(CorpusBytes("bf-shared.bin"));
   ASSERT_EQ(shared.status, SaveDecode::Status::Record) << shared.error;
-  const MemorySystemData::Tabs want = {MemorySystemData::Slots{true, true, false}, MemorySystemData::Slots{true},
+  const MemorySystemData::Tabs want = {MemorySystemData::Slots{true, true, false},
+                                       MemorySystemData::Slots{true},
                                        MemorySystemData::Slots{true, true, false}};
   EXPECT_EQ(shared.record->tabs, want);
 
@@ -94,7 +98,8 @@ TEST(SaveCodec, ReadsOtherLayoutsOfTheRecordByMemberName) {
   EXPECT_FALSE(other.record.has_value());
 }
 
-std::vector<std::uint8_t> Replaced(std::vector<std::uint8_t> bytes, const std::vector<std::uint8_t>& from,
+std::vector<std::uint8_t> Replaced(std::vector<std::uint8_t> bytes,
+                                   const std::vector<std::uint8_t>& from,
                                    const std::vector<std::uint8_t>& to) {
   const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
   EXPECT_NE(at, bytes.end());
@@ -107,8 +112,9 @@ std::vector<std::uint8_t> Replaced(std::vector<std::uint8_t> bytes, const std::v
 
 TEST(SaveCodec, ReadsArraysAsOtherWritersLayThemOut) {
   // The last tab (id 7, five slots) as a one-dimensional BinaryArray.
-  const auto binaryArray = Replaced(CorpusBytes("bf-fresh.bin"), {0x0F, 7, 0, 0, 0, 5, 0, 0, 0, 0x01},
-                                    {0x07, 7, 0, 0, 0, 0x00, 1, 0, 0, 0, 5, 0, 0, 0, 0x00, 0x01});
+  const auto binaryArray =
+      Replaced(CorpusBytes("bf-fresh.bin"), {0x0F, 7, 0, 0, 0, 5, 0, 0, 0, 0x01},
+               {0x07, 7, 0, 0, 0, 0x00, 1, 0, 0, 0, 5, 0, 0, 0, 0x00, 0x01});
   const SaveDecode a = game::DecodeSave(binaryArray);
   ASSERT_EQ(a.status, SaveDecode::Status::Record) << a.error;
   EXPECT_EQ(*a.record, FreshRecord());
@@ -117,7 +123,8 @@ TEST(SaveCodec, ReadsArraysAsOtherWritersLayThemOut) {
   const auto holes = CorpusBytes("bf-holes.bin");
   const SaveDecode want = game::DecodeSave(holes);
   ASSERT_EQ(want.status, SaveDecode::Status::Record);
-  for (const std::vector<std::uint8_t>& run : {std::vector<std::uint8_t>{0x0D, 3}, {0x0E, 3, 0, 0, 0}}) {
+  for (const std::vector<std::uint8_t>& run :
+       {std::vector<std::uint8_t>{0x0D, 3}, {0x0E, 3, 0, 0, 0}}) {
     const SaveDecode b = game::DecodeSave(Replaced(holes, {0x0A, 0x0A, 0x0A}, run));
     ASSERT_EQ(b.status, SaveDecode::Status::Record) << b.error;
     EXPECT_EQ(b.record, want.record);
@@ -134,7 +141,8 @@ TEST(SaveCodec, TheDirectLayoutMatchesTheGraphCodec) {
   MemorySystemData noSelection = VariedRecord();
   noSelection.seletectedIndex.reset();
   MemorySystemData wide(200, std::vector<int>(200, 300));
-  for (const MemorySystemData& d : {FreshRecord(), VariedRecord(), sparse, noTabs, noSelection, wide}) {
+  for (const MemorySystemData& d :
+       {FreshRecord(), VariedRecord(), sparse, noTabs, noSelection, wide}) {
     const auto bytes = engine::nrbf::Encode(game::SaveGraph(d));
     EXPECT_EQ(game::EncodeSave(d), bytes);
     EXPECT_EQ(game::layout::Decode(bytes), d);
@@ -206,7 +214,8 @@ TEST(SaveCodec, AMemberOfTheWrongTypeMakesTheFileDamaged) {
       {"tabs holding the root",
        [](Graph& g) {
          const Value tabs = MemberOf(g, "tabs").value;
-         std::get<engine::nrbf::ArrayObject>(g.objects[tabs.object].body).items[0] = Value::Ref(g.root);
+         std::get<engine::nrbf::ArrayObject>(g.objects[tabs.object].body).items[0] =
+             Value::Ref(g.root);
        },
        "tabs[0]"},
   };

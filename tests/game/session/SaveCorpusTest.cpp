@@ -22,7 +22,8 @@ TEST(SaveCorpus, EveryFileDecodesOrIsRejectedWithoutACrash) {
     ++files;
     const game::SaveDecode d = game::DecodeSave(bytes);
     const auto graph = engine::nrbf::Decode(bytes);
-    const game::SaveDecode generic = graph.graph ? game::SaveFromGraph(*graph.graph) : game::SaveDecode{};
+    const game::SaveDecode generic =
+        graph.graph ? game::SaveFromGraph(*graph.graph) : game::SaveDecode{};
     EXPECT_EQ(d.status, generic.status) << name;
     EXPECT_EQ(d.record, generic.record) << name;
     if (const auto direct = game::layout::Decode(bytes)) {

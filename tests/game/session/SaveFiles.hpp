@@ -11,7 +11,9 @@
 
 namespace game {
 // Test failures show records as their JSON.
-inline void PrintTo(const MemorySystemData& d, std::ostream* os) { *os << SaveToJson(d); }
+inline void PrintTo(const MemorySystemData& d, std::ostream* os) {
+  *os << SaveToJson(d);
+}
 }  // namespace game
 
 namespace hexcape::testing {
