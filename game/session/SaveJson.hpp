@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
 
 #include "game/session/MemorySystemData.hpp"
 
