@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 #include "game/session/MemorySystemData.hpp"
 
 namespace game {
