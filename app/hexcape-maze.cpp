@@ -13,9 +13,11 @@ int main(int argc, char** argv) {
   float chance = 0;
   std::uint64_t seed = 0;
   app.add_option("--size", size, "X,Y as in level settings: X rows, Y columns (default 6,14)");
-  auto* chanceOption = app.add_option("--erase-chance", chance, "Chance of erasing a rim room per visit");
+  auto* chanceOption =
+      app.add_option("--erase-chance", chance, "Chance of erasing a rim room per visit");
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
-  app.add_option("--format", options.format, "json (default) or svg")->check(CLI::IsMember({"json", "svg"}));
+  app.add_option("--format", options.format, "json (default) or svg")
+      ->check(CLI::IsMember({"json", "svg"}));
   app.add_option("--out", options.out, "Output file (default: standard output)");
   try {
     app.parse(argc, argv);

@@ -36,12 +36,17 @@ void RunMaze(benchmark::State& state, bool withStep) {
   }
   state.counters["rooms"] = rows * columns;
   // Seconds per room.
-  state.counters["per_room"] = benchmark::Counter(double(rows * columns) * double(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_room"] =
+      benchmark::Counter(double(rows * columns) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_MazeInitAndFirstPhysicsStep(benchmark::State& state) { RunMaze(state, true); }
-void BM_MazeInitOnly(benchmark::State& state) { RunMaze(state, false); }
+void BM_MazeInitAndFirstPhysicsStep(benchmark::State& state) {
+  RunMaze(state, true);
+}
+void BM_MazeInitOnly(benchmark::State& state) {
+  RunMaze(state, false);
+}
 
 BENCHMARK(BM_MazeInitOnly)
     ->Args({6, 14})

@@ -31,7 +31,8 @@ class Reader {
     throw DataError(fmt::format("{}: field '{}' must be {}", path_, field, expected));
   }
 
-  const json& Get(const json& obj, const std::string& parent, const char* key, std::string& field) const {
+  const json& Get(const json& obj, const std::string& parent, const char* key,
+                  std::string& field) const {
     field = parent.empty() ? key : parent + "." + key;
     if (!obj.is_object() || !obj.contains(key)) Fail(field, "present");
     return obj.at(key);
@@ -42,7 +43,8 @@ class Reader {
     if (!v.is_object()) Fail(f, "an object");
     return v;
   }
-  float Number(const json& obj, const std::string& parent, const char* key, float lo, float hi) const {
+  float Number(const json& obj, const std::string& parent, const char* key, float lo,
+               float hi) const {
     std::string f;
     const json& v = Get(obj, parent, key, f);
     if (!v.is_number() || v.get<double>() < lo || v.get<double>() > hi) {
@@ -58,14 +60,17 @@ class Reader {
     }
     return v.get<int>();
   }
-  std::string Text(const json& obj, const std::string& parent, const char* key, bool allowEmpty) const {
+  std::string Text(const json& obj, const std::string& parent, const char* key,
+                   bool allowEmpty) const {
     std::string f;
     const json& v = Get(obj, parent, key, f);
-    if (!v.is_string() || (!allowEmpty && v.get<std::string>().empty())) Fail(f, "a non-empty text");
+    if (!v.is_string() || (!allowEmpty && v.get<std::string>().empty()))
+      Fail(f, "a non-empty text");
     return v.get<std::string>();
   }
   engine::Vec3 Vector3(const json& v, const std::string& f) const {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+        !v[2].is_number()) {
       Fail(f, "an array of three numbers");
     }
     return engine::Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
@@ -83,8 +88,8 @@ class Reader {
   engine::Vec2 Range2(const json& obj, const std::string& parent, const char* key) const {
     std::string f;
     const json& v = Get(obj, parent, key, f);
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() || v[0].get<float>() < 0 ||
-        v[1].get<float>() < v[0].get<float>()) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+        v[0].get<float>() < 0 || v[1].get<float>() < v[0].get<float>()) {
       Fail(f, "an array [min, max] of two numbers with 0 <= min <= max");
     }
     return engine::Vec2(v[0].get<float>(), v[1].get<float>());
@@ -97,7 +102,8 @@ class Reader {
       Fail(f, fmt::format("an array of at least {} points [x, y, z]", minCount).c_str());
     }
     std::vector<engine::Vec3> out;
-    for (std::size_t i = 0; i < v.size(); ++i) out.push_back(Vector3(v[i], fmt::format("{}[{}]", f, i)));
+    for (std::size_t i = 0; i < v.size(); ++i)
+      out.push_back(Vector3(v[i], fmt::format("{}[{}]", f, i)));
     return out;
   }
 
@@ -207,8 +213,9 @@ MazeSettings LoadMazeSettings(const std::string& path) {
     if (!pairs.is_array()) r.Fail(f, "an array of layer pairs [a, b]");
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       const json& p = pairs[i];
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer() ||
-          p[0].get<int>() < 0 || p[0].get<int>() > 31 || p[1].get<int>() < 0 || p[1].get<int>() > 31) {
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() ||
+          !p[1].is_number_integer() || p[0].get<int>() < 0 || p[0].get<int>() > 31 ||
+          p[1].get<int>() < 0 || p[1].get<int>() > 31) {
         r.Fail(fmt::format("{}[{}]", f, i), "a pair [a, b] of layers from 0 to 31");
       }
       m.ignoreLayerPairs.emplace_back(p[0].get<int>(), p[1].get<int>());
@@ -250,12 +257,15 @@ MazeColors LoadMazeColors(const std::string& path) {
   FillTile(r, r.Object(t, "template", "tile"), "template.tile", c.templateTile);
   FillWall(r, r.Object(t, "template", "wall"), "template.wall", c.templateWall);
   FillDoor(r, r.Object(t, "template", "door"), "template.door", c.templateDoor);
-  c.tileSchemes = Schemes<TileColorScheme>(r, "tileColorSchemes", [&](const json& o, const std::string& at,
-                                                                      TileColorScheme& s) { FillTile(r, o, at, s); });
-  c.wallSchemes = Schemes<WallColorScheme>(r, "wallColorSchemes", [&](const json& o, const std::string& at,
-                                                                      WallColorScheme& s) { FillWall(r, o, at, s); });
-  c.doorSchemes = Schemes<DoorColorScheme>(r, "doorColorSchemes", [&](const json& o, const std::string& at,
-                                                                      DoorColorScheme& s) { FillDoor(r, o, at, s); });
+  c.tileSchemes = Schemes<TileColorScheme>(
+      r, "tileColorSchemes",
+      [&](const json& o, const std::string& at, TileColorScheme& s) { FillTile(r, o, at, s); });
+  c.wallSchemes = Schemes<WallColorScheme>(
+      r, "wallColorSchemes",
+      [&](const json& o, const std::string& at, WallColorScheme& s) { FillWall(r, o, at, s); });
+  c.doorSchemes = Schemes<DoorColorScheme>(
+      r, "doorColorSchemes",
+      [&](const json& o, const std::string& at, DoorColorScheme& s) { FillDoor(r, o, at, s); });
   const json& lamp = r.Object(root, "", "lamp");
   c.lampOff = r.Material(lamp, "lamp", "off");
   c.lampLit = r.Material(lamp, "lamp", "lit");

@@ -17,12 +17,15 @@ using engine::MeshData;
 using engine::Vec3;
 
 // Circumradius of a hexagon `width` across its flats.
-float Corner(float width) { return width / std::sqrt(3.0f); }
+float Corner(float width) {
+  return width / std::sqrt(3.0f);
+}
 
 // A box from y0 to y1 with a narrower lid: reads as a bevelled edge from above.
 void BevelBox(MeshBuilder& b, Vec3 center, Vec3 size, float bevel) {
   b.AddBox(center - Vec3(0, bevel * 0.5f, 0), size - Vec3(0, bevel, 0));
-  b.AddBox(center + Vec3(0, size.y * 0.5f - bevel * 0.5f, 0), Vec3(size.x - 2 * bevel, bevel, size.z - 2 * bevel));
+  b.AddBox(center + Vec3(0, size.y * 0.5f - bevel * 0.5f, 0),
+           Vec3(size.x - 2 * bevel, bevel, size.z - 2 * bevel));
 }
 
 MeshData HexFloor(const MazeSettings& s) {
@@ -81,8 +84,10 @@ MeshData DoorFrame(const MazeSettings& s) {
   b.BeginSlot();  // 0: top, one cap over both posts and the lintel
   BevelBox(b, Vec3(0, hgt - 0.035f, 0), Vec3(2 * half + 0.02f, 0.07f, t + 0.05f), 0.025f);
   b.BeginSlot();  // 1: main, two posts and a thin lintel carrying the lamp
-  b.AddBox(Vec3(-0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0), Vec3(half - g, hgt - 0.19f, t + 0.02f));
-  b.AddBox(Vec3(0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0), Vec3(half - g, hgt - 0.19f, t + 0.02f));
+  b.AddBox(Vec3(-0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0),
+           Vec3(half - g, hgt - 0.19f, t + 0.02f));
+  b.AddBox(Vec3(0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0),
+           Vec3(half - g, hgt - 0.19f, t + 0.02f));
   b.AddBox(Vec3(0, hgt - 0.11f, 0), Vec3(2 * g, 0.08f, t * 0.7f));
   b.BeginSlot();  // 2: base, and the threshold across the gap
   BevelBox(b, Vec3(-0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f), 0.02f);
@@ -131,8 +136,10 @@ MeshData EntrancePad() {
   // A chevron pointing along +x, toward the exit side.
   const float y = 0.035f;
   for (float x : {-0.1f, 0.12f}) {
-    b.AddQuad(Vec3(x - 0.12f, y, 0.22f), Vec3(x + 0.02f, y, 0.0f), Vec3(x + 0.1f, y, 0.0f), Vec3(x - 0.04f, y, 0.22f));
-    b.AddQuad(Vec3(x - 0.04f, y, -0.22f), Vec3(x + 0.1f, y, 0.0f), Vec3(x + 0.02f, y, 0.0f), Vec3(x - 0.12f, y, -0.22f));
+    b.AddQuad(Vec3(x - 0.12f, y, 0.22f), Vec3(x + 0.02f, y, 0.0f), Vec3(x + 0.1f, y, 0.0f),
+              Vec3(x - 0.04f, y, 0.22f));
+    b.AddQuad(Vec3(x - 0.04f, y, -0.22f), Vec3(x + 0.1f, y, 0.0f), Vec3(x + 0.02f, y, 0.0f),
+              Vec3(x - 0.12f, y, -0.22f));
   }
   return b.Build();
 }

@@ -84,8 +84,8 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
   const Vec3 base(0, -s.wallHeight, 0);
   GameObject& plain = Child(side, "PlainWall", base);
   plain.SetLayer(s.wallLayer);
-  const std::vector<engine::MaterialRef> wallMats{col.templateWall.wallTop, col.templateWall.wallMain,
-                                                  col.templateWall.wallBase};
+  const std::vector<engine::MaterialRef> wallMats{
+      col.templateWall.wallTop, col.templateWall.wallMain, col.templateWall.wallBase};
   sd._plainWall = &plain;
   sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", wallMats);
   const float h = s.wallHeight, t = s.wallThickness;
@@ -103,16 +103,21 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
   anim.SetEnabled(false);  // woken by the door controller
   GameObject& trigger = Child(door, "DoorTrigger");
   trigger.SetLayer(s.characterTriggerLayer);
-  trigger.AddComponent<engine::BoxCollider>(s.doorTriggerSize, Vec3(0, 0.5f * s.doorTriggerSize.y, 0), true);
+  trigger.AddComponent<engine::BoxCollider>(s.doorTriggerSize,
+                                            Vec3(0, 0.5f * s.doorTriggerSize.y, 0), true);
   auto& controller = trigger.AddComponent<DoorController>();
   controller._doorSide = s.doorAnimationTrigger;
   controller._anim = &anim;
   GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
-  sd._lDoorRend = &left.AddComponent<MeshRenderer>("DoorLeafL", std::vector{col.templateDoor.doorBase});
-  sd._lDoorBarRend = &left.AddComponent<MeshRenderer>("DoorBarL", std::vector{col.templateDoor.doorBar});
+  sd._lDoorRend =
+      &left.AddComponent<MeshRenderer>("DoorLeafL", std::vector{col.templateDoor.doorBase});
+  sd._lDoorBarRend =
+      &left.AddComponent<MeshRenderer>("DoorBarL", std::vector{col.templateDoor.doorBar});
   GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
-  sd._rDoorRend = &right.AddComponent<MeshRenderer>("DoorLeafR", std::vector{col.templateDoor.doorBase});
-  sd._rDoorBarRend = &right.AddComponent<MeshRenderer>("DoorBarR", std::vector{col.templateDoor.doorBar});
+  sd._rDoorRend =
+      &right.AddComponent<MeshRenderer>("DoorLeafR", std::vector{col.templateDoor.doorBase});
+  sd._rDoorBarRend =
+      &right.AddComponent<MeshRenderer>("DoorBarR", std::vector{col.templateDoor.doorBar});
   auto& pose = door.AddComponent<DoorPose>();
   pose.animator = &anim;
   pose.leftLeaf = &left;
@@ -129,8 +134,8 @@ void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* deb
   Tile& tile = root.AddComponent<Tile>();
   root.SetTag(s.floorTag);
   root.SetLayer(s.floorLayer);
-  tile._groundRend =
-      &root.AddComponent<MeshRenderer>("HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
+  tile._groundRend = &root.AddComponent<MeshRenderer>(
+      "HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
   root.AddComponent<engine::MeshCollider>(FloorHull(s), std::vector<std::uint32_t>{}, true);
 
   const float apothem = 0.5f * kRoomWidth;
@@ -138,7 +143,8 @@ void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* deb
     const float yaw = 30.0f + 60.0f * float(k);  // side k faces direction k
     GameObject& side = root.scene().CreateObject(fmt::format("Side{}", k), &root.transform());
     const engine::Quat q = engine::AngleAxis(yaw, engine::vec3::up);
-    side.transform().SetLocalPositionAndRotation(q * (engine::vec3::forward * apothem) + Vec3(0, s.wallHeight, 0), q);
+    side.transform().SetLocalPositionAndRotation(
+        q * (engine::vec3::forward * apothem) + Vec3(0, s.wallHeight, 0), q);
     BuildSide(side, c, debris, doorAnimator);
     tile._sides.emplace_back(side.GetComponent<Side>());
   }
@@ -194,14 +200,16 @@ void BuildDebris(GameObject& root, const MazeContent& c) {
 std::shared_ptr<const engine::AnimatorController> DoorAnimator(const MazeSettings& s) {
   const std::string field = DataPath("maze/maze.json") + ": field 'door.animator'";
   auto controller = engine::AnimatorController::Load(DataPath(s.doorAnimator));
-  if (!controller) throw DataError(field + " must name a valid animator asset, got '" + s.doorAnimator + "'");
+  if (!controller)
+    throw DataError(field + " must name a valid animator asset, got '" + s.doorAnimator + "'");
   const auto& params = controller->parameters();
   const int isOpen = controller->FindParameter("isOpen");
   const int trigger = controller->FindParameter(s.doorAnimationTrigger);
   if (isOpen < 0 || params[isOpen].type != engine::AnimatorParameterType::Bool || trigger < 0 ||
       params[trigger].type != engine::AnimatorParameterType::Trigger) {
-    throw DataError(field + " must have a bool 'isOpen' and the trigger named by 'door.animationTrigger' ('" +
-                    s.doorAnimationTrigger + "')");
+    throw DataError(
+        field + " must have a bool 'isOpen' and the trigger named by 'door.animationTrigger' ('" +
+        s.doorAnimationTrigger + "')");
   }
   return controller;
 }
@@ -213,10 +221,10 @@ void RegisterMazeTemplates(const MazeContent& content) {
   auto doorAnimator = DoorAnimator(c->settings);  // checked before anything is registered
   for (auto [a, b] : c->settings.ignoreLayerPairs) engine::Physics::IgnoreLayerCollision(a, b);
   RegisterMazeModels(c->settings);
-  const engine::Prefab& debris = engine::PrefabCatalogue::Register("WallBreakFX", [c](GameObject& root) {
-    BuildDebris(root, *c);
-  });
-  engine::PrefabCatalogue::Register("MazeEntrance", [c](GameObject& root) { BuildEntrance(root, *c); });
+  const engine::Prefab& debris = engine::PrefabCatalogue::Register(
+      "WallBreakFX", [c](GameObject& root) { BuildDebris(root, *c); });
+  engine::PrefabCatalogue::Register("MazeEntrance",
+                                    [c](GameObject& root) { BuildEntrance(root, *c); });
   engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
   engine::PrefabCatalogue::Register("MazeRoom", [c, d = &debris, doorAnimator](GameObject& root) {
     BuildRoom(root, *c, d, doorAnimator);

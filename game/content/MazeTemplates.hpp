@@ -28,6 +28,7 @@ struct MazeSceneObjects {
 };
 // Creates them in `scene` from `content` (templates registered on the way).
 // `withColors` false leaves the rooms with their templates' own materials.
-MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors = true);
+MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content,
+                                bool withColors = true);
 
 }  // namespace game

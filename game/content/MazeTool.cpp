@@ -48,8 +48,8 @@ bool ParseMazeSize(const std::string& text, int& rows, int& columns, std::string
   return true;
 }
 
-MazeSceneObjects GenerateMaze(engine::SceneManager& scenes, engine::FrameLoop& loop, int rows, int columns,
-                              std::optional<float> eraseChance) {
+MazeSceneObjects GenerateMaze(engine::SceneManager& scenes, engine::FrameLoop& loop, int rows,
+                              int columns, std::optional<float> eraseChance) {
   const MazeContent& content = DefaultMazeContent();
   MazeSceneObjects objects;
   scenes.Load([&](engine::Scene& scene) { objects = BuildMazeScene(scene, content); }, "Maze");
@@ -80,8 +80,9 @@ int RunMazeTool(const MazeToolOptions& options) {
     std::fprintf(stderr, "hexcape-maze: %s\n", e.what());
     return 1;
   }
-  std::string text = options.format == "svg" ? MazeToSvg(*maze.grid, *maze.level, seed)
-                                             : MazeToJson(*maze.grid, *maze.level, seed).dump() + "\n";
+  std::string text = options.format == "svg"
+                         ? MazeToSvg(*maze.grid, *maze.level, seed)
+                         : MazeToJson(*maze.grid, *maze.level, seed).dump() + "\n";
   if (options.out.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

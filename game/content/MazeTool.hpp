@@ -31,8 +31,8 @@ bool ParseMazeSize(const std::string& text, int& rows, int& columns, std::string
 
 // Builds a maze scene in `scenes`, runs Grid.Init and one frame holding the
 // first physics step. Returns the scene's maze objects.
-MazeSceneObjects GenerateMaze(engine::SceneManager& scenes, engine::FrameLoop& loop, int rows, int columns,
-                              std::optional<float> eraseChance);
+MazeSceneObjects GenerateMaze(engine::SceneManager& scenes, engine::FrameLoop& loop, int rows,
+                              int columns, std::optional<float> eraseChance);
 
 // Runs the tool; returns the process exit code (0, or 1 on a data or
 // output error, with one error line on stderr).

@@ -11,7 +11,8 @@ void LevelController::Awake() {
 }
 
 void RemoveTile(std::vector<engine::Ref<Tile>>& list, const Tile* tile) {
-  auto it = std::find_if(list.begin(), list.end(), [tile](const engine::Ref<Tile>& t) { return t.get() == tile; });
+  auto it = std::find_if(list.begin(), list.end(),
+                         [tile](const engine::Ref<Tile>& t) { return t.get() == tile; });
   if (it != list.end()) list.erase(it);
 }
 

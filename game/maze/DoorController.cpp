@@ -41,7 +41,8 @@ void DoorPose::Update() {
   const float length = def && (state == "Opening" || state == "Closing") ? def->length : 0.3f;
   angle_ = engine::MoveTowards(angle_, target, openAngle / length * engine::Time::deltaTime());
   if (leftLeaf) leftLeaf->transform().SetLocalRotation(engine::AngleAxis(angle_, engine::vec3::up));
-  if (rightLeaf) rightLeaf->transform().SetLocalRotation(engine::AngleAxis(-angle_, engine::vec3::up));
+  if (rightLeaf)
+    rightLeaf->transform().SetLocalRotation(engine::AngleAxis(-angle_, engine::vec3::up));
   if (state == "Closed" && angle_ == 0.0f && !anim->GetBool("isOpen")) {
     anim->SetEnabled(false);
     SetEnabled(false);

@@ -16,7 +16,7 @@ namespace game {
 
 class DoorController : public engine::Component {
  public:
-  std::string _doorSide;            // designer: the animation trigger that opens the door
+  std::string _doorSide;                // designer: the animation trigger that opens the door
   engine::Ref<engine::Animator> _anim;  // designer
   bool isOpen = false;
 

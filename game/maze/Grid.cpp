@@ -16,7 +16,9 @@ namespace game {
 
 namespace {
 
-bool IsOddRow(float row) { return std::fmod(row, 2.0f) != 0.0f; }
+bool IsOddRow(float row) {
+  return std::fmod(row, 2.0f) != 0.0f;
+}
 
 struct Offset {
   int oddDx, evenDx, dy;
@@ -59,8 +61,8 @@ void Grid::Init(engine::Vec2 p_gridSize) {
   const auto whole = [](float v) { return v >= 2.0f && v <= 100000.0f && std::floor(v) == v; };
   if (!whole(p_gridSize.x) || !whole(p_gridSize.y)) {
     // A board of one row or one column cannot hold a main path.
-    engine::Log::Error("Grid.Init needs whole sizes of at least 2 rows and 2 columns, got ({}, {})", p_gridSize.x,
-                       p_gridSize.y);
+    engine::Log::Error("Grid.Init needs whole sizes of at least 2 rows and 2 columns, got ({}, {})",
+                       p_gridSize.x, p_gridSize.y);
     return;
   }
   if (!_tilePrefab) {

@@ -25,7 +25,8 @@ class Tile;
 class TileArray {
  public:
   TileArray() = default;
-  TileArray(int columns, int rows) : columns_(columns), rows_(rows), tiles_(std::size_t(columns) * rows) {}
+  TileArray(int columns, int rows)
+      : columns_(columns), rows_(rows), tiles_(std::size_t(columns) * rows) {}
   int columns() const { return columns_; }
   int rows() const { return rows_; }
   Tile* operator()(int column, int row) const { return tiles_.at(Index(column, row)).get(); }
@@ -35,7 +36,8 @@ class TileArray {
 
  private:
   std::size_t Index(int column, int row) const {
-    if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return tiles_.size();  // at() throws
+    if (column < 0 || row < 0 || column >= columns_ || row >= rows_)
+      return tiles_.size();  // at() throws
     return std::size_t(column) * rows_ + row;
   }
   int columns_ = 0;

@@ -91,9 +91,11 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
   };
 
   std::string out = fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" viewBox=\"0 0 {:.0f} {:.0f}\">\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" viewBox=\"0 0 "
+      "{:.0f} {:.0f}\">\n"
       "<rect width=\"100%\" height=\"100%\" fill=\"#f4f1ea\"/>\n"
-      "<text x=\"{}\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#333\">Maze {} columns x {} rows, "
+      "<text x=\"{}\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#333\">Maze {} "
+      "columns x {} rows, "
       "seed {} (green: entrance, gold: exit, blue line: main path, faded: erased)</text>\n",
       width, height, width, height, margin, columns, rows, seed);
 
@@ -104,8 +106,8 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
     if (!t) continue;
     const engine::Vec2 c = centre(*t);
     const bool active = t->gameObject().activeInHierarchy();
-    const char* fill = t == entrance ? "#7cc47f"
-                       : t == exit   ? "#f0c94a"
+    const char* fill = t == entrance   ? "#7cc47f"
+                       : t == exit     ? "#f0c94a"
                        : t->isMainPath ? "#cfe0f5"
                        : t->isExpanded ? "#e6dcc8"
                                        : "#d6d0c4";
@@ -114,8 +116,9 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
       const engine::Vec2 p = corner(c, k);
       points += fmt::format("{:.1f},{:.1f} ", p.x, p.y);
     }
-    out += fmt::format("<polygon points=\"{}\" fill=\"{}\" opacity=\"{}\"><title>{}</title></polygon>\n", points,
-                       fill, active ? "1" : "0.18", t->gameObject().name());
+    out += fmt::format(
+        "<polygon points=\"{}\" fill=\"{}\" opacity=\"{}\"><title>{}</title></polygon>\n", points,
+        fill, active ? "1" : "0.18", t->gameObject().name());
   }
   // Walls and doors: side k spans corners k and k + 1.
   for (const auto& ref : grid.allTiles.all()) {
@@ -128,12 +131,14 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
       if (t->side(k)->IsDoor()) {
         const engine::Vec2 a2 = a + (b - a) * 0.3f, b2 = b + (a - b) * 0.3f;
         out += fmt::format(
-            "<path d=\"M{:.1f},{:.1f}L{:.1f},{:.1f}M{:.1f},{:.1f}L{:.1f},{:.1f}\" stroke=\"#6b4f36\" "
+            "<path d=\"M{:.1f},{:.1f}L{:.1f},{:.1f}M{:.1f},{:.1f}L{:.1f},{:.1f}\" "
+            "stroke=\"#6b4f36\" "
             "stroke-width=\"3\" stroke-linecap=\"round\"/>\n",
             a.x, a.y, a2.x, a2.y, b2.x, b2.y, b.x, b.y);
       } else {
         out += fmt::format(
-            "<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#3b3430\" stroke-width=\"3\" "
+            "<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#3b3430\" "
+            "stroke-width=\"3\" "
             "stroke-linecap=\"round\"/>\n",
             a.x, a.y, b.x, b.y);
       }
@@ -150,7 +155,8 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
   }
   if (!path.empty()) {
     out += fmt::format(
-        "<path d=\"{}\" fill=\"none\" stroke=\"#2f6fc0\" stroke-width=\"3\" stroke-dasharray=\"6 4\" "
+        "<path d=\"{}\" fill=\"none\" stroke=\"#2f6fc0\" stroke-width=\"3\" stroke-dasharray=\"6 "
+        "4\" "
         "stroke-linejoin=\"round\" opacity=\"0.85\"/>\n",
         path);
   }
@@ -158,7 +164,8 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
     if (!t) continue;
     const engine::Vec2 c = centre(*t);
     out += fmt::format(
-        "<text x=\"{:.1f}\" y=\"{:.1f}\" font-family=\"sans-serif\" font-size=\"11\" font-weight=\"bold\" "
+        "<text x=\"{:.1f}\" y=\"{:.1f}\" font-family=\"sans-serif\" font-size=\"11\" "
+        "font-weight=\"bold\" "
         "text-anchor=\"middle\" fill=\"#222\">{}</text>\n",
         c.x, c.y + 4, label);
   }

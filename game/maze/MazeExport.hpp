@@ -12,7 +12,8 @@ namespace game {
 class Grid;
 class LevelController;
 
-nlohmann::ordered_json MazeToJson(const Grid& grid, const LevelController& level, std::uint64_t seed);
+nlohmann::ordered_json MazeToJson(const Grid& grid, const LevelController& level,
+                                  std::uint64_t seed);
 std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint64_t seed);
 
 }  // namespace game

@@ -9,8 +9,9 @@ namespace game {
 
 void Node::Start() {
   const float radius = transform().localScale().x + 1.0f;
-  for (engine::Collider* c : engine::Physics::OverlapSphere(scene(), transform().position(), radius,
-                                                                     engine::kAllLayers, engine::QueryTriggers::Collide)) {
+  for (engine::Collider* c :
+       engine::Physics::OverlapSphere(scene(), transform().position(), radius, engine::kAllLayers,
+                                      engine::QueryTriggers::Collide)) {
     if (&c->gameObject() == &gameObject()) continue;
     if (Node* n = c->gameObject().GetComponent<Node>()) Neighbors.emplace_back(n);
   }

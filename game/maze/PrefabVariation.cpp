@@ -7,7 +7,8 @@ namespace game {
 
 void PrefabVariation::OnEnable() {
   if (variations.empty()) return;
-  if (engine::GameObject* v = variations[engine::Random::Range(0, static_cast<int>(variations.size()))].get()) {
+  if (engine::GameObject* v =
+          variations[engine::Random::Range(0, static_cast<int>(variations.size()))].get()) {
     v->SetActive(true);
   }
 }

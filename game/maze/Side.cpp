@@ -21,7 +21,8 @@ void Side::GetColorScheme() {
   ColorRandomizer* colors = ColorRandomizer::colorRandomizerSingleton.get();
   if (!colors) return;
   const WallColorScheme& wall = colors->currentWallColorScheme;
-  std::vector<engine::MaterialRef> list(std::max<std::size_t>(_plainWallRend->materials().size(), 3));
+  std::vector<engine::MaterialRef> list(
+      std::max<std::size_t>(_plainWallRend->materials().size(), 3));
   list[0] = wall.wallTop;
   list[1] = wall.wallMain;
   list[2] = wall.wallBase;
@@ -53,7 +54,9 @@ void Side::SetAlarm() {
   }
 }
 
-void Side::OnTriggerEnter(engine::Collider& other) { Contact(other.gameObject()); }
+void Side::OnTriggerEnter(engine::Collider& other) {
+  Contact(other.gameObject());
+}
 
 void Side::Contact(engine::GameObject& other) {
   if (Side* side = other.GetComponent<Side>()) {

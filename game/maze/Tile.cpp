@@ -6,8 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
-#include "engine/render/MeshRenderer.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "game/maze/ColorRandomizer.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/maze/Side.hpp"
@@ -29,7 +29,9 @@ void Tile::SetupWallsInitially() {
   }
 }
 
-Side* Tile::side(int k) const { return _sides.at(k).get(); }
+Side* Tile::side(int k) const {
+  return _sides.at(k).get();
+}
 
 void Tile::OpenSide(int p_sideIndex) {
   Side& s = *_sides.at(p_sideIndex);
@@ -95,7 +97,8 @@ void Tile::RandomizeTile(float _chance) {
   if (_isEntrance || _isExit) return;
   if (engine::Random::Value() <= _chance) {
     if (_groundRend) {
-      if (auto* floor = _groundRend->gameObject().GetComponent<engine::Collider>()) floor->SetEnabled(false);
+      if (auto* floor = _groundRend->gameObject().GetComponent<engine::Collider>())
+        floor->SetEnabled(false);
     }
     gameObject().SetActive(false);
   }

@@ -19,8 +19,8 @@ TEST(HexcapeMazeCli, WritesTheBoardAsJsonWithTheDocumentedKeys) {
   const json j = json::parse(r.out);
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"columns", "rows", "seed", "entrance", "exit", "mainPath", "lists",
-                                            "tiles"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"columns", "rows", "seed", "entrance", "exit",
+                                            "mainPath", "lists", "tiles"}));
   EXPECT_EQ(j["columns"], 9);
   EXPECT_EQ(j["rows"], 4);
   EXPECT_EQ(j["seed"], 5);
@@ -28,7 +28,8 @@ TEST(HexcapeMazeCli, WritesTheBoardAsJsonWithTheDocumentedKeys) {
   EXPECT_EQ(j["exit"][0], 8);
   EXPECT_EQ(j["mainPath"].front(), j["entrance"]);
   EXPECT_EQ(j["mainPath"].back(), j["exit"]);
-  for (const char* list : {"_tilesWithoutProps", "_tilesWithoutEntities", "_tilesWithoutEnemies", "_wanderableTiles"}) {
+  for (const char* list : {"_tilesWithoutProps", "_tilesWithoutEntities", "_tilesWithoutEnemies",
+                           "_wanderableTiles"}) {
     EXPECT_TRUE(j["lists"][list].is_array()) << list;
   }
   ASSERT_EQ(j["tiles"].size(), 36u);
@@ -37,16 +38,19 @@ TEST(HexcapeMazeCli, WritesTheBoardAsJsonWithTheDocumentedKeys) {
   EXPECT_EQ(t["name"], "1;1");
   EXPECT_EQ(t["position"].size(), 3u);
   EXPECT_EQ(t["sides"].size(), 6u);
-  for (const char* key : {"active", "isMainPath", "isExpanded", "doors", "walls"}) EXPECT_TRUE(t.contains(key)) << key;
+  for (const char* key : {"active", "isMainPath", "isExpanded", "doors", "walls"})
+    EXPECT_TRUE(t.contains(key)) << key;
 
   // The same seed gives the same maze.
-  const auto again = RunTool("hexcape-maze", {"--size", "4,9", "--seed", "5", "--erase-chance", "0.3"});
+  const auto again =
+      RunTool("hexcape-maze", {"--size", "4,9", "--seed", "5", "--erase-chance", "0.3"});
   EXPECT_EQ(again.out, r.out);
 }
 
 TEST(HexcapeMazeCli, WritesAnSvgPictureToAFile) {
   const std::string out = engine::DataFolder::Path() + "/maze.svg";
-  const auto r = RunTool("hexcape-maze", {"--size", "6,14", "--seed", "9", "--format", "svg", "--out", out});
+  const auto r =
+      RunTool("hexcape-maze", {"--size", "6,14", "--seed", "9", "--format", "svg", "--out", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.out.empty());
   std::ifstream in(out);

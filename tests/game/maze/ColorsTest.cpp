@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/DataFolder.hpp"
-#include "engine/core/Log.hpp"
 #include "game/content/MazeData.hpp"
 #include "game/content/MazeTemplates.hpp"
 #include "game/maze/PrefabVariation.hpp"
@@ -17,12 +17,19 @@ namespace {
 using game::ColorRandomizer;
 using hexcape::testing::SceneFixture;
 
-game::TileColorScheme Tile(const char* name) { return {name, engine::MakeMaterial(name, {1, 1, 1, 1}), nullptr}; }
-game::WallColorScheme Wall(const char* name) { return {name, nullptr, nullptr, nullptr}; }
-game::DoorColorScheme Door(const char* name) { return {name, nullptr, nullptr}; }
+game::TileColorScheme Tile(const char* name) {
+  return {name, engine::MakeMaterial(name, {1, 1, 1, 1}), nullptr};
+}
+game::WallColorScheme Wall(const char* name) {
+  return {name, nullptr, nullptr, nullptr};
+}
+game::DoorColorScheme Door(const char* name) {
+  return {name, nullptr, nullptr};
+}
 
 ColorRandomizer& AddRandomizer(engine::Scene& scene, std::vector<game::TileColorScheme> tiles,
-                               std::vector<game::WallColorScheme> walls, std::vector<game::DoorColorScheme> doors) {
+                               std::vector<game::WallColorScheme> walls,
+                               std::vector<game::DoorColorScheme> doors) {
   engine::Scene::Batch batch(scene);
   auto& c = scene.CreateObject("ColorRandomizer").AddComponent<ColorRandomizer>();
   c._allTileColorSchemes = std::move(tiles);
@@ -47,8 +54,10 @@ TEST(ColorRandomizer, DrawsEachListIndependentlyAndTheFirstBecomesTheSingleton) 
   // Over many draws every combination appears: the three draws are independent.
   std::set<std::string> combos;
   for (int i = 0; i < 200; ++i) {
-    auto& c = AddRandomizer(f.scene(), {Tile("A"), Tile("B")}, {Wall("A"), Wall("B")}, {Door("A"), Door("B")});
-    combos.insert(c.currentTileColorScheme.name + c.currentWallColorScheme.name + c.currentDoorColorScheme.name);
+    auto& c = AddRandomizer(f.scene(), {Tile("A"), Tile("B")}, {Wall("A"), Wall("B")},
+                            {Door("A"), Door("B")});
+    combos.insert(c.currentTileColorScheme.name + c.currentWallColorScheme.name +
+                  c.currentDoorColorScheme.name);
   }
   EXPECT_EQ(combos.size(), 8u);
 }
@@ -60,7 +69,8 @@ TEST(ColorRandomizer, TheNextScenesRandomizerReplacesTheDestroyedOne) {
   f.scenes.Reload();
   f.Frames(1);
   ASSERT_NE(ColorRandomizer::colorRandomizerSingleton.get(), nullptr);
-  EXPECT_EQ(ColorRandomizer::colorRandomizerSingleton->gameObject().scene().name(), f.scene().name());
+  EXPECT_EQ(ColorRandomizer::colorRandomizerSingleton->gameObject().scene().name(),
+            f.scene().name());
 }
 
 TEST(PrefabVariation, ShowsOneFreshVariationWhileEnabledAndNoneWhileDisabled) {
@@ -71,9 +81,11 @@ TEST(PrefabVariation, ShowsOneFreshVariationWhileEnabledAndNoneWhileDisabled) {
   {
     engine::Scene::Batch batch(s);
     root = &s.CreateObject("Prop");
-    for (int i = 0; i < 3; ++i) s.CreateObject("V" + std::to_string(i), &root->transform()).SetActive(false);
+    for (int i = 0; i < 3; ++i)
+      s.CreateObject("V" + std::to_string(i), &root->transform()).SetActive(false);
     pv = &root->AddComponent<game::PrefabVariation>();
-    for (int i = 0; i < 3; ++i) pv->variations.emplace_back(&root->transform().GetChild(i).gameObject());
+    for (int i = 0; i < 3; ++i)
+      pv->variations.emplace_back(&root->transform().GetChild(i).gameObject());
   }
   auto shown = [&] {
     int n = 0;
@@ -101,12 +113,14 @@ TEST(MazeData, BadFieldsNameTheFileTheFieldAndTheExpectation) {
   struct Case {
     std::string from, to, field;
   };
-  for (const Case& c : {Case{"\"chanceOfErasingTile\": 0.3", "\"chanceOfErasingTile\": \"x\"", "grid.chanceOfErasingTile"},
-                        Case{"\"height\": 1.0", "\"height\": -1", "wall.height"},
-                        Case{"\"gap\": 0.8", "\"gap\": 3", "door.gap"},
-                        Case{"\"triggerSize\": [0.8, 1.2, 1.6]", "\"triggerSize\": [0.8, 1.2]", "door.triggerSize"},
-                        Case{"\"tag\": \"Tile\",", "", "floor.tag"},
-                        Case{"\"layer\": 9", "\"layer\": 40", "wall.layer"}}) {
+  for (const Case& c :
+       {Case{"\"chanceOfErasingTile\": 0.3", "\"chanceOfErasingTile\": \"x\"",
+             "grid.chanceOfErasingTile"},
+        Case{"\"height\": 1.0", "\"height\": -1", "wall.height"},
+        Case{"\"gap\": 0.8", "\"gap\": 3", "door.gap"},
+        Case{"\"triggerSize\": [0.8, 1.2, 1.6]", "\"triggerSize\": [0.8, 1.2]", "door.triggerSize"},
+        Case{"\"tag\": \"Tile\",", "", "floor.tag"},
+        Case{"\"layer\": 9", "\"layer\": 40", "wall.layer"}}) {
     std::string text = good;
     const auto at = text.find(c.from);
     ASSERT_NE(at, std::string::npos) << c.from;
@@ -130,7 +144,8 @@ TEST(MazeData, BadFieldsNameTheFileTheFieldAndTheExpectation) {
 }
 
 TEST(MazeData, TheDoorAnimatorMustHoldTheDoorsParameters) {
-  for (auto [asset, trigger] : {std::pair{"anim/Door.json", "Knock"}, std::pair{"anim/Missing.json", "Open"}}) {
+  for (auto [asset, trigger] :
+       {std::pair{"anim/Door.json", "Knock"}, std::pair{"anim/Missing.json", "Open"}}) {
     game::MazeContent content = game::DefaultMazeContent();
     content.settings.doorAnimator = asset;
     content.settings.doorAnimationTrigger = trigger;
@@ -152,8 +167,9 @@ TEST(MazeData, ColourSchemesNeedOneEntryAndRealColours) {
   EXPECT_FALSE(colors.tileSchemes.empty());
   EXPECT_NEAR(colors.templateWall.wallMain->color.x, 0xb9 / 255.0f, 1e-6f);
 
-  for (auto [from, to, field] : {std::tuple{"\"wallMain\": \"#b9a58a\"", "\"wallMain\": \"#b9a58\"", "wallMain"},
-                                 std::tuple{"\"doorBar\": \"#3d3d44\"", "\"doorBar\": 3", "doorBar"}}) {
+  for (auto [from, to, field] :
+       {std::tuple{"\"wallMain\": \"#b9a58a\"", "\"wallMain\": \"#b9a58\"", "wallMain"},
+        std::tuple{"\"doorBar\": \"#3d3d44\"", "\"doorBar\": 3", "doorBar"}}) {
     std::string text = good;
     text.replace(text.find(from), std::string(from).size(), to);
     std::ofstream(dir + "/colors.json") << text;

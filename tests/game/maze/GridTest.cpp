@@ -36,7 +36,8 @@ TEST(Grid, NamesPlacesAndSizesTheBoardFromTheLevelSettings) {
     const float cx = x - 9 * 0.5f * w, cz = z - (4 * 0.5f * dr - 0.5f * dr);
     return engine::Vec3(-cz, 0, cx);
   };
-  for (auto [i, j, x, z] : {std::tuple{2, 1, 5.2f, dr}, {2, 2, 4.16f, 2 * dr}, {0, 0, 0.0f, 0.0f}}) {
+  for (auto [i, j, x, z] :
+       {std::tuple{2, 1, 5.2f, dr}, {2, 2, 4.16f, 2 * dr}, {0, 0, 0.0f, 0.0f}}) {
     const engine::Vec3 p = m.at(i, j)->transform().position();
     const engine::Vec3 e = expected(x, z);
     EXPECT_NEAR(p.x, e.x, 1e-4f) << i << ";" << j;
@@ -53,9 +54,16 @@ TEST(Grid, NeighbourOffsetsFollowTheOffsetRows) {
   struct Case {
     int i, j, k, ni, nj;
   };
-  for (const Case& c : {Case{2, 1, 5, 2, 2}, {2, 1, 3, 2, 0}, {2, 2, 5, 1, 3}, {2, 2, 0, 2, 3}, {2, 2, 1, 3, 2},
-                        {2, 2, 4, 1, 2}, {2, 1, 0, 3, 2}, {2, 1, 2, 3, 0}}) {
-    EXPECT_EQ(m.Neighbour(*m.at(c.i, c.j), c.k), m.at(c.ni, c.nj)) << c.i << ";" << c.j << " k=" << c.k;
+  for (const Case& c : {Case{2, 1, 5, 2, 2},
+                        {2, 1, 3, 2, 0},
+                        {2, 2, 5, 1, 3},
+                        {2, 2, 0, 2, 3},
+                        {2, 2, 1, 3, 2},
+                        {2, 2, 4, 1, 2},
+                        {2, 1, 0, 3, 2},
+                        {2, 1, 2, 3, 0}}) {
+    EXPECT_EQ(m.Neighbour(*m.at(c.i, c.j), c.k), m.at(c.ni, c.nj))
+        << c.i << ";" << c.j << " k=" << c.k;
   }
   for (int d : {-1, 6, 42}) {
     int x = 7, y = 7;
@@ -75,7 +83,8 @@ TEST(Grid, NeighbourOffsetsFollowTheOffsetRows) {
 }
 
 TEST(Grid, RefusesBoardsThatCannotHoldAPathWithOneErrorLine) {
-  for (engine::Vec2 size : {engine::Vec2(1, 5), engine::Vec2(5, 1), engine::Vec2(2.5f, 4), engine::Vec2(0, 0)}) {
+  for (engine::Vec2 size :
+       {engine::Vec2(1, 5), engine::Vec2(5, 1), engine::Vec2(2.5f, 4), engine::Vec2(0, 0)}) {
     MazeScene m;
     engine::Log::Capture log;
     int raised = 0;
@@ -218,7 +227,8 @@ class GridProperties : public ::testing::TestWithParam<BoardCase> {};
 TEST_P(GridProperties, HoldOnEverySeed) {
   const BoardCase c = GetParam();
   for (int seed = 1; seed <= c.seeds; ++seed) {
-    SCOPED_TRACE(::testing::Message() << c.rows << "x" << c.columns << " chance " << c.chance << " seed " << seed);
+    SCOPED_TRACE(::testing::Message()
+                 << c.rows << "x" << c.columns << " chance " << c.chance << " seed " << seed);
     engine::Random::Seed(seed);
     MazeScene m;
     m.Generate(c.rows, c.columns, c.chance);
@@ -268,10 +278,15 @@ TEST(Grid, IsolationPassErasesAKeptRimRoomWhoseNeighboursAreAllGone) {
       if (m.OnRing(*ref) && !ref->isMainPath) {
         EXPECT_FALSE(MazeScene::Active(*ref));
         // Erased rooms leave these lists but stay among the props.
-        EXPECT_EQ(std::count(m.level()._tilesWithoutEntities.begin(), m.level()._tilesWithoutEntities.end(), ref),
+        EXPECT_EQ(std::count(m.level()._tilesWithoutEntities.begin(),
+                             m.level()._tilesWithoutEntities.end(), ref),
                   0);
-        EXPECT_EQ(std::count(m.level()._wanderableTiles.begin(), m.level()._wanderableTiles.end(), ref), 0);
-        EXPECT_EQ(std::count(m.level()._tilesWithoutProps.begin(), m.level()._tilesWithoutProps.end(), ref), 1);
+        EXPECT_EQ(
+            std::count(m.level()._wanderableTiles.begin(), m.level()._wanderableTiles.end(), ref),
+            0);
+        EXPECT_EQ(std::count(m.level()._tilesWithoutProps.begin(),
+                             m.level()._tilesWithoutProps.end(), ref),
+                  1);
       }
     }
   }

@@ -24,7 +24,10 @@ TEST(Node, CollectsNodesWithinItsScalePlusOneAndRemovesALonelyNode) {
   game::Node& a = AddNode(s, "A", {0, 0, 0});
   game::Node& b = AddNode(s, "B", {1.5f, 0, 0}, 2);  // two colliders: listed twice by A
   engine::Ref<game::Node> lonely = &AddNode(s, "Lonely", {10, 0, 0});
-  s.CreateObject("NotANode").AddComponent<engine::SphereCollider>(0.2f).transform().SetPosition({0.5f, 0, 0});
+  s.CreateObject("NotANode")
+      .AddComponent<engine::SphereCollider>(0.2f)
+      .transform()
+      .SetPosition({0.5f, 0, 0});
   f.Frames(2);
   ASSERT_EQ(a.Neighbors.size(), 2u);
   EXPECT_EQ(a.Neighbors[0].get(), &b);

@@ -18,8 +18,8 @@ using game::Tile;
 using hexcape::testing::MazeScene;
 
 Tile& RoomAt(MazeScene& m, engine::Vec3 position) {
-  engine::GameObject& go =
-      m.scene().Instantiate(*engine::PrefabCatalogue::Find("MazeRoom"), position, engine::QuatIdentity());
+  engine::GameObject& go = m.scene().Instantiate(*engine::PrefabCatalogue::Find("MazeRoom"),
+                                                 position, engine::QuatIdentity());
   return *go.GetComponent<Tile>();
 }
 
@@ -32,7 +32,9 @@ struct Pair {
   Side& right() { return *b.side(4); }
 };
 
-bool Shown(const Side& s) { return s.gameObject().activeSelf(); }
+bool Shown(const Side& s) {
+  return s.gameObject().activeSelf();
+}
 
 TEST(Side, OverlappingSidesSettleAtTheFirstPhysicsStep) {
   struct Case {
@@ -41,10 +43,11 @@ TEST(Side, OverlappingSidesSettleAtTheFirstPhysicsStep) {
     int leftId, rightId;
     bool leftStays, rightStays;
   };
-  for (const Case& c : {Case{"door beats a plain wall with a higher ID", true, false, 1, 900, true, false},
-                        Case{"a plain wall loses to a door with a lower ID", false, true, 900, 1, false, true},
-                        Case{"two plain walls: the higher ID stays", false, false, 5, 9, false, true},
-                        Case{"two doors: the higher ID stays", true, true, 9, 5, true, false}}) {
+  for (const Case& c :
+       {Case{"door beats a plain wall with a higher ID", true, false, 1, 900, true, false},
+        Case{"a plain wall loses to a door with a lower ID", false, true, 900, 1, false, true},
+        Case{"two plain walls: the higher ID stays", false, false, 5, 9, false, true},
+        Case{"two doors: the higher ID stays", true, true, 9, 5, true, false}}) {
     SCOPED_TRACE(c.name);
     MazeScene m;
     Pair p(m);
@@ -102,7 +105,8 @@ void CheckMerged(MazeScene& m, const std::vector<std::vector<bool>>& doorBefore)
       const Side& s = *t.side(k);
       if (!MazeScene::Active(t)) continue;
       if (!n || !MazeScene::Active(*n)) {
-        EXPECT_TRUE(Shown(s)) << t.gameObject().name() << " side " << k << " faces nothing and must stay";
+        EXPECT_TRUE(Shown(s)) << t.gameObject().name() << " side " << k
+                              << " faces nothing and must stay";
         continue;
       }
       const Side& o = *n->side((k + 3) % 6);
@@ -117,7 +121,8 @@ void CheckMerged(MazeScene& m, const std::vector<std::vector<bool>>& doorBefore)
 }
 
 TEST(Side, EverySharedEdgeEndsWithOneWallOrOneDoor) {
-  for (auto [rows, columns, chance, seeds] : {std::tuple{6, 14, 0.35f, 8}, {3, 3, 0.0f, 6}, {12, 12, 0.3f, 1}}) {
+  for (auto [rows, columns, chance, seeds] :
+       {std::tuple{6, 14, 0.35f, 8}, {3, 3, 0.0f, 6}, {12, 12, 0.3f, 1}}) {
     for (int seed = 1; seed <= seeds; ++seed) {
       SCOPED_TRACE(::testing::Message() << rows << "x" << columns << " seed " << seed);
       engine::Random::Seed(seed);
@@ -135,7 +140,8 @@ TEST(Side, EverySharedEdgeEndsWithOneWallOrOneDoor) {
   }
 }
 
-engine::GameObject& Body(MazeScene& m, const char* tag, engine::Vec3 at, engine::Vec3 size = {0.3f, 1.0f, 0.3f}) {
+engine::GameObject& Body(MazeScene& m, const char* tag, engine::Vec3 at,
+                         engine::Vec3 size = {0.3f, 1.0f, 0.3f}) {
   engine::Scene::Batch batch(m.scene());
   engine::GameObject& go = m.scene().CreateObject(tag);
   go.SetTag(tag);
@@ -154,19 +160,23 @@ TEST(Side, AWallBreakerBreaksAnySideOnceAndLeavesDebrisForTwoSeconds) {
     int breaks = 0;
     auto sub = Side::WallBreak.Subscribe([&] { ++breaks; });
     const std::size_t before = m.scene().objectCount();
-    Body(m, "WallBreaker", t.side(1)->transform().position() + engine::Vec3(0, -1, 0), {0.4f, 1.2f, 0.4f});
+    Body(m, "WallBreaker", t.side(1)->transform().position() + engine::Vec3(0, -1, 0),
+         {0.4f, 1.2f, 0.4f});
     m.PhysicsStep();
     EXPECT_EQ(breaks, 1);
     EXPECT_EQ(t.side(1), nullptr);
     for (int k : {0, 2, 3, 4, 5}) EXPECT_NE(t.side(k), nullptr);
     engine::GameObject* fx = m.scene().Find("WallBreakFX");
     ASSERT_NE(fx, nullptr);
-    EXPECT_LT(glm::distance(fx->transform().position(), engine::Vec3(1.04f, 1.0f, 0)), 0.01f);  // at the centre
+    EXPECT_LT(glm::distance(fx->transform().position(), engine::Vec3(1.04f, 1.0f, 0)),
+              0.01f);  // at the centre
     const auto& wallMats = game::ColorRandomizer::colorRandomizerSingleton->currentWallColorScheme;
-    EXPECT_EQ(fx->transform().GetChild(0).gameObject().GetComponent<engine::ParticleSystem>()->material,
-              wallMats.wallTop);
-    EXPECT_EQ(fx->transform().GetChild(2).gameObject().GetComponent<engine::ParticleSystem>()->material,
-              wallMats.wallBase);
+    EXPECT_EQ(
+        fx->transform().GetChild(0).gameObject().GetComponent<engine::ParticleSystem>()->material,
+        wallMats.wallTop);
+    EXPECT_EQ(
+        fx->transform().GetChild(2).gameObject().GetComponent<engine::ParticleSystem>()->material,
+        wallMats.wallBase);
     m.fixture.Seconds(1.5f);
     EXPECT_NE(m.scene().Find("WallBreakFX"), nullptr);
     m.fixture.Seconds(0.7f);

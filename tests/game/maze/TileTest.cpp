@@ -183,7 +183,8 @@ TEST(Tile, PaintsItsFloorWithTheLevelSchemeOrKeepsTheTemplate) {
     EXPECT_EQ(t._groundRend->materials()[1], scheme.tileFloor);
     const auto& wall = game::ColorRandomizer::colorRandomizerSingleton->currentWallColorScheme;
     const Side& s = *t.side(0);
-    EXPECT_EQ(s._plainWallRend->materials(), (std::vector{wall.wallTop, wall.wallMain, wall.wallBase}));
+    EXPECT_EQ(s._plainWallRend->materials(),
+              (std::vector{wall.wallTop, wall.wallMain, wall.wallBase}));
     EXPECT_EQ(s._doorWallRend->materials(), s._plainWallRend->materials());
     const auto& door = game::ColorRandomizer::colorRandomizerSingleton->currentDoorColorScheme;
     EXPECT_EQ(s._lDoorRend->material(), door.doorBase);
