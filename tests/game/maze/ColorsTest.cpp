@@ -117,8 +117,8 @@ TEST(MazeData, BadFieldsNameTheFileTheFieldAndTheExpectation) {
        {Case{"\"chanceOfErasingTile\": 0.3", "\"chanceOfErasingTile\": \"x\"",
              "grid.chanceOfErasingTile"},
         Case{"\"height\": 1.0", "\"height\": -1", "wall.height"},
-        Case{"\"gap\": 0.8", "\"gap\": 3", "door.gap"},
-        Case{"\"triggerSize\": [0.8, 1.2, 1.6]", "\"triggerSize\": [0.8, 1.2]", "door.triggerSize"},
+        Case{"\"gap\": 0.92", "\"gap\": 3", "door.gap"},
+        Case{"\"triggerSize\": [0.92, 1.2, 1.6]", "\"triggerSize\": [0.92, 1.2]", "door.triggerSize"},
         Case{"\"tag\": \"Tile\",", "", "floor.tag"},
         Case{"\"layer\": 9", "\"layer\": 40", "wall.layer"}}) {
     std::string text = good;
