@@ -70,7 +70,7 @@ void Grid::Init(engine::Vec2 p_gridSize) {
     return;
   }
   _gridSize = engine::Vec2(p_gridSize.y, p_gridSize.x);
-  GenerateGrid();
+  if (!GenerateGrid()) return;
   FindPath();
   TrimGrid();
   ExpandGrid();
@@ -86,7 +86,7 @@ void Grid::Init(engine::Vec2 p_gridSize) {
   GridIsDone.Invoke();
 }
 
-void Grid::GenerateGrid() {
+bool Grid::GenerateGrid() {
   LevelController& level = *LevelController::levelSingleton;
   allTiles = TileArray(static_cast<int>(_gridSize.x), static_cast<int>(_gridSize.y));
   w = 2.08f;
@@ -106,6 +106,13 @@ void Grid::GenerateGrid() {
       }
       room->SetName(fmt::format("{};{}", i, j));
       Tile* tile = room->GetComponent<Tile>();
+      if (!tile || tile->walls().empty()) {
+        engine::Log::Error(
+            "Grid.Init: room {};{} was not set up at creation (no Tile, no sides, or inside a "
+            "construction batch)",
+            i, j);
+        return false;
+      }
       allTiles.at(i, j) = tile;
       tile->coord = engine::Vec2(float(i), float(j));
       level._tilesWithoutProps.emplace_back(tile);
@@ -121,6 +128,7 @@ void Grid::GenerateGrid() {
   RemoveTile(level._tilesWithoutEntities, _entry.get());
   RemoveTile(level._tilesWithoutProps, _entry.get());
   RemoveTile(level._wanderableTiles, _entry.get());
+  return true;
 }
 
 void Grid::FindPath() {

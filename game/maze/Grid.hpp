@@ -80,7 +80,8 @@ class Grid : public engine::Component {
   static void FindNeighbourCoordinates(const Tile& p_tile, int p_direction, int& x, int& y);
 
  private:
-  void GenerateGrid();
+  // False (one error line) when a room was not set up as it was created.
+  bool GenerateGrid();
   void FindPath();
   void TrimGrid();
   void DestroyTile(Tile& p_tile);

@@ -97,6 +97,17 @@ TEST(Grid, RefusesBoardsThatCannotHoldAPathWithOneErrorLine) {
   }
 }
 
+TEST(Grid, InitInsideAConstructionBatchIsRefusedNotMiscarved) {
+  MazeScene m;
+  engine::Log::Capture log;
+  {
+    engine::Scene::Batch batch(m.scene());
+    m.objects.grid->Init(engine::Vec2(3, 3));
+  }
+  EXPECT_EQ(log.errors(), 1);
+  EXPECT_TRUE(log.Contains("construction batch"));
+}
+
 TEST(Grid, RaisesGridIsDoneOnceAtTheEndOfInit) {
   MazeScene m;
   int raised = 0;
