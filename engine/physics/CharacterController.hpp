@@ -4,8 +4,10 @@
 // ledges no higher than stepOffset. It never ends a move inside a collider:
 // moves are swept, so a fast move cannot tunnel, and a capsule found
 // overlapping something (a wall placed on it) is pushed out first.
+// Colliders on the character's own object and its children never block it.
 // It is also a solid collider for others: it blocks other characters and
 // takes part in trigger reports. Disabled, it neither moves nor collides.
+// The capsule stays upright whatever the object's rotation.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +34,9 @@ class CharacterController final : public Collider {
     SetCenter(center);
   }
 
-  // Capsule radius and end-to-end height (caps included), world units
-  // before the object's scale.
+  // Capsule radius (default 0.5) and end-to-end height (caps included,
+  // default 2), world units before the object's scale; center() is the
+  // capsule's centre in the object's local space.
   float radius() const { return radius_; }
   void SetRadius(float radius) {
     radius_ = radius;
@@ -44,13 +47,15 @@ class CharacterController final : public Collider {
     height_ = height;
     ShapeChanged();
   }
-  // Highest ledge the capsule climbs on its own, world units.
+  // Highest ledge the capsule climbs on its own, world units (default 0.3).
   float stepOffset() const { return stepOffset_; }
   void SetStepOffset(float offset) { stepOffset_ = offset < 0 ? 0 : offset; }
-  // Gap kept between the capsule and what it touches, world units.
+  // Gap kept between the capsule and what it touches, world units
+  // (default 0.02, at least 0.001).
   float skinWidth() const { return skinWidth_; }
   void SetSkinWidth(float width) { skinWidth_ = width < 0.001f ? 0.001f : width; }
-  // Steepest ground, degrees from horizontal, that counts as floor (Below).
+  // Steepest ground, degrees from horizontal, that counts as floor (Below;
+  // default 45).
   float slopeLimit() const { return slopeLimit_; }
   void SetSlopeLimit(float degrees) { slopeLimit_ = degrees; }
 
@@ -58,7 +63,8 @@ class CharacterController final : public Collider {
   // capsule touched on the way. Does nothing while disabled or inactive.
   CollisionFlags Move(Vec3 displacement);
   CollisionFlags collisionFlags() const { return flags_; }
-  // The last Move touched ground below.
+  // The last Move touched ground below (a move with no downward part
+  // touches none).
   bool isGrounded() const { return Any(flags_ & CollisionFlags::Below); }
   // Displacement actually made by the last Move over that frame's delta
   // time (zero when the delta time was 0).

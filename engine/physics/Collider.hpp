@@ -74,6 +74,10 @@ class Collider : public Component {
   void Awake() final;
   void OnEnable() final;
   void OnDisable() final;
+  // Colliders are what reports name; they never listen to them.
+  void OnTriggerEnter(Collider&) final {}
+  void OnTriggerStay(Collider&) final {}
+  void OnTriggerExit(Collider&) final {}
 
  private:
   friend class PhysicsWorld;

@@ -30,6 +30,10 @@ std::vector<Collider*> Physics::OverlapSphere(Scene& scene, Vec3 centre, float r
   return out;
 }
 
+void Physics::SyncTransforms(Scene& scene) {
+  if (PhysicsWorld* world = scene.FindSystem<PhysicsWorld>()) world->SyncTransforms();
+}
+
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (!ValidLayer(layerA) || !ValidLayer(layerB)) {
     Log::Error("IgnoreLayerCollision: layers {} and {} must lie in 0..31", layerA, layerB);

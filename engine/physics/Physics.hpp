@@ -1,7 +1,10 @@
 // Physics: scene queries (rays, sphere overlaps) and the global layer
 // collision table. Queries see colliders as of the last physics step, plus
-// every collider enabled or changed since and every character moved since
-// (PhysicsWorld::SyncTransforms brings the rest up to date on demand).
+// every collider enabled, placed or changed since and every character moved
+// since (SyncTransforms brings the rest up to date on demand). Layer
+// masks test a moving collider's (a character's) current layer, and a static
+// collider's layer as of the last step. Objects being destroyed (Destroy
+// takes effect at the end of the frame) are not reported.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +45,14 @@ class Physics {
   // Every collider on layers of `layerMask` touching the sphere, nearest
   // first by the distance from `centre` to the collider's centre (its
   // transform's point at center()); equal distances keep the order in which
-  // the colliders were enabled.
+  // the colliders were enabled. A negative radius finds nothing.
   static std::vector<Collider*> OverlapSphere(Scene& scene, Vec3 centre, float radius,
                                               std::uint32_t layerMask = kAllLayers,
                                               QueryTriggers triggers = QueryTriggers::Ignore);
+
+  // Re-syncs every collider whose transform or layer changed since the last
+  // physics step (reports wait for the step).
+  static void SyncTransforms(Scene& scene);
 
   // Layer collision table (layers 0..31), global for the run: survives scene
   // reloads. Ignored layer pairs do not block character capsules and give no

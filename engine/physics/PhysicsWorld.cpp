@@ -42,16 +42,19 @@ constexpr float kMinExtent = 1e-4f;
 namespace detail {
 
 struct PhysicsBody {
+  // Hot in every step: kept together at the front.
   Collider* collider = nullptr;
-  Ref<Collider> ref;
   GameObject* object = nullptr;
   const Transform* transform = nullptr;
-
-  btCollisionObject co;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btTriangleIndexVertexArray> meshData;
-  std::vector<btScalar> meshVertices;
-  std::vector<int> meshIndices;
+  std::uint32_t serial = 0;
+  int layer = 0;
+  bool trigger = false;
+  bool moving = false;
+  bool dirty = false;
+  bool retired = false;
+  bool listenersKnown = false;
+  std::uint64_t componentPrint = 0;  // the object's component list when listeners were taken
+  std::vector<Component*> listeners;  // the object's components other than colliders
 
   ColliderShape::Kind kind = ColliderShape::Kind::Box;
   bool upright = false;
@@ -65,17 +68,19 @@ struct PhysicsBody {
   btVector3 aabbMin{0, 0, 0};
   btVector3 aabbMax{0, 0, 0};
 
+  Ref<Collider> ref;
   std::uint64_t version = 0;
   std::uint64_t lastMoveStep = 0;
-  std::uint32_t serial = 0;
-  int layer = 0;
   int tree = -1;
   int movedSteps = 0;
   std::size_t index = 0;  // in Impl::bodies
-  bool trigger = false;
-  bool moving = false;
-  bool dirty = false;
-  bool retired = false;
+
+  btCollisionObject co;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshData;
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+
 
   Vec3 centre() const { return Gl(pose.getOrigin()); }
   btVector3 axisDir() const { return pose.getBasis().getColumn(axis); }
@@ -299,7 +304,7 @@ struct PhysicsWorld::Impl {
     bool toB;
   };
 
-  explicit Impl(Scene& s) : scene(s), dispatcher(&config) {
+  Impl() : dispatcher(&config) {
     for (Tree& t : trees) {
       t.broadphase.m_deferedcollide = true;  // no pair cache to fill
       t.world = std::make_unique<btCollisionWorld>(&dispatcher, &t.broadphase, &config);
@@ -310,14 +315,26 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) RemoveFromTree(*b);
   }
 
-  Scene& scene;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
   Tree trees[kTreeCount];
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::vector<std::unique_ptr<PhysicsBody>> retired;
   std::vector<PhysicsBody*> dirty;
+  std::vector<PhysicsBody*> fresh;  // enabled since the last step
+  // Per serial: kDirty, kRetired. Lets the pair merge skip untouched bodies.
+  static constexpr std::uint8_t kDirty = 1, kRetired = 2;
+  std::vector<std::uint8_t> serialFlags{0};
+  // Per body, same index as `bodies`: what the step's sync reads.
+  struct Watch {
+    const Transform* transform;
+    const GameObject* object;
+    std::uint64_t version;
+    int layer;
+  };
+  std::vector<Watch> watch;
   std::vector<Pair> pairs;
+  btAlignedObjectArray<const btDbvtNode*> nodeStack;  // reused by tree queries
   std::vector<Pair> found;
   std::vector<Pair> merged;
   std::vector<Report> reports[3];
@@ -484,6 +501,7 @@ struct PhysicsWorld::Impl {
   void MarkDirty(PhysicsBody& b) {
     if (b.dirty) return;
     b.dirty = true;
+    serialFlags[b.serial] |= kDirty;
     dirty.push_back(&b);
   }
 
@@ -495,6 +513,7 @@ struct PhysicsWorld::Impl {
     b.object = &c.gameObject();
     b.transform = &c.transform();
     b.serial = nextSerial++;
+    serialFlags.push_back(0);
     b.layer = b.object->layer();
     b.trigger = c.isTrigger();
     b.moving = c.shape().upright;  // characters move
@@ -506,6 +525,8 @@ struct PhysicsWorld::Impl {
     AddToTree(b);
     b.index = bodies.size();
     bodies.push_back(std::move(owned));
+    watch.push_back({b.transform, b.object, b.version, b.layer});
+    fresh.push_back(&b);
     MarkDirty(b);
     return b;
   }
@@ -513,13 +534,23 @@ struct PhysicsWorld::Impl {
   void Remove(PhysicsBody& b) {
     RemoveFromTree(b);
     b.retired = true;
+    serialFlags[b.serial] |= kRetired;
     const std::size_t i = b.index;
     std::unique_ptr<PhysicsBody> owned = std::move(bodies[i]);
     if (i + 1 != bodies.size()) {
       bodies[i] = std::move(bodies.back());
       bodies[i]->index = i;
+      watch[i] = watch.back();
     }
     bodies.pop_back();
+    watch.pop_back();
+    // The colliders left on the object take their listeners afresh: a new
+    // component may reuse this one's address.
+    if (!b.object->destroying()) {
+      for (const auto& c : b.object->components()) {
+        if (auto* other = dynamic_cast<Collider*>(c.get()); other && other->body_) other->body_->listenersKnown = false;
+      }
+    }
     retired.push_back(std::move(owned));
   }
 
@@ -541,21 +572,48 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Colliders enabled since the last step are often placed right after
+  // (a template created, then positioned): queries look at those again.
+  void SyncFresh() {
+    for (PhysicsBody* b : fresh) {
+      if (b->retired || b->transform->worldVersion() == b->version) continue;
+      b->version = b->transform->worldVersion();
+      UpdatePose(*b);
+      Watched(*b);
+      MarkDirty(*b);
+    }
+  }
+
   void Sync() {
-    for (const auto& owned : bodies) {
-      PhysicsBody& b = *owned;
-      const std::uint64_t v = b.transform->worldVersion();
-      if (v != b.version) {
-        b.version = v;
+    fresh.clear();
+    const std::size_t n = watch.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 8 < n) {
+        __builtin_prefetch(watch[i + 8].transform);
+        __builtin_prefetch(watch[i + 8].object);
+      }
+      Watch& w = watch[i];
+      const std::uint64_t v = w.transform->worldVersion();
+      const int layer = w.object->layer();
+      if (v == w.version && layer == w.layer) continue;
+      PhysicsBody& b = *bodies[i];
+      if (v != w.version) {
+        w.version = b.version = v;
         UpdatePose(b);
         NoteMoved(b);
       }
-      const int layer = b.object->layer();
-      if (layer != b.layer) {
+      if (layer != w.layer) {
+        w.layer = layer;
         SetLayer(b, layer);
         MarkDirty(b);
       }
     }
+  }
+
+  // Keeps the sync's copy in line after a pose update outside Sync.
+  void Watched(PhysicsBody& b) {
+    if (b.retired) return;
+    watch[b.index].version = b.version;
   }
 
   // ------------------------------------------------------------ narrowphase
@@ -576,11 +634,58 @@ struct PhysicsWorld::Impl {
       const btScalar r = a.radius + b.radius;
       return SegmentSegmentDistance2(a0, a1, b0, b1) <= r * r;
     }
+    if ((a.kind == K::Capsule && b.kind == K::Box) || (a.kind == K::Box && b.kind == K::Capsule)) {
+      const PhysicsBody& cap = a.kind == K::Capsule ? a : b;
+      const PhysicsBody& box = &cap == &a ? b : a;
+      const int quick = CapsuleBoxQuick(cap, box);
+      if (quick >= 0) return quick == 1;
+      return GjkOverlap(a, b);
+    }
     if (!Convex(a.kind) && !Convex(b.kind)) return false;
     if (Convex(a.kind) && Convex(b.kind)) return GjkOverlap(a, b);
     AnyContact result;
     trees[0].world->contactPairTest(&a.co, &b.co, result);
     return result.hit;
+  }
+
+  // Capsule against box without GJK where the answer is plain: 0 apart,
+  // 1 overlapping, -1 undecided.
+  static int CapsuleBoxQuick(const PhysicsBody& cap, const PhysicsBody& box) {
+    btVector3 a, b;
+    cap.Segment(a, b);
+    a = box.pose.invXform(a);
+    b = box.pose.invXform(b);
+    const btScalar r = cap.radius;
+    const btVector3& h = box.half;
+    for (int i = 0; i < 3; ++i) {
+      if (std::min(a[i], b[i]) - r > h[i] || std::max(a[i], b[i]) + r < -h[i]) return 0;
+    }
+    // The core segment enters the box.
+    btScalar t0 = 0, t1 = 1;
+    const btVector3 d = b - a;
+    bool crosses = true;
+    for (int i = 0; i < 3 && crosses; ++i) {
+      if (btFabs(d[i]) < 1e-9f) {
+        crosses = btFabs(a[i]) <= h[i];
+        continue;
+      }
+      btScalar u = (-h[i] - a[i]) / d[i], v = (h[i] - a[i]) / d[i];
+      if (u > v) std::swap(u, v);
+      t0 = std::max(t0, u);
+      t1 = std::min(t1, v);
+      crosses = t0 <= t1;
+    }
+    if (crosses) return 1;
+    auto near = [&](const btVector3& p) {
+      btScalar d2 = 0;
+      for (int i = 0; i < 3; ++i) {
+        const btScalar e = btFabs(p[i]) - h[i];
+        if (e > 0) d2 += e * e;
+      }
+      return d2 <= r * r;
+    };
+    if (near(a) || near(b)) return 1;
+    return -1;
   }
 
   static bool GjkOverlap(const PhysicsBody& a, const PhysicsBody& b) {
@@ -692,7 +797,7 @@ struct PhysicsWorld::Impl {
       Tree& t = trees[i];
       if (t.size == 0) continue;
       for (btDbvt& set : t.broadphase.m_sets) {
-        if (set.m_root) set.collideTV(set.m_root, volume, collector);
+        if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
       }
     }
   }
@@ -709,10 +814,11 @@ struct PhysicsWorld::Impl {
     while (i < pairs.size() || j < found.size()) {
       if (j == found.size() || (i < pairs.size() && pairs[i].key < found[j].key)) {
         const Pair& p = pairs[i++];
-        if (p.a->retired || p.b->retired) {
+        const std::uint8_t fa = serialFlags[p.key >> 32], fb = serialFlags[p.key & 0xFFFFFFFFu];
+        if ((fa | fb) & kRetired) {
           // Switched off: only the side still taking part hears of it.
-          reports[int(ReportKind::Exit)].push_back({p.a, p.b, !p.a->retired, !p.b->retired});
-        } else if (p.a->dirty || p.b->dirty) {
+          reports[int(ReportKind::Exit)].push_back({p.a, p.b, !(fa & kRetired), !(fb & kRetired)});
+        } else if ((fa | fb) & kDirty) {
           reports[int(ReportKind::Exit)].push_back({p.a, p.b, true, true});
         } else {
           reports[int(ReportKind::Stay)].push_back({p.a, p.b, true, true});
@@ -730,25 +836,43 @@ struct PhysicsWorld::Impl {
       }
     }
     pairs.swap(merged);
-    for (PhysicsBody* b : dirty) b->dirty = false;
+    for (PhysicsBody* b : dirty) {
+      b->dirty = false;
+      serialFlags[b->serial] &= std::uint8_t(~kDirty);
+    }
     dirty.clear();
   }
 
   // Whether `b`'s object still takes reports in this step.
   static bool Receives(const PhysicsBody& b) {
-    if (b.retired) return false;
-    const GameObject& go = *b.object;
-    return go.activeInHierarchy() && !go.destroying() && b.collider->isActiveAndEnabled();
+    return !b.retired && b.object->activeInHierarchy() && !b.object->destroying();
+  }
+
+  // The components of `b`'s object that can listen (colliders never do),
+  // taken again whenever the object's component list changed.
+  static const std::vector<Component*>& Listeners(PhysicsBody& b) {
+    const auto& components = b.object->components();
+    std::uint64_t print = components.size();
+    for (const auto& c : components) print = print * 0x9E3779B97F4A7C15ull + std::uint64_t(std::uintptr_t(c.get()));
+    if (b.listenersKnown && print == b.componentPrint) return b.listeners;
+    b.listeners.clear();
+    for (const auto& c : components) {
+      if (!dynamic_cast<Collider*>(c.get())) b.listeners.push_back(c.get());
+    }
+    b.componentPrint = print;
+    b.listenersKnown = true;
+    return b.listeners;
   }
 
   static void DeliverTo(PhysicsBody& self, PhysicsBody& other, ReportKind kind) {
-    Collider* otherCollider = other.ref.get();
-    if (!otherCollider || !Receives(self)) return;
-    GameObject& go = *self.object;
-    const auto& components = go.components();
-    for (std::size_t k = 0; k < components.size(); ++k) {
+    if (!Receives(self)) return;
+    // A collider still in the world is alive; a retired one may be gone.
+    Collider* otherCollider = other.retired ? other.ref.get() : other.collider;
+    if (!otherCollider) return;
+    const std::vector<Component*>& listeners = Listeners(self);
+    for (std::size_t k = 0; k < listeners.size(); ++k) {
       if (!Receives(self)) return;
-      Component& c = *components[k];
+      Component& c = *listeners[k];
       switch (kind) {
         case ReportKind::Enter: ComponentHooks::TriggerEnter(c, *otherCollider); break;
         case ReportKind::Stay: ComponentHooks::TriggerStay(c, *otherCollider); break;
@@ -760,7 +884,25 @@ struct PhysicsWorld::Impl {
   void Deliver() {
     delivering = true;
     for (int k = 0; k < 3; ++k) {
-      for (const Report& r : reports[k]) {
+      const std::vector<Report>& list = reports[k];
+      const std::size_t n = list.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        // Bodies and objects are scattered: fetch a few reports ahead.
+        if (i + 8 < n) {
+          __builtin_prefetch(list[i + 8].a);
+          __builtin_prefetch(list[i + 8].b);
+        }
+        if (i + 4 < n) {
+          __builtin_prefetch(list[i + 4].a->object);
+          __builtin_prefetch(list[i + 4].b->object);
+        }
+        if (i + 2 < n) {
+          // A retired body's object may be gone: only live ones are read.
+          for (const PhysicsBody* b : {list[i + 2].a, list[i + 2].b}) {
+            if (!b->retired) __builtin_prefetch(b->object->components().data());
+          }
+        }
+        const Report& r = list[i];
         if (r.toA) DeliverTo(*r.a, *r.b, ReportKind(k));
         if (r.toB) DeliverTo(*r.b, *r.a, ReportKind(k));
       }
@@ -793,6 +935,7 @@ struct PhysicsWorld::Impl {
     const float len = glm::length(direction);
     if (!(len > kTiny) || !(maxDistance > 0)) return std::nullopt;
     OptimizeTrees();
+    SyncFresh();
     const btVector3 o = Bt(origin);
     const btVector3 d = Bt(direction / len);
     btScalar best = std::min(maxDistance, 1e7f);
@@ -805,11 +948,13 @@ struct PhysicsWorld::Impl {
       const btDbvtNode* node;
       btScalar t;
     };
-    Entry stack[128];
+    Entry stack[256];
     for (int ti = 0; ti < last; ++ti) {
       Tree& tree = trees[ti];
       if (tree.size == 0) continue;
-      if (!IsMovingTree(ti) && !(tree.layers & mask)) continue;
+      // Moving bodies (characters) may change layer between steps: read it live.
+      const bool live = IsMovingTree(ti);
+      if (!live && !(tree.layers & mask)) continue;
       for (btDbvt& set : tree.broadphase.m_sets) {
         if (!set.m_root) continue;
         int top = 0;
@@ -821,9 +966,9 @@ struct PhysicsWorld::Impl {
           if (e.t > best) continue;
           if (e.node->isleaf()) {
             PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(e.node->data));
-            if (!b || !((mask >> b->object->layer()) & 1u)) continue;
+            if (!b || !((mask >> (live ? b->object->layer() : b->layer)) & 1u)) continue;
             RayResult r;
-            if (RayBody(o, d, best, *b, r) && r.t <= best) {
+            if (RayBody(o, d, best, *b, r) && r.t <= best && !b->object->destroying()) {
               best = r.t;
               hitBody = b;
               hitNormal = r.normal;
@@ -835,7 +980,7 @@ struct PhysicsWorld::Impl {
           btScalar t0, t1;
           const bool h0 = RayAabb(o, inv, c0->volume.Mins(), c0->volume.Maxs(), best, t0);
           const bool h1 = RayAabb(o, inv, c1->volume.Mins(), c1->volume.Maxs(), best, t1);
-          if (top + 2 > 128) {
+          if (top + 2 > 256) {
             Log::Error("Physics ray: broadphase tree too deep");
             break;
           }
@@ -877,16 +1022,18 @@ struct PhysicsWorld::Impl {
                      std::vector<Collider*>& out) {
     if (!(radius >= 0)) return;
     OptimizeTrees();
+    SyncFresh();
     overlapScratch.clear();
     struct Collector : btDbvt::ICollide {
       Impl* impl;
       btVector3 c;
       btScalar r;
       std::uint32_t mask;
+      bool live = false;
       void Process(const btDbvtNode* leaf) override {
         PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
-        if (!b || !((mask >> b->object->layer()) & 1u)) return;
-        if (!impl->SphereOverlaps(c, r, *b)) return;
+        if (!b || !((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return;
+        if (!impl->SphereOverlaps(c, r, *b) || b->object->destroying()) return;
         impl->overlapScratch.push_back({float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
       }
     } collector;
@@ -900,9 +1047,10 @@ struct PhysicsWorld::Impl {
     for (int ti = 0; ti < last; ++ti) {
       Tree& tree = trees[ti];
       if (tree.size == 0) continue;
-      if (!IsMovingTree(ti) && !(tree.layers & mask)) continue;
+      collector.live = IsMovingTree(ti);
+      if (!collector.live && !(tree.layers & mask)) continue;
       for (btDbvt& set : tree.broadphase.m_sets) {
-        if (set.m_root) set.collideTV(set.m_root, volume, collector);
+        if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
       }
     }
     std::sort(overlapScratch.begin(), overlapScratch.end(), [](const OverlapEntry& x, const OverlapEntry& y) {
@@ -921,7 +1069,7 @@ struct PhysicsWorld::Impl {
 
   // Whether `other` blocks the character `self`.
   static bool Blocks(const PhysicsBody& self, const PhysicsBody& other) {
-    if (&other == &self || other.trigger || other.retired) return false;
+    if (&other == &self || other.trigger || other.retired || other.object->destroying()) return false;
     if (other.transform->IsChildOf(*self.transform)) return false;  // its own parts
     return !Ignored(self.object->layer(), other.object->layer());
   }
@@ -930,10 +1078,12 @@ struct PhysicsWorld::Impl {
     struct Callback : btCollisionWorld::ClosestConvexResultCallback {
       Callback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
       PhysicsBody* self = nullptr;
-      btVector3 dir;
+      btVector3 dir, sweptMin, sweptMax;
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         const PhysicsBody* other = BodyOf(proxy);
-        return other && Blocks(*self, *other);
+        // The broadphase boxes are padded: the exact ones rule out more.
+        return other && TestAabbAgainstAabb2(sweptMin, sweptMax, other->aabbMin, other->aabbMax) &&
+               Blocks(*self, *other);
       }
       btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -947,11 +1097,18 @@ struct PhysicsWorld::Impl {
     if (delta.length2() < kTiny * kTiny) return best;
     const btTransform a(btQuaternion::getIdentity(), from);
     const btTransform b(btQuaternion::getIdentity(), to);
+    btVector3 min0, max0, min1, max1;
+    shape.getAabb(a, min0, max0);
+    shape.getAabb(b, min1, max1);
+    min0.setMin(min1);
+    max0.setMax(max1);
     for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
       if (trees[ti].size == 0) continue;
       Callback cb(from, to);
       cb.self = &self;
       cb.dir = delta.normalized();
+      cb.sweptMin = min0;
+      cb.sweptMax = max0;
       trees[ti].world->convexSweepTest(&shape, a, b, cb, 0);
       if (cb.hasHit() && cb.m_closestHitFraction < best.fraction) {
         best.hit = true;
@@ -962,8 +1119,56 @@ struct PhysicsWorld::Impl {
     return best;
   }
 
+  // Whether the capsule at `pos` may overlap a blocking collider: the cheap
+  // tests first, so that Bullet's contact test runs only near contact.
+  bool MayOverlap(PhysicsBody& self, const btVector3& pos) {
+    self.pose.setOrigin(pos);
+    btVector3 mn, mx;
+    self.shape->getAabb(self.pose, mn, mx);
+    struct Collector : btDbvt::ICollide {
+      PhysicsBody* self;
+      btVector3 mn, mx;
+      bool maybe = false;
+      void Process(const btDbvtNode* leaf) override {
+        if (maybe) return;
+        const PhysicsBody* other = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
+        if (!other || !Blocks(*self, *other)) return;
+        if (!TestAabbAgainstAabb2(mn, mx, other->aabbMin, other->aabbMax)) return;
+        using K = ColliderShape::Kind;
+        if (other->kind == K::Box) {
+          maybe = CapsuleBoxQuick(*self, *other) != 0;
+        } else if (other->kind == K::Capsule) {
+          btVector3 a0, a1, b0, b1;
+          self->Segment(a0, a1);
+          other->Segment(b0, b1);
+          const btScalar r = self->radius + other->radius;
+          maybe = SegmentSegmentDistance2(a0, a1, b0, b1) < r * r;
+        } else if (other->kind == K::Sphere) {
+          btVector3 a0, a1;
+          self->Segment(a0, a1);
+          const btVector3 c = other->pose.getOrigin();
+          const btScalar r = self->radius + other->radius;
+          maybe = (c - ClosestOnSegment(c, a0, a1)).length2() < r * r;
+        } else {
+          maybe = true;
+        }
+      }
+    } collector;
+    collector.self = &self;
+    collector.mn = mn;
+    collector.mx = mx;
+    const btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
+    for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
+      for (btDbvt& set : trees[ti].broadphase.m_sets) {
+        if (set.m_root && !collector.maybe) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
+      }
+    }
+    return collector.maybe;
+  }
+
   // Pushes the capsule at `pos` out of whatever blocking collider it overlaps.
   void Depenetrate(PhysicsBody& self, btVector3& pos, float skin) {
+    if (!MayOverlap(self, pos)) return;
     struct Callback : btCollisionWorld::ContactResultCallback {
       PhysicsBody* self = nullptr;
       btScalar deepest = 0;
@@ -996,10 +1201,15 @@ struct PhysicsWorld::Impl {
   }
 
   CollisionFlags Move(CharacterController& cc, PhysicsBody& self, Vec3 displacement) {
+    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z)) {
+      Log::Error("CharacterController on '{}': Move by a displacement that is not finite", self.object->name());
+      return CollisionFlags::None;
+    }
     Transform& transform = cc.transform();
     if (transform.worldVersion() != self.version) {
       self.version = transform.worldVersion();
       UpdatePose(self);
+      Watched(self);
     }
     const auto& shape = static_cast<const btConvexShape&>(*self.shape);
     const float skin = cc.skinWidth();
@@ -1021,12 +1231,14 @@ struct PhysicsWorld::Impl {
       for (int iteration = 0; iteration < 4; ++iteration) {
         const btScalar len = move.length();
         if (len < 1e-5f) return;
-        const SweepHit hit = Sweep(self, shape, pos, pos + move);
+        // Probe a skin further than the move, so that it ends a skin away.
+        const btScalar probe = len + skin;
+        const SweepHit hit = Sweep(self, shape, pos, pos + move * (probe / len));
         if (!hit.hit) {
           pos += move;
           return;
         }
-        const btScalar travel = std::max<btScalar>(0, hit.fraction * len - skin);
+        const btScalar travel = btClamped<btScalar>(hit.fraction * probe - skin, 0, len);
         pos += move * (travel / len);
         classify(hit.normal);
         if (stopOnGround && hit.normal.y() >= groundCos) return;
@@ -1039,28 +1251,45 @@ struct PhysicsWorld::Impl {
     auto vertical = [&](btScalar amount) -> btScalar {
       if (btFabs(amount) < 1e-6f) return 0;
       const btVector3 move(0, amount, 0);
-      const SweepHit hit = Sweep(self, shape, pos, pos + move);
+      const btScalar probe = btFabs(amount) + skin;
+      const SweepHit hit = Sweep(self, shape, pos, pos + btVector3(0, amount > 0 ? probe : -probe, 0));
       if (!hit.hit) {
         pos += move;
         return amount;
       }
-      const btScalar travel = std::max<btScalar>(0, hit.fraction * btFabs(amount) - skin);
+      const btScalar travel = btClamped<btScalar>(hit.fraction * probe - skin, 0, btFabs(amount));
       pos.setY(pos.y() + (amount > 0 ? travel : -travel));
       classify(hit.normal);
       return amount > 0 ? travel : -travel;
     };
 
     const btVector3 horizontal(displacement.x, 0, displacement.z);
+    bool landed = false;
     if (horizontal.length2() > 1e-10f) {
-      const btScalar step = (wasGrounded || displacement.y <= 0) ? cc.stepOffset() : 0;
-      const btScalar up = step > 0 ? vertical(step) : 0;
-      flags = CollisionFlags::None;  // the step-up probe is not a touch
+      const btVector3 before = pos;
       slide(horizontal, false);
-      // Back down by what was climbed (and the skin, to find the ground it
-      // stood on); landing on a ledge keeps the height.
-      if (up > 0) vertical(-(up + 2 * skin));
+      const btScalar step = (wasGrounded || displacement.y <= 0) ? cc.stepOffset() : 0;
+      if (Any(flags & CollisionFlags::Sides) && step > 0) {
+        // Blocked: try again raised by the step offset, then back down by
+        // what was climbed (and the skin, to find the ground it stood on).
+        const btVector3 slid = pos;
+        const CollisionFlags slidFlags = flags;
+        pos = before;
+        const btScalar up = vertical(step);
+        flags = CollisionFlags::None;  // the raise is not a touch
+        slide(horizontal, false);
+        if (up > 0) vertical(-(up + 2 * skin));
+        auto progress = [&](const btVector3& p) { return (p - before).dot(horizontal); };
+        // Keep the step only if it got further and ended on ground.
+        if (!Any(flags & CollisionFlags::Below) || progress(pos) <= progress(slid) + 1e-4f) {
+          pos = slid;
+          flags = slidFlags;
+        } else {
+          landed = displacement.y <= 0;  // standing on the step already
+        }
+      }
     }
-    if (btFabs(displacement.y) > 1e-7f) {
+    if (!landed && btFabs(displacement.y) > 1e-7f) {
       if (displacement.y < 0) {
         slide(btVector3(0, displacement.y, 0), true);
       } else {
@@ -1074,6 +1303,7 @@ struct PhysicsWorld::Impl {
     transform.SetPosition(transform.position() + delta);
     self.version = transform.worldVersion();
     UpdatePose(self);
+    Watched(self);
     MarkDirty(self);
     cc.flags_ = flags;
     const float dt = Time::deltaTime();
@@ -1084,7 +1314,7 @@ struct PhysicsWorld::Impl {
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& b : impl_->bodies) b->collider->body_ = nullptr;
@@ -1138,6 +1368,7 @@ Bounds PhysicsWorld::BoundsOf(const Collider& c) {
   if (b.transform->worldVersion() != b.version) {
     b.version = b.transform->worldVersion();
     impl_->UpdatePose(b);
+    impl_->Watched(b);
     impl_->NoteMoved(b);
   }
   return {Gl(b.aabbMin), Gl(b.aabbMax)};

@@ -18,7 +18,8 @@ namespace engine {
 bool WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
 bool WriteFileAtomic(const std::string& path, std::string_view text);
 
-// The whole file, or nullopt when it does not exist or cannot be read.
+// The whole file, or nullopt when it does not exist, is not a regular file
+// or cannot be read (errno tells why).
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path);
 std::optional<std::string> ReadFileText(const std::string& path);
 

@@ -23,6 +23,10 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 ProcessResult RunTool(const std::string& tool, const std::vector<std::string>& args, const std::string& input) {
+  return RunProgram(std::string(HEXCAPE_APP_DIR) + "/" + tool, args, input);
+}
+
+ProcessResult RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& input) {
   TempDir io;
   const std::string in = io.File("stdin"), out = io.File("stdout"), err = io.File("stderr");
   std::ofstream(in, std::ios::binary) << input;
@@ -33,7 +37,6 @@ ProcessResult RunTool(const std::string& tool, const std::vector<std::string>& a
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-  const std::string path = std::string(HEXCAPE_APP_DIR) + "/" + tool;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -48,8 +48,9 @@ TEST_F(CharacterControllerTest, WalksFreelyAndLandsOnTheFloor) {
   EXPECT_NEAR(p.y, cc.skinWidth(), 0.01f) << "stops on the floor, a skin above it";
   EXPECT_TRUE(cc.isGrounded());
   EXPECT_EQ(cc.collisionFlags(), CollisionFlags::Below);
-  const CollisionFlags flags = cc.Move({0.5f, 0, 0.5f});
-  EXPECT_EQ(flags, CollisionFlags::Below) << "walking on flat ground keeps it grounded";
+  EXPECT_EQ(cc.Move({0.5f, -0.01f, 0.5f}), CollisionFlags::Below) << "walking with gravity stays grounded";
+  EXPECT_NEAR(cc.transform().position().y, cc.skinWidth(), 0.005f) << "a skin above the floor";
+  EXPECT_EQ(cc.Move({0.5f, 0, 0}), CollisionFlags::None) << "a level move touches nothing";
 }
 
 TEST_F(CharacterControllerTest, SlidesAlongAWallHitAtAnAngle) {

@@ -92,7 +92,7 @@ TEST_F(RaycastTest, LayerMaskLengthAndTriggersFilterHits) {
   EXPECT_FALSE(Physics::Raycast(scene(), o, d, 0)) << "zero length";
 }
 
-TEST_F(RaycastTest, IgnoresTheColliderHoldingTheOriginAndColliderThatAreOff) {
+TEST_F(RaycastTest, IgnoresTheColliderHoldingTheOriginAndCollidersThatAreOff) {
   engine::GameObject& inside = Box(scene(), "Around", {0, 1, 0}, {2, 2, 2});
   engine::GameObject& off = Box(scene(), "Off", {0, 1, 3}, {2, 2, 0.2f});
   engine::GameObject& inactive = Box(scene(), "Inactive", {0, 1, 4}, {2, 2, 0.2f});
@@ -107,6 +107,11 @@ TEST_F(RaycastTest, IgnoresTheColliderHoldingTheOriginAndColliderThatAreOff) {
   hit = Physics::Raycast(scene(), {0, 1, 0}, {0, 0, 1}, 25);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->gameObject->name(), "Inactive");
+
+  scene().Destroy(inactive);  // gone at the end of the frame, ignored at once
+  hit = Physics::Raycast(scene(), {0, 1, 0}, {0, 0, 1}, 25);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), "Wall");
   (void)inside;
 }
 
@@ -143,6 +148,21 @@ TEST_F(RaycastTest, FollowsMovedCollidersAfterAStepAndHitsEveryShape) {
   EXPECT_EQ(hit->gameObject->name(), "Floor");
   EXPECT_NEAR(hit->distance, 3, 1e-4f);
   EXPECT_NEAR(hit->normal.y, 1, 1e-4f);
+
+  // A convex hull: a unit pyramid standing on the floor at x = -5.
+  engine::GameObject& rock = scene().CreateObject("Rock");
+  rock.transform().SetPosition({-5, 0, 5});
+  rock.AddComponent<engine::MeshCollider>(
+      std::vector<Vec3>{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 2, 0}}, std::vector<std::uint32_t>{},
+      true);
+  hit = Physics::Raycast(scene(), {-5, 5, 5}, {0, -1, 0}, 25);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject->name(), "Rock");
+  EXPECT_NEAR(hit->distance, 3, 0.02f);
+  const auto near = Physics::OverlapSphere(scene(), {-5, 2.3f, 5}, 0.4f);
+  ASSERT_EQ(near.size(), 1u);
+  EXPECT_EQ(&near[0]->gameObject(), &rock);
+  EXPECT_TRUE(Physics::OverlapSphere(scene(), {-5, 2.6f, 5}, 0.4f).empty());
 }
 
 TEST_F(RaycastTest, QueriesOfASceneWithoutCollidersFindNothing) {

@@ -1,0 +1,64 @@
+// Maze generation: Grid.Init plus the first physics step (the wall merge),
+// on a designer-sized board and two large ones. Reports the cost per room.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/FrameLoop.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
+#include "game/content/MazeData.hpp"
+#include "game/content/MazeTemplates.hpp"
+#include "game/maze/Grid.hpp"
+
+namespace {
+
+// Grid.Init, then (with `withStep`) the frame holding the first physics step.
+void RunMaze(benchmark::State& state, bool withStep) {
+  const int rows = static_cast<int>(state.range(0));
+  const int columns = static_cast<int>(state.range(1));
+  const game::MazeContent& content = game::DefaultMazeContent();
+  engine::Random::Seed(42);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scenes = std::make_unique<engine::SceneManager>();
+    engine::FrameLoop loop(*scenes);
+    game::MazeSceneObjects maze;
+    scenes->Load([&](engine::Scene& s) { maze = game::BuildMazeScene(s, content); }, "Bench");
+    engine::Time::Reset();
+    state.ResumeTiming();
+
+    maze.grid->Init(engine::Vec2(float(rows), float(columns)));
+    if (withStep) loop.Step(engine::Time::fixedDeltaTime() * 1.5f);
+
+    state.PauseTiming();
+    scenes.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rooms"] = rows * columns;
+  // Seconds per room.
+  state.counters["per_room"] =
+      benchmark::Counter(double(rows * columns) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_MazeInitAndFirstPhysicsStep(benchmark::State& state) {
+  RunMaze(state, true);
+}
+void BM_MazeInitOnly(benchmark::State& state) {
+  RunMaze(state, false);
+}
+
+BENCHMARK(BM_MazeInitOnly)
+    ->Args({6, 14})
+    ->Args({50, 50})
+    ->Args({100, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MazeInitAndFirstPhysicsStep)
+    ->Args({6, 14})
+    ->Args({50, 50})
+    ->Args({100, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

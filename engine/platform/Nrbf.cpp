@@ -1,0 +1,818 @@
+#include "engine/platform/Nrbf.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace engine::nrbf {
+
+namespace {
+
+enum Record : std::uint8_t {
+  kHeader = 0,
+  kClassWithId = 1,
+  kSystemClassWithMembers = 2,
+  kClassWithMembers = 3,
+  kSystemClassWithMembersAndTypes = 4,
+  kClassWithMembersAndTypes = 5,
+  kBinaryObjectString = 6,
+  kBinaryArray = 7,
+  kMemberPrimitiveTyped = 8,
+  kMemberReference = 9,
+  kObjectNull = 10,
+  kMessageEnd = 11,
+  kBinaryLibrary = 12,
+  kObjectNullMultiple256 = 13,
+  kObjectNullMultiple = 14,
+  kArraySinglePrimitive = 15,
+  kArraySingleObject = 16,
+  kArraySingleString = 17,
+  kMethodCall = 21,
+  kMethodReturn = 22,
+};
+
+constexpr int kMaxDepth = 64;
+constexpr int kMaxRank = 32;
+constexpr std::uint32_t kUnresolved = 0xFFFFFFFFu;
+
+bool ValidPrimitive(std::uint8_t t) {
+  return t >= 1 && t <= 18 && t != 4;
+}
+// Types a primitive value (member, array element, typed record) may have.
+bool ValuePrimitive(std::uint8_t t) {
+  return ValidPrimitive(t) && t != 17 && t != 18;
+}
+
+struct DecodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Layout {
+  std::string name;
+  std::optional<std::int32_t> libraryId;  // none for system classes
+  std::vector<std::string> memberNames;
+  std::optional<std::vector<TypeInfo>> types;
+};
+
+class Decoder {
+ public:
+  explicit Decoder(std::span<const std::uint8_t> bytes)
+      : bytes_(bytes), budget_(std::uint64_t{bytes.size()} * 64 + (std::uint64_t{1} << 24)) {}
+
+  Graph Run() {
+    if (U8() != kHeader) Fail("the stream does not start with a serialization header");
+    const std::int32_t rootId = I32();
+    I32();  // header id
+    const std::size_t versionAt = pos_;
+    const std::int32_t major = I32();
+    I32();  // minor version
+    if (major != 1) FailAt(versionAt, fmt::format("unsupported format version {}", major));
+
+    for (;;) {
+      const std::size_t at = pos_;
+      const std::uint8_t tag = U8();
+      if (tag == kMessageEnd) break;
+      if (tag == kBinaryLibrary) {
+        ReadLibrary();
+        continue;
+      }
+      if (!ReadObject(tag, 0))
+        FailAt(at, fmt::format("record type {} cannot stand at the top level", tag));
+    }
+
+    ResolveReferences();
+    const auto root = byId_.find(rootId);
+    if (root == byId_.end()) Fail(fmt::format("the root object (id {}) never appears", rootId));
+    graph_.root = root->second;
+    return std::move(graph_);
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const { FailAt(pos_, what); }
+  [[noreturn]] static void FailAt(std::size_t at, const std::string& what) {
+    throw DecodeError(fmt::format("{} (at byte {})", what, at));
+  }
+
+  std::size_t Left() const { return bytes_.size() - pos_; }
+  // Null runs and class records reusing a layout make more of the input
+  // than it holds; their share of memory is bounded by the input's size.
+  void Spend(std::uint64_t n) {
+    if (n > budget_) Fail("the data describes more objects than its size allows");
+    budget_ -= n;
+  }
+  void Need(std::size_t n) const {
+    if (n > Left()) Fail("the data ends too early");
+  }
+  std::uint8_t U8() {
+    Need(1);
+    return bytes_[pos_++];
+  }
+  std::uint64_t Bits(std::size_t n) {
+    Need(n);
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t{bytes_[pos_ + i]} << (8 * i);
+    pos_ += n;
+    return v;
+  }
+  std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Bits(4))); }
+  std::int32_t Count(const char* what) {
+    const std::int32_t n = I32();
+    if (n < 0) Fail(fmt::format("negative {} {}", what, n));
+    return n;
+  }
+
+  std::string String() {
+    std::uint32_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      const std::uint8_t b = U8();
+      if (shift == 28 && b > 0x07) Fail("string length out of range");
+      length |= std::uint32_t{b & 0x7Fu} << shift;
+      if (!(b & 0x80)) break;
+    }
+    Need(length);
+    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    pos_ += length;
+    return s;
+  }
+
+  std::uint64_t Utf8Char() {
+    const std::uint8_t lead = U8();
+    int extra = 0;
+    std::uint32_t cp = 0;
+    if (lead < 0x80) return lead;
+    if ((lead & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = lead & 0x07;
+    } else {
+      Fail("invalid UTF-8 in a Char value");
+    }
+    for (int i = 0; i < extra; ++i) {
+      const std::uint8_t b = U8();
+      if ((b & 0xC0) != 0x80) Fail("invalid UTF-8 in a Char value");
+      cp = (cp << 6) | (b & 0x3Fu);
+    }
+    return cp;
+  }
+
+  PrimitiveType Primitive() {
+    const std::uint8_t t = U8();
+    if (!ValuePrimitive(t)) Fail(fmt::format("invalid primitive type {}", t));
+    return static_cast<PrimitiveType>(t);
+  }
+
+  Value ReadPrimitive(PrimitiveType type) {
+    Value v;
+    v.kind = Value::Kind::Primitive;
+    v.type = type;
+    if (type == PrimitiveType::Char) {
+      v.bits = Utf8Char();
+    } else if (type == PrimitiveType::Decimal) {
+      v.bits = graph_.texts.size();
+      graph_.texts.push_back(String());
+    } else {
+      v.bits = Bits(FixedSize(type));
+      if (type == PrimitiveType::Boolean) v.bits = v.bits != 0;
+    }
+    return v;
+  }
+
+  TypeInfo ReadTypeInfo(std::uint8_t binary) {
+    TypeInfo info;
+    info.binary = static_cast<BinaryType>(binary);
+    switch (info.binary) {
+      case BinaryType::Primitive:
+      case BinaryType::PrimitiveArray:
+        info.primitive = Primitive();
+        break;
+      case BinaryType::SystemClass:
+        info.className = String();
+        break;
+      case BinaryType::Class:
+        info.className = String();
+        info.libraryId = I32();
+        libraryUses_.push_back(info.libraryId);
+        break;
+      default:
+        break;
+    }
+    return info;
+  }
+
+  std::uint8_t BinaryTypeByte() {
+    const std::uint8_t b = U8();
+    if (b > 7) Fail(fmt::format("invalid member type {}", b));
+    return b;
+  }
+
+  void ReadLibrary() {
+    const std::int32_t id = I32();
+    std::string name = String();
+    if (!libraries_.emplace(id, std::move(name)).second)
+      Fail(fmt::format("library id {} appears twice", id));
+  }
+
+  ObjectIndex Reserve(std::int32_t id) {
+    const auto index = static_cast<ObjectIndex>(graph_.objects.size());
+    if (!byId_.emplace(id, index).second) Fail(fmt::format("object id {} appears twice", id));
+    graph_.objects.emplace_back().id = id;
+    return index;
+  }
+
+  static Value Unresolved(std::int32_t id) {
+    return {Value::Kind::Object, PrimitiveType::Null, kUnresolved, static_cast<std::uint32_t>(id)};
+  }
+
+  // Reads the object record `tag` (already consumed). Returns false when
+  // `tag` is not an object record.
+  bool ReadObject(std::uint8_t tag, int depth, std::int32_t* idOut = nullptr) {
+    if (depth > kMaxDepth) Fail("objects nested too deeply");
+    std::int32_t id = 0;
+    switch (tag) {
+      case kClassWithId: {
+        id = I32();
+        const std::int32_t metadataId = I32();
+        const auto layout = layouts_.find(metadataId);
+        if (layout == layouts_.end())
+          Fail(fmt::format("class layout {} is not defined before its use", metadataId));
+        ReadClass(id, layout->second, depth);
+        break;
+      }
+      case kSystemClassWithMembers:
+      case kClassWithMembers:
+      case kSystemClassWithMembersAndTypes:
+      case kClassWithMembersAndTypes: {
+        id = I32();
+        Layout layout;
+        layout.name = String();
+        const std::int32_t count = Count("member count");
+        if (static_cast<std::size_t>(count) > Left()) Fail("member count exceeds the data");
+        layout.memberNames.reserve(count);
+        for (std::int32_t i = 0; i < count; ++i) layout.memberNames.push_back(String());
+        if (tag == kSystemClassWithMembersAndTypes || tag == kClassWithMembersAndTypes) {
+          std::vector<std::uint8_t> binaries(count);
+          for (auto& b : binaries) b = BinaryTypeByte();
+          std::vector<TypeInfo> types;
+          types.reserve(count);
+          for (std::uint8_t b : binaries) types.push_back(ReadTypeInfo(b));
+          layout.types = std::move(types);
+        }
+        if (tag == kClassWithMembers || tag == kClassWithMembersAndTypes) {
+          layout.libraryId = I32();
+          libraryUses_.push_back(*layout.libraryId);
+        }
+        const auto [it, fresh] = layouts_.emplace(id, std::move(layout));
+        if (!fresh) Fail(fmt::format("object id {} appears twice", id));
+        ReadClass(id, it->second, depth);
+        break;
+      }
+      case kBinaryObjectString: {
+        id = I32();
+        const ObjectIndex index = Reserve(id);
+        graph_.objects[index].body = String();
+        break;
+      }
+      case kArraySinglePrimitive:
+      case kArraySingleObject:
+      case kArraySingleString: {
+        id = I32();
+        const ObjectIndex index = Reserve(id);
+        ArrayObject array;
+        array.lengths.push_back(Count("array length"));
+        if (tag == kArraySinglePrimitive) {
+          array.element = TypeInfo::Primitive(Primitive());
+        } else {
+          array.element.binary =
+              tag == kArraySingleObject ? BinaryType::Object : BinaryType::String;
+        }
+        ReadElements(array, array.lengths[0], depth);
+        graph_.objects[index].body = std::move(array);
+        break;
+      }
+      case kBinaryArray: {
+        id = I32();
+        const ObjectIndex index = Reserve(id);
+        ArrayObject array;
+        const std::uint8_t shape = U8();
+        if (shape > 5) Fail(fmt::format("invalid array shape {}", shape));
+        array.shape = static_cast<ArrayShape>(shape);
+        const std::int32_t rank = I32();
+        if (rank < 1 || rank > kMaxRank) Fail(fmt::format("invalid array rank {}", rank));
+        std::uint64_t total = 1;
+        for (std::int32_t i = 0; i < rank; ++i) {
+          const std::int32_t length = Count("array length");
+          array.lengths.push_back(length);
+          total = std::min<std::uint64_t>(total * static_cast<std::uint64_t>(length),
+                                          std::uint64_t{1} << 40);
+        }
+        if (shape >= 3) {
+          for (std::int32_t i = 0; i < rank; ++i) array.lowerBounds.push_back(I32());
+        }
+        array.element = ReadTypeInfo(BinaryTypeByte());
+        ReadElements(array, total, depth);
+        graph_.objects[index].body = std::move(array);
+        break;
+      }
+      case kMethodCall:
+      case kMethodReturn:
+        Fail("remoting method messages are not object graphs");
+      default:
+        return false;
+    }
+    if (idOut) *idOut = id;
+    return true;
+  }
+
+  void ReadClass(std::int32_t id, const Layout& layout, int depth) {
+    const ObjectIndex index = Reserve(id);
+    std::uint64_t size = layout.name.size() + layout.memberNames.size() * sizeof(Member);
+    for (const std::string& n : layout.memberNames) size += n.size();
+    Spend(size);
+    ClassObject object;
+    object.name = layout.name;
+    object.members.resize(layout.memberNames.size());
+    for (std::size_t i = 0; i < layout.memberNames.size(); ++i) {
+      Member& m = object.members[i];
+      m.name = layout.memberNames[i];
+      if (layout.types) {
+        m.type = (*layout.types)[i];
+        if (m.type->binary == BinaryType::Primitive) {
+          m.value = ReadPrimitive(m.type->primitive);
+          continue;
+        }
+      }
+      std::uint32_t run = 0;
+      m.value = ReadValue(false, run, depth);
+    }
+    if (layout.libraryId) libraryOf_.emplace_back(index, *layout.libraryId);
+    // Nested records may have grown the object table: store by index.
+    graph_.objects[index].body = std::move(object);
+  }
+
+  // One value record: a reference, a null, a typed primitive or an object
+  // written in place. Null runs (arrays only) come back as a null with
+  // `run` set to their length.
+  Value ReadValue(bool allowRuns, std::uint32_t& run, int depth) {
+    run = 0;
+    for (;;) {
+      const std::size_t at = pos_;
+      const std::uint8_t tag = U8();
+      switch (tag) {
+        case kBinaryLibrary:
+          ReadLibrary();
+          continue;
+        case kMemberReference:
+          return Unresolved(I32());
+        case kObjectNull:
+          return Value::Null();
+        case kObjectNullMultiple256:
+        case kObjectNullMultiple: {
+          if (!allowRuns) FailAt(at, "a run of nulls outside an array");
+          const std::int32_t n = tag == kObjectNullMultiple256 ? U8() : I32();
+          if (n < 1) FailAt(at, fmt::format("invalid null run of {}", n));
+          run = static_cast<std::uint32_t>(n);
+          return Value::Null();
+        }
+        case kMemberPrimitiveTyped:
+          return ReadPrimitive(Primitive());
+        default: {
+          std::int32_t id = 0;
+          if (!ReadObject(tag, depth + 1, &id))
+            FailAt(at, fmt::format("record type {} where a value belongs", tag));
+          return Unresolved(id);
+        }
+      }
+    }
+  }
+
+  void ReadElements(ArrayObject& array, std::uint64_t total, int depth) {
+    if (array.HoldsRaw()) {
+      const std::size_t size = FixedSize(array.element.primitive);
+      if (total > Left() / size) Fail("array longer than the data");
+      const std::size_t n = static_cast<std::size_t>(total) * size;
+      array.raw.assign(bytes_.begin() + pos_, bytes_.begin() + pos_ + n);
+      pos_ += n;
+      if (array.element.primitive == PrimitiveType::Boolean) {
+        for (auto& b : array.raw) b = b != 0;
+      }
+      return;
+    }
+    // Every element takes at least one byte, except inside runs of nulls.
+    array.items.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(total, Left())));
+    const bool primitive = array.element.binary == BinaryType::Primitive;
+    while (array.items.size() < total) {
+      if (primitive) {
+        array.items.push_back(ReadPrimitive(array.element.primitive));
+        continue;
+      }
+      std::uint32_t run = 0;
+      Value v = ReadValue(true, run, depth);
+      if (run == 0) {
+        array.items.push_back(v);
+        continue;
+      }
+      if (run > total - array.items.size()) Fail("a run of nulls longer than its array");
+      Spend(std::uint64_t{run} * sizeof(Value));
+      array.items.resize(array.items.size() + run);
+    }
+  }
+
+  void Resolve(Value& v) {
+    if (v.kind != Value::Kind::Object || v.object != kUnresolved) return;
+    const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(v.bits));
+    const auto it = byId_.find(id);
+    if (it == byId_.end())
+      throw DecodeError(fmt::format("a reference to object id {}, which never appears", id));
+    v.object = it->second;
+    v.bits = 0;
+  }
+
+  void ResolveReferences() {
+    for (std::int32_t id : libraryUses_) {
+      if (!libraries_.count(id))
+        throw DecodeError(fmt::format("library id {} is never defined", id));
+    }
+    for (const auto& [index, libraryId] : libraryOf_) {
+      std::get<ClassObject>(graph_.objects[index].body).library = libraries_.at(libraryId);
+    }
+    for (Object& o : graph_.objects) {
+      if (auto* c = std::get_if<ClassObject>(&o.body)) {
+        for (Member& m : c->members) Resolve(m.value);
+      } else if (auto* a = std::get_if<ArrayObject>(&o.body)) {
+        for (Value& v : a->items) Resolve(v);
+      }
+    }
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+  std::uint64_t budget_;  // bytes the decoded graph may take beyond the input
+  Graph graph_;
+  std::unordered_map<std::int32_t, ObjectIndex> byId_;
+  std::unordered_map<std::int32_t, Layout> layouts_;
+  std::unordered_map<std::int32_t, std::string> libraries_;
+  std::vector<std::int32_t> libraryUses_;
+  std::vector<std::pair<ObjectIndex, std::int32_t>> libraryOf_;
+};
+
+// ---------------------------------------------------------------------------
+
+class Encoder {
+ public:
+  Encoder(const Graph& graph, std::vector<std::uint8_t>& out)
+      : graph_(graph), out_(out), ids_(graph.objects.size(), 0) {}
+
+  void Run() {
+    const ObjectIndex root = graph_.root;
+    if (root >= graph_.objects.size())
+      throw std::out_of_range("nrbf::Encode: the graph has no root");
+    ids_[root] = nextId_++;
+    U8(kHeader);
+    I32(ids_[root]);
+    I32(-1);
+    I32(1);
+    I32(0);
+    queue_.push_back(root);
+    while (!queue_.empty()) {
+      const ObjectIndex index = queue_.front();
+      queue_.pop_front();
+      WriteObject(index);
+    }
+    U8(kMessageEnd);
+  }
+
+ private:
+  void U8(std::uint8_t b) { out_.push_back(b); }
+  void Bits(std::uint64_t v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void I32(std::int32_t v) { Bits(static_cast<std::uint32_t>(v), 4); }
+  void String(std::string_view s) {
+    auto length = static_cast<std::uint32_t>(s.size());
+    do {
+      const auto b = static_cast<std::uint8_t>(length & 0x7F);
+      length >>= 7;
+      U8(length ? b | 0x80 : b);
+    } while (length);
+    out_.insert(out_.end(), s.begin(), s.end());
+  }
+
+  void Primitive(const Value& v, PrimitiveType type) {
+    if (type == PrimitiveType::Char) {
+      const auto cp = static_cast<std::uint32_t>(v.bits);
+      if (cp < 0x80) {
+        U8(static_cast<std::uint8_t>(cp));
+      } else if (cp < 0x800) {
+        U8(static_cast<std::uint8_t>(0xC0 | (cp >> 6)));
+        U8(static_cast<std::uint8_t>(0x80 | (cp & 0x3F)));
+      } else if (cp < 0x10000) {
+        U8(static_cast<std::uint8_t>(0xE0 | (cp >> 12)));
+        U8(static_cast<std::uint8_t>(0x80 | ((cp >> 6) & 0x3F)));
+        U8(static_cast<std::uint8_t>(0x80 | (cp & 0x3F)));
+      } else {
+        U8(static_cast<std::uint8_t>(0xF0 | (cp >> 18)));
+        U8(static_cast<std::uint8_t>(0x80 | ((cp >> 12) & 0x3F)));
+        U8(static_cast<std::uint8_t>(0x80 | ((cp >> 6) & 0x3F)));
+        U8(static_cast<std::uint8_t>(0x80 | (cp & 0x3F)));
+      }
+    } else if (type == PrimitiveType::Decimal) {
+      String(v.bits < graph_.texts.size() ? std::string_view(graph_.texts[v.bits])
+                                          : std::string_view("0"));
+    } else {
+      Bits(v.bits, FixedSize(type));
+    }
+  }
+
+  // Class members are declared Object where the stream named a user class:
+  // its library would have to precede the class record.
+  static TypeInfo Declared(TypeInfo t) {
+    if (t.binary == BinaryType::Class) return TypeInfo{};
+    return t;
+  }
+
+  TypeInfo Inferred(const Value& v) const {
+    if (v.kind == Value::Kind::Primitive) return TypeInfo::Primitive(v.type);
+    if (v.kind == Value::Kind::Object && graph_.objects.at(v.object).AsString())
+      return {BinaryType::String};
+    return TypeInfo{};
+  }
+
+  void TypeExtra(const TypeInfo& t) {
+    switch (t.binary) {
+      case BinaryType::Primitive:
+      case BinaryType::PrimitiveArray:
+        U8(static_cast<std::uint8_t>(t.primitive));
+        break;
+      case BinaryType::SystemClass:
+        String(t.className);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void WriteObject(ObjectIndex index) {
+    const Object& object = graph_.objects[index];
+    if (const ClassObject* c = object.AsClass()) {
+      WriteClass(index, *c);
+    } else if (const ArrayObject* a = object.AsArray()) {
+      WriteArray(index, *a);
+    } else {
+      U8(kBinaryObjectString);
+      I32(ids_[index]);
+      String(*object.AsString());
+    }
+  }
+
+  void WriteClass(ObjectIndex index, const ClassObject& c) {
+    std::vector<TypeInfo> types;
+    types.reserve(c.members.size());
+    for (const Member& m : c.members)
+      types.push_back(m.type ? Declared(*m.type) : Inferred(m.value));
+
+    std::int32_t libraryId = 0;
+    if (!c.library.empty()) {
+      auto lib = libraries_.find(c.library);
+      if (lib == libraries_.end()) {
+        lib = libraries_.emplace(c.library, nextId_++).first;
+        U8(kBinaryLibrary);
+        I32(lib->second);
+        String(c.library);
+      }
+      libraryId = lib->second;
+    }
+
+    std::string key = c.library + '\n' + c.name;
+    for (std::size_t i = 0; i < c.members.size(); ++i) {
+      key += '\n';
+      key += c.members[i].name;
+      key += static_cast<char>(types[i].binary);
+      key += static_cast<char>(types[i].primitive);
+      key += types[i].className;
+    }
+    const auto layout = layouts_.find(key);
+    if (layout != layouts_.end()) {
+      U8(kClassWithId);
+      I32(ids_[index]);
+      I32(layout->second);
+    } else {
+      layouts_.emplace(std::move(key), ids_[index]);
+      U8(c.library.empty() ? kSystemClassWithMembersAndTypes : kClassWithMembersAndTypes);
+      I32(ids_[index]);
+      String(c.name);
+      I32(static_cast<std::int32_t>(c.members.size()));
+      for (const Member& m : c.members) String(m.name);
+      for (const TypeInfo& t : types) U8(static_cast<std::uint8_t>(t.binary));
+      for (const TypeInfo& t : types) TypeExtra(t);
+      if (!c.library.empty()) I32(libraryId);
+    }
+
+    for (std::size_t i = 0; i < c.members.size(); ++i) {
+      const Value& v = c.members[i].value;
+      if (types[i].binary == BinaryType::Primitive) {
+        Primitive(v, types[i].primitive);
+      } else if (v.kind == Value::Kind::Primitive) {
+        U8(kMemberPrimitiveTyped);
+        U8(static_cast<std::uint8_t>(v.type));
+        Primitive(v, v.type);
+      } else {
+        Reference(v);
+      }
+    }
+  }
+
+  // A null, or an object: strings are written in place where first met,
+  // everything else is referenced and queued.
+  void Reference(const Value& v) {
+    if (v.kind == Value::Kind::Null) {
+      U8(kObjectNull);
+      return;
+    }
+    if (v.kind == Value::Kind::Primitive) {
+      U8(kMemberPrimitiveTyped);
+      U8(static_cast<std::uint8_t>(v.type));
+      Primitive(v, v.type);
+      return;
+    }
+    std::int32_t& id = ids_.at(v.object);
+    if (id != 0) {
+      U8(kMemberReference);
+      I32(id);
+      return;
+    }
+    id = nextId_++;
+    if (const std::string* s = graph_.objects[v.object].AsString()) {
+      U8(kBinaryObjectString);
+      I32(id);
+      String(*s);
+      return;
+    }
+    U8(kMemberReference);
+    I32(id);
+    queue_.push_back(v.object);
+  }
+
+  void Nulls(std::uint32_t run) {
+    if (run == 1) {
+      U8(kObjectNull);
+    } else if (run < 256) {
+      U8(kObjectNullMultiple256);
+      U8(static_cast<std::uint8_t>(run));
+    } else {
+      U8(kObjectNullMultiple);
+      I32(static_cast<std::int32_t>(run));
+    }
+  }
+
+  void WriteArray(ObjectIndex index, const ArrayObject& a) {
+    const bool single = a.shape == ArrayShape::Single && a.lengths.size() == 1;
+    const std::int32_t id = ids_[index];
+    const TypeInfo element = Declared(a.element);
+    if (single && element.binary == BinaryType::Primitive) {
+      U8(kArraySinglePrimitive);
+      I32(id);
+      I32(a.lengths[0]);
+      U8(static_cast<std::uint8_t>(element.primitive));
+    } else if (single &&
+               (element.binary == BinaryType::Object || element.binary == BinaryType::String)) {
+      U8(element.binary == BinaryType::Object ? kArraySingleObject : kArraySingleString);
+      I32(id);
+      I32(a.lengths[0]);
+    } else {
+      U8(kBinaryArray);
+      I32(id);
+      U8(static_cast<std::uint8_t>(a.shape));
+      I32(static_cast<std::int32_t>(a.lengths.size()));
+      for (std::int32_t n : a.lengths) I32(n);
+      const bool offsets = a.shape == ArrayShape::SingleOffset ||
+                           a.shape == ArrayShape::JaggedOffset ||
+                           a.shape == ArrayShape::RectangularOffset;
+      if (offsets) {
+        for (std::size_t i = 0; i < a.lengths.size(); ++i)
+          I32(i < a.lowerBounds.size() ? a.lowerBounds[i] : 0);
+      }
+      U8(static_cast<std::uint8_t>(element.binary));
+      TypeExtra(element);
+    }
+
+    if (a.HoldsRaw()) {
+      out_.insert(out_.end(), a.raw.begin(), a.raw.end());
+      return;
+    }
+    if (element.binary == BinaryType::Primitive) {
+      for (const Value& v : a.items) Primitive(v, element.primitive);
+      return;
+    }
+    // Jagged arrays get one null record per null element, as BinaryFormatter
+    // writes them; other arrays batch runs of nulls.
+    const bool batch = a.shape != ArrayShape::Jagged && a.shape != ArrayShape::JaggedOffset;
+    std::uint32_t run = 0;
+    for (const Value& v : a.items) {
+      if (v.kind == Value::Kind::Null && batch) {
+        ++run;
+        continue;
+      }
+      if (run) Nulls(run);
+      run = 0;
+      Reference(v);
+    }
+    if (run) Nulls(run);
+  }
+
+  const Graph& graph_;
+  std::vector<std::uint8_t>& out_;
+  std::vector<std::int32_t> ids_;
+  std::int32_t nextId_ = 1;
+  std::deque<ObjectIndex> queue_;
+  std::map<std::string, std::int32_t, std::less<>> libraries_;
+  std::map<std::string, std::int32_t, std::less<>> layouts_;
+};
+
+}  // namespace
+
+std::size_t FixedSize(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::Boolean:
+    case PrimitiveType::Byte:
+    case PrimitiveType::SByte:
+      return 1;
+    case PrimitiveType::Int16:
+    case PrimitiveType::UInt16:
+      return 2;
+    case PrimitiveType::Int32:
+    case PrimitiveType::UInt32:
+    case PrimitiveType::Single:
+      return 4;
+    case PrimitiveType::Double:
+    case PrimitiveType::Int64:
+    case PrimitiveType::UInt64:
+    case PrimitiveType::TimeSpan:
+    case PrimitiveType::DateTime:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+Value Value::Of(float f) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return {Kind::Primitive, PrimitiveType::Single, 0, u};
+}
+
+float Value::AsSingle() const {
+  const auto u = static_cast<std::uint32_t>(bits);
+  float f = 0;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
+const Member* ClassObject::Find(std::string_view memberName) const {
+  for (const Member& m : members) {
+    if (m.name == memberName) return &m;
+  }
+  return nullptr;
+}
+
+std::size_t ArrayObject::Count() const {
+  return HoldsRaw() ? raw.size() / FixedSize(element.primitive) : items.size();
+}
+
+ObjectIndex Graph::Add(Object object) {
+  objects.push_back(std::move(object));
+  return static_cast<ObjectIndex>(objects.size() - 1);
+}
+
+DecodeResult Decode(std::span<const std::uint8_t> bytes) {
+  DecodeResult result;
+  try {
+    result.graph = Decoder(bytes).Run();
+  } catch (const DecodeError& e) {
+    result.error = e.what();
+  } catch (const std::bad_alloc&) {
+    result.error = "out of memory";
+  }
+  return result;
+}
+
+void EncodeInto(const Graph& graph, std::vector<std::uint8_t>& out) {
+  Encoder(graph, out).Run();
+}
+
+std::vector<std::uint8_t> Encode(const Graph& graph) {
+  std::vector<std::uint8_t> out;
+  EncodeInto(graph, out);
+  return out;
+}
+
+}  // namespace engine::nrbf

@@ -1,0 +1,200 @@
+#include "game/content/MazeModels.hpp"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshBuilder.hpp"
+#include "game/content/MazeData.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::MeshBuilder;
+using engine::MeshData;
+using engine::Vec3;
+
+// Circumradius of a hexagon `width` across its flats.
+float Corner(float width) {
+  return width / std::sqrt(3.0f);
+}
+
+// A box from y0 to y1 with a narrower lid: reads as a bevelled edge from above.
+void BevelBox(MeshBuilder& b, Vec3 center, Vec3 size, float bevel) {
+  b.AddBox(center - Vec3(0, bevel * 0.5f, 0), size - Vec3(0, bevel, 0));
+  b.AddBox(center + Vec3(0, size.y * 0.5f - bevel * 0.5f, 0),
+           Vec3(size.x - 2 * bevel, bevel, size.z - 2 * bevel));
+}
+
+MeshData HexFloor(const MazeSettings& s) {
+  const float r = Corner(kRoomWidth);
+  MeshBuilder b("HexFloor");
+  b.BeginSlot();  // 0: base, a plinth under the walls with a chamfered rim, and a centre inlay
+  b.AddPrism(Vec3(0), 6, r, -s.floorThickness, -0.06f, 0);
+  b.AddFrustum(Vec3(0, -0.06f, 0), r, r * 0.94f, 0.04f, 6);
+  b.AddPrism(Vec3(0), 6, r * 0.2f, 0.0f, 0.01f, 30);
+  b.BeginSlot();  // 1: surface, an inset slab with a ring of flagstones
+  b.AddPrism(Vec3(0), 6, r * 0.93f, -0.03f, 0.0f, 0);
+  b.AddPrism(Vec3(0), 6, r * 0.42f, 0.0f, 0.008f, 30);
+  for (int k = 0; k < 6; ++k) {
+    // Six flagstones around the inlay.
+    const float a = (30.0f + 60.0f * float(k)) * engine::kDeg2Rad;
+    const Vec3 c(std::sin(a) * r * 0.66f, 0, std::cos(a) * r * 0.66f);
+    b.AddPrism(c, 6, r * 0.17f, 0.0f, 0.005f, 0);
+  }
+  return b.Build();
+}
+
+// Wall parts in the side's frame: x along the edge, z outward, y up.
+void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s) {
+  const float len = x1 - x0, cx = 0.5f * (x0 + x1), t = s.wallThickness, hgt = s.wallHeight;
+  const float plinth = 0.12f, cap = 0.07f;
+  b.BeginSlot();  // 0: top
+  BevelBox(b, Vec3(cx, hgt - cap * 0.5f, 0), Vec3(len + 0.02f, cap, t + 0.05f), 0.025f);
+  b.BeginSlot();  // 1: main
+  b.AddBox(Vec3(cx, 0.5f * (plinth + hgt - cap), 0), Vec3(len, hgt - cap - plinth, t));
+  // Raised panels on both faces.
+  const int panels = len > 0.6f ? 2 : 1;
+  const float pw = len / float(panels);
+  for (int i = 0; i < panels; ++i) {
+    const float px = x0 + pw * (float(i) + 0.5f);
+    b.AddBox(Vec3(px, 0.5f * (plinth + hgt - cap), 0),
+             Vec3(pw * 0.7f, (hgt - cap - plinth) * 0.62f, t + 0.03f));
+  }
+  b.BeginSlot();  // 2: base
+  BevelBox(b, Vec3(cx, plinth * 0.5f, 0), Vec3(len + 0.03f, plinth, t + 0.09f), 0.02f);
+}
+
+MeshData PlainWall(const MazeSettings& s) {
+  // Slightly longer than the edge so that neighbouring walls close their corners.
+  const float half = 0.5f * (s.wallLength + s.wallThickness * 0.577f);
+  MeshBuilder b("PlainWall");
+  WallBlock(b, -half, half, s);
+  return b.Build();
+}
+
+MeshData DoorFrame(const MazeSettings& s) {
+  const float half = 0.5f * (s.wallLength + s.wallThickness * 0.577f);
+  const float g = 0.5f * s.doorGap;
+  const float t = s.wallThickness, hgt = s.wallHeight;
+  MeshBuilder b("DoorFrame");
+  // Two posts, each its own three slots; slots are merged by index order.
+  b.BeginSlot();  // 0: top, one cap over both posts and the lintel
+  BevelBox(b, Vec3(0, hgt - 0.035f, 0), Vec3(2 * half + 0.02f, 0.07f, t + 0.05f), 0.025f);
+  b.BeginSlot();  // 1: main, two posts and a thin lintel carrying the lamp
+  b.AddBox(Vec3(-0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0),
+           Vec3(half - g, hgt - 0.19f, t + 0.02f));
+  b.AddBox(Vec3(0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0),
+           Vec3(half - g, hgt - 0.19f, t + 0.02f));
+  b.AddBox(Vec3(0, hgt - 0.11f, 0), Vec3(2 * g, 0.08f, t * 0.7f));
+  b.BeginSlot();  // 2: base, and the threshold across the gap
+  BevelBox(b, Vec3(-0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f), 0.02f);
+  BevelBox(b, Vec3(0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f), 0.02f);
+  b.AddBox(Vec3(0, 0.008f, 0), Vec3(2 * g, 0.016f, t + 0.06f));
+  return b.Build();
+}
+
+// A leaf hinged at x = 0 and reaching `dir` * gap/2.
+MeshData DoorLeaf(const MazeSettings& s, float dir, const char* name) {
+  const float wdt = 0.5f * s.doorGap - 0.02f, th = s.doorLeafThickness, hgt = s.wallHeight * 0.72f;
+  MeshBuilder b(name);
+  const float cx = dir * (0.5f * wdt + 0.01f);
+  b.AddBox(Vec3(cx, 0.06f + 0.5f * hgt, 0), Vec3(wdt, hgt, th));
+  // Planks: two vertical battens on each face.
+  for (float f : {0.28f, 0.72f}) {
+    const float x = dir * (0.01f + wdt * f);
+    b.AddBox(Vec3(x, 0.06f + 0.5f * hgt, 0), Vec3(0.035f, hgt * 0.94f, th + 0.02f));
+  }
+  b.AddFrustum(Vec3(dir * 0.015f, 0.06f, 0), 0.025f, 0.025f, hgt, 6);  // hinge pin
+  return b.Build();
+}
+
+MeshData DoorBar(const MazeSettings& s, float dir, const char* name) {
+  const float wdt = 0.5f * s.doorGap - 0.02f, th = s.doorLeafThickness, hgt = s.wallHeight * 0.72f;
+  MeshBuilder b(name);
+  const float cx = dir * (0.5f * wdt + 0.01f);
+  b.AddBox(Vec3(cx, 0.06f + hgt * 0.55f, 0), Vec3(wdt * 0.95f, 0.05f, th + 0.05f));
+  b.AddBox(Vec3(cx, 0.06f + hgt * 0.2f, 0), Vec3(wdt * 0.95f, 0.04f, th + 0.04f));
+  // Handle near the meeting edge.
+  b.AddBox(Vec3(dir * (wdt - 0.04f), 0.06f + hgt * 0.45f, 0), Vec3(0.03f, 0.1f, th + 0.09f));
+  return b.Build();
+}
+
+MeshData AlarmLamp() {
+  MeshBuilder b("AlarmLamp");
+  b.AddBox(Vec3(0, 0.015f, 0), Vec3(0.12f, 0.03f, 0.12f));
+  b.AddFrustum(Vec3(0, 0.03f, 0), 0.05f, 0.04f, 0.06f, 8);
+  b.AddSphere(Vec3(0, 0.09f, 0), 0.045f, 1);
+  return b.Build();
+}
+
+MeshData EntrancePad() {
+  MeshBuilder b("EntrancePad");
+  b.AddFrustum(Vec3(0, 0.0f, 0), 0.5f, 0.46f, 0.03f, 12);
+  // A chevron pointing along +x, toward the exit side.
+  const float y = 0.035f;
+  for (float x : {-0.1f, 0.12f}) {
+    b.AddQuad(Vec3(x - 0.12f, y, 0.22f), Vec3(x + 0.02f, y, 0.0f), Vec3(x + 0.1f, y, 0.0f),
+              Vec3(x - 0.04f, y, 0.22f));
+    b.AddQuad(Vec3(x - 0.04f, y, -0.22f), Vec3(x + 0.1f, y, 0.0f), Vec3(x + 0.02f, y, 0.0f),
+              Vec3(x - 0.12f, y, -0.22f));
+  }
+  return b.Build();
+}
+
+MeshData ExitDock(const MazeSettings& s) {
+  MeshBuilder b("ExitDock");
+  const float start = 0.5f * kRoomWidth - 0.05f, end = s.boatPosition.x - 0.6f;
+  for (int i = 0; start + 0.17f * float(i) < end; ++i) {
+    const float x = start + 0.17f * float(i) + 0.07f;
+    b.AddBox(Vec3(x, -0.04f, 0), Vec3(0.14f, 0.05f, 0.7f));
+  }
+  for (float z : {-0.3f, 0.3f}) {
+    b.AddFrustum(Vec3(end + 0.05f, -0.6f, z), 0.05f, 0.05f, 0.62f, 6);
+  }
+  return b.Build();
+}
+
+MeshData ExitWater(const MazeSettings& s) {
+  MeshBuilder b("ExitWater");
+  b.AddPrism(Vec3(s.boatPosition.x - 0.2f, 0, 0), 6, 2.0f, -0.45f, -0.4f, 30);
+  return b.Build();
+}
+
+MeshData Boat() {
+  MeshBuilder b("Boat");
+  b.BeginSlot();  // 0: hull, a tapered box with a pointed bow toward +x
+  b.AddBox(Vec3(0, 0.05f, 0), Vec3(1.8f, 0.22f, 0.9f));
+  b.AddBox(Vec3(0, -0.12f, 0), Vec3(1.5f, 0.14f, 0.6f));
+  const float y0 = -0.06f, y1 = 0.16f;
+  b.AddQuad(Vec3(0.9f, y0, -0.45f), Vec3(0.9f, y1, -0.45f), Vec3(1.35f, y1, 0), Vec3(1.35f, y0, 0));
+  b.AddQuad(Vec3(1.35f, y0, 0), Vec3(1.35f, y1, 0), Vec3(0.9f, y1, 0.45f), Vec3(0.9f, y0, 0.45f));
+  b.AddTriangle(Vec3(0.9f, y1, -0.45f), Vec3(0.9f, y1, 0.45f), Vec3(1.35f, y1, 0));
+  b.BeginSlot();  // 1: trim, gunwales and benches
+  b.AddBox(Vec3(0.1f, 0.19f, -0.43f), Vec3(2.0f, 0.05f, 0.06f));
+  b.AddBox(Vec3(0.1f, 0.19f, 0.43f), Vec3(2.0f, 0.05f, 0.06f));
+  for (float x : {-0.5f, 0.15f}) b.AddBox(Vec3(x, 0.12f, 0), Vec3(0.16f, 0.04f, 0.84f));
+  return b.Build();
+}
+
+}  // namespace
+
+void RegisterMazeModels(const MazeSettings& settings) {
+  const MazeSettings s = settings;
+  engine::MeshCatalogue::Register("HexFloor", [s] { return HexFloor(s); });
+  engine::MeshCatalogue::Register("PlainWall", [s] { return PlainWall(s); });
+  engine::MeshCatalogue::Register("DoorFrame", [s] { return DoorFrame(s); });
+  engine::MeshCatalogue::Register("DoorLeafL", [s] { return DoorLeaf(s, 1, "DoorLeafL"); });
+  engine::MeshCatalogue::Register("DoorLeafR", [s] { return DoorLeaf(s, -1, "DoorLeafR"); });
+  engine::MeshCatalogue::Register("DoorBarL", [s] { return DoorBar(s, 1, "DoorBarL"); });
+  engine::MeshCatalogue::Register("DoorBarR", [s] { return DoorBar(s, -1, "DoorBarR"); });
+  engine::MeshCatalogue::Register("AlarmLamp", [] { return AlarmLamp(); });
+  engine::MeshCatalogue::Register("EntrancePad", [] { return EntrancePad(); });
+  engine::MeshCatalogue::Register("ExitDock", [s] { return ExitDock(s); });
+  engine::MeshCatalogue::Register("ExitWater", [s] { return ExitWater(s); });
+  engine::MeshCatalogue::Register("Boat", [] { return Boat(); });
+}
+
+}  // namespace game

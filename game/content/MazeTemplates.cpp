@@ -1,0 +1,253 @@
+#include "game/content/MazeTemplates.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Prefab.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/MeshCollider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "game/content/MazeData.hpp"
+#include "game/content/MazeModels.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/maze/ColorRandomizer.hpp"
+#include "game/maze/DoorController.hpp"
+#include "game/maze/Grid.hpp"
+#include "game/maze/Side.hpp"
+#include "game/maze/Tile.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::Vec3;
+
+GameObject& Child(GameObject& parent, const char* name, Vec3 localPosition = Vec3(0)) {
+  GameObject& go = parent.scene().CreateObject(name, &parent.transform());
+  go.transform().SetLocalPosition(localPosition);
+  return go;
+}
+
+const engine::Prefab* Addon(const std::string& name) {
+  if (name.empty()) return nullptr;
+  const engine::Prefab* p = engine::PrefabCatalogue::Find(name);
+  if (!p) engine::Log::Error("Unknown room add-on template '{}'", name);
+  return p;
+}
+
+// The floor's solid: a hexagonal prism under y = 0, flat sides facing +-x.
+std::vector<Vec3> FloorHull(const MazeSettings& s) {
+  const float r = kRoomWidth / std::sqrt(3.0f);
+  std::vector<Vec3> v;
+  for (int i = 0; i < 6; ++i) {
+    const float a = float(i) * 60.0f * engine::kDeg2Rad;
+    for (float y : {0.0f, -s.floorThickness}) v.emplace_back(std::sin(a) * r, y, std::cos(a) * r);
+  }
+  return v;
+}
+
+// A side's pivot is the top of the wall at the middle of the edge, where its
+// alarm lamp sits; x runs along the edge and z points out of the room.
+void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* debris,
+               const std::shared_ptr<const engine::AnimatorController>& doorAnimator) {
+  const MazeSettings& s = c.settings;
+  const MazeColors& col = c.colors;
+  Side& sd = side.AddComponent<Side>();
+  side.SetLayer(s.sideTriggerLayer);
+  side.AddComponent<engine::BoxCollider>(s.sideTriggerSize, s.sideTriggerCenter, true);
+  sd._center = &side;
+  sd.wallBreakFXPrefab = debris;
+  sd.alarmLightLit = col.lampLit;
+  side.AddComponent<MeshRenderer>("AlarmLamp", std::vector{col.lampOff});
+  engine::ParticleSettings glow;
+  glow.looping = true;
+  glow.rateOverTime = 6;
+  glow.lifetime = {0.4f, 0.7f};
+  glow.speed = {0.1f, 0.3f};
+  glow.size = {0.15f, 0.25f};
+  glow.endSizeFactor = 1.8f;
+  glow.shape = engine::ParticleSettings::Shape::Hemisphere;
+  glow.shapeRadius = 0.03f;
+  glow.maxParticles = 8;
+  side.AddComponent<engine::ParticleSystem>(glow).material = col.lampGlow;
+  sd._alarmLights.emplace_back(&side);
+
+  const Vec3 base(0, -s.wallHeight, 0);
+  GameObject& plain = Child(side, "PlainWall", base);
+  plain.SetLayer(s.wallLayer);
+  const std::vector<engine::MaterialRef> wallMats{
+      col.templateWall.wallTop, col.templateWall.wallMain, col.templateWall.wallBase};
+  sd._plainWall = &plain;
+  sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", wallMats);
+  const float h = s.wallHeight, t = s.wallThickness;
+  plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
+
+  GameObject& door = Child(side, "DoorWall", base);
+  door.SetLayer(s.wallLayer);
+  door.SetActive(false);  // sides start as plain walls
+  sd._doorWall = &door;
+  sd._doorWallRend = &door.AddComponent<MeshRenderer>("DoorFrame", wallMats);
+  const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
+  door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
+  door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
+  auto& anim = door.AddComponent<engine::Animator>(doorAnimator);
+  anim.SetEnabled(false);  // woken by the door controller
+  GameObject& trigger = Child(door, "DoorTrigger");
+  trigger.SetLayer(s.characterTriggerLayer);
+  trigger.AddComponent<engine::BoxCollider>(s.doorTriggerSize,
+                                            Vec3(0, 0.5f * s.doorTriggerSize.y, 0), true);
+  auto& controller = trigger.AddComponent<DoorController>();
+  controller._doorSide = s.doorAnimationTrigger;
+  controller._anim = &anim;
+  GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
+  sd._lDoorRend =
+      &left.AddComponent<MeshRenderer>("DoorLeafL", std::vector{col.templateDoor.doorBase});
+  sd._lDoorBarRend =
+      &left.AddComponent<MeshRenderer>("DoorBarL", std::vector{col.templateDoor.doorBar});
+  GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
+  sd._rDoorRend =
+      &right.AddComponent<MeshRenderer>("DoorLeafR", std::vector{col.templateDoor.doorBase});
+  sd._rDoorBarRend =
+      &right.AddComponent<MeshRenderer>("DoorBarR", std::vector{col.templateDoor.doorBar});
+  auto& pose = door.AddComponent<DoorPose>();
+  pose.animator = &anim;
+  pose.leftLeaf = &left;
+  pose.rightLeaf = &right;
+  pose.openAngle = s.doorOpenAngle;
+  pose.SetEnabled(false);  // woken by the door controller
+}
+
+// The room's root carries the Tile and the floor (renderer, collider, tag).
+void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* debris,
+               const std::shared_ptr<const engine::AnimatorController>& doorAnimator) {
+  const MazeSettings& s = c.settings;
+  const MazeColors& col = c.colors;
+  Tile& tile = root.AddComponent<Tile>();
+  root.SetTag(s.floorTag);
+  root.SetLayer(s.floorLayer);
+  tile._groundRend = &root.AddComponent<MeshRenderer>(
+      "HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
+  root.AddComponent<engine::MeshCollider>(FloorHull(s), std::vector<std::uint32_t>{}, true);
+
+  const float apothem = 0.5f * kRoomWidth;
+  for (int k = 0; k < 6; ++k) {
+    const float yaw = 30.0f + 60.0f * float(k);  // side k faces direction k
+    GameObject& side = root.scene().CreateObject(fmt::format("Side{}", k), &root.transform());
+    const engine::Quat q = engine::AngleAxis(yaw, engine::vec3::up);
+    side.transform().SetLocalPositionAndRotation(
+        q * (engine::vec3::forward * apothem) + Vec3(0, s.wallHeight, 0), q);
+    BuildSide(side, c, debris, doorAnimator);
+    tile._sides.emplace_back(side.GetComponent<Side>());
+  }
+
+  tile._npcSpawn = &Child(root, "NpcSpawn", s.npcSpawn);
+  tile._entranceAddonSpot = &Child(root, "EntranceSpot", s.entranceAddonSpot);
+  tile._exitAddonSpot = &Child(root, "ExitSpot", s.exitAddonSpot);
+  tile._propHolder = &Child(root, "PropHolder", s.propHolder);
+  Child(root, "Exit", s.exitPoint);
+  tile._entranceAddon = Addon(s.entranceAddon);
+  tile._exitAddon = Addon(s.exitAddon);
+  tile._bossAddon = Addon(s.bossAddon);
+}
+
+void BuildEntrance(GameObject& root, const MazeContent& c) {
+  root.AddComponent<MeshRenderer>("EntrancePad", std::vector{c.colors.entranceMat});
+}
+
+void BuildExit(GameObject& root, const MazeContent& c) {
+  const MazeSettings& s = c.settings;
+  Child(root, "Dock").AddComponent<MeshRenderer>("ExitDock", std::vector{c.colors.boatHull});
+  Child(root, "Water").AddComponent<MeshRenderer>("ExitWater", std::vector{c.colors.water});
+  GameObject& finish = Child(root, "Finish", s.finishCenter);
+  finish.SetTag("Finish");
+  finish.SetLayer(s.characterTriggerLayer);
+  finish.AddComponent<engine::BoxCollider>(s.finishSize, Vec3(0), true);
+  GameObject& boat = Child(root, "Boat", s.boatPosition);
+  boat.AddComponent<MeshRenderer>("Boat", std::vector{c.colors.boatHull, c.colors.boatTrim});
+  for (std::size_t i = 0; i < s.boatPlaces.size(); ++i) {
+    Child(boat, fmt::format("Place{}", i).c_str(), s.boatPlaces[i]);
+  }
+}
+
+void BuildDebris(GameObject& root, const MazeContent& c) {
+  const MazeSettings& s = c.settings;
+  for (int i = 0; i < 3; ++i) {
+    engine::ParticleSettings p;
+    p.playOnAwake = true;
+    p.burstCount = s.debrisBurst;
+    p.lifetime = s.debrisLifetime;
+    p.speed = s.debrisSpeed;
+    p.size = s.debrisSize;
+    p.gravity = s.debrisGravity;
+    p.endSizeFactor = 0.4f;
+    p.shape = engine::ParticleSettings::Shape::Hemisphere;
+    p.shapeRadius = 0.3f;
+    Child(root, fmt::format("Debris{}", i).c_str(), Vec3(0, 0.3f * float(i + 1), 0))
+        .AddComponent<engine::ParticleSystem>(p);
+  }
+}
+
+// The doors' state machine; it must hold the parameters the door controller sets.
+std::shared_ptr<const engine::AnimatorController> DoorAnimator(const MazeSettings& s) {
+  const std::string field = DataPath("maze/maze.json") + ": field 'door.animator'";
+  auto controller = engine::AnimatorController::Load(DataPath(s.doorAnimator));
+  if (!controller)
+    throw DataError(field + " must name a valid animator asset, got '" + s.doorAnimator + "'");
+  const auto& params = controller->parameters();
+  const int isOpen = controller->FindParameter("isOpen");
+  const int trigger = controller->FindParameter(s.doorAnimationTrigger);
+  if (isOpen < 0 || params[isOpen].type != engine::AnimatorParameterType::Bool || trigger < 0 ||
+      params[trigger].type != engine::AnimatorParameterType::Trigger) {
+    throw DataError(
+        field + " must have a bool 'isOpen' and the trigger named by 'door.animationTrigger' ('" +
+        s.doorAnimationTrigger + "')");
+  }
+  return controller;
+}
+
+}  // namespace
+
+void RegisterMazeTemplates(const MazeContent& content) {
+  auto c = std::make_shared<const MazeContent>(content);
+  auto doorAnimator = DoorAnimator(c->settings);  // checked before anything is registered
+  for (auto [a, b] : c->settings.ignoreLayerPairs) engine::Physics::IgnoreLayerCollision(a, b);
+  RegisterMazeModels(c->settings);
+  const engine::Prefab& debris = engine::PrefabCatalogue::Register(
+      "WallBreakFX", [c](GameObject& root) { BuildDebris(root, *c); });
+  engine::PrefabCatalogue::Register("MazeEntrance",
+                                    [c](GameObject& root) { BuildEntrance(root, *c); });
+  engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
+  engine::PrefabCatalogue::Register("MazeRoom", [c, d = &debris, doorAnimator](GameObject& root) {
+    BuildRoom(root, *c, d, doorAnimator);
+  });
+}
+
+MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {
+  RegisterMazeTemplates(content);
+  MazeSceneObjects out;
+  engine::Scene::Batch batch(scene);
+  out.level = &scene.CreateObject("LevelController").AddComponent<LevelController>();
+  if (withColors) {
+    out.colors = &scene.CreateObject("ColorRandomizer").AddComponent<ColorRandomizer>();
+    out.colors->_allTileColorSchemes = content.colors.tileSchemes;
+    out.colors->_allWallColorSchemes = content.colors.wallSchemes;
+    out.colors->_allDoorColorSchemes = content.colors.doorSchemes;
+  }
+  GameObject& maze = scene.CreateObject("Maze");
+  out.grid = &scene.CreateObject("Grid", &maze.transform()).AddComponent<Grid>();
+  out.grid->_tilePrefab = engine::PrefabCatalogue::Find("MazeRoom");
+  out.grid->_chanceOfErasingTile = content.settings.chanceOfErasingTile;
+  out.level->_grid = out.grid;
+  return out;
+}
+
+}  // namespace game

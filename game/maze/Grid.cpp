@@ -1,0 +1,227 @@
+#include "game/maze/Grid.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/maze/Side.hpp"
+#include "game/maze/Tile.hpp"
+
+namespace game {
+
+namespace {
+
+bool IsOddRow(float row) {
+  return std::fmod(row, 2.0f) != 0.0f;
+}
+
+struct Offset {
+  int oddDx, evenDx, dy;
+};
+// Directions 0 up-right, 1 right, 2 down-right, 3 down-left, 4 left, 5 up-left.
+constexpr Offset kDirections[6] = {
+    {+1, 0, +1}, {+1, +1, 0}, {+1, 0, -1}, {0, -1, -1}, {-1, -1, 0}, {0, -1, +1},
+};
+
+}  // namespace
+
+void Grid::FindNeighbourCoordinates(const Tile& p_tile, int p_direction, int& x, int& y) {
+  if (p_direction < 0 || p_direction > 5) {
+    x = 0;
+    y = 0;
+    return;
+  }
+  const Offset& o = kDirections[p_direction];
+  x = IsOddRow(p_tile.coord.y) ? o.oddDx : o.evenDx;
+  y = o.dy;
+}
+
+bool Grid::OnBoard(int column, int row) const {
+  return column >= 0 && row >= 0 && float(column) < _gridSize.x && float(row) < _gridSize.y;
+}
+
+Tile* Grid::Neighbour(const Tile& t, int k) const {
+  int dx = 0, dy = 0;
+  FindNeighbourCoordinates(t, k, dx, dy);
+  const int column = static_cast<int>(t.coord.x) + dx;
+  const int row = static_cast<int>(t.coord.y) + dy;
+  return OnBoard(column, row) ? allTiles(column, row) : nullptr;
+}
+
+void Grid::Init(engine::Vec2 p_gridSize) {
+  if (!LevelController::levelSingleton) {
+    engine::Log::Error("Grid.Init needs a LevelController in the scene");
+    return;
+  }
+  const auto whole = [](float v) { return v >= 2.0f && v <= 100000.0f && std::floor(v) == v; };
+  if (!whole(p_gridSize.x) || !whole(p_gridSize.y)) {
+    // A board of one row or one column cannot hold a main path.
+    engine::Log::Error("Grid.Init needs whole sizes of at least 2 rows and 2 columns, got ({}, {})",
+                       p_gridSize.x, p_gridSize.y);
+    return;
+  }
+  if (!_tilePrefab) {
+    engine::Log::Error("Grid '{}' has no room template", gameObject().name());
+    return;
+  }
+  _gridSize = engine::Vec2(p_gridSize.y, p_gridSize.x);
+  if (!GenerateGrid()) return;
+  FindPath();
+  TrimGrid();
+  ExpandGrid();
+
+  const engine::Vec3 shift = engine::vec3::right * (_gridSize.x * 0.5f * w) +
+                             engine::vec3::forward * (_gridSize.y * 0.5f * dr - 0.5f * dr);
+  transform().Translate(-shift, engine::Space::World);
+  if (engine::Transform* parent = transform().parent()) {
+    parent->Rotate(engine::vec3::up, -90.0f, engine::Space::Self);
+  } else {
+    engine::Log::Error("Grid '{}' has no parent node to turn", gameObject().name());
+  }
+  GridIsDone.Invoke();
+}
+
+bool Grid::GenerateGrid() {
+  LevelController& level = *LevelController::levelSingleton;
+  allTiles = TileArray(static_cast<int>(_gridSize.x), static_cast<int>(_gridSize.y));
+  w = 2.08f;
+  h = 2.401777f;
+  dr = 1.8013327f;
+
+  engine::Scene& s = scene();
+  for (int i = 0; float(i) < _gridSize.x; ++i) {
+    for (int j = 0; float(j) < _gridSize.y; ++j) {
+      const engine::Vec3 position(w * (float(i) + 0.5f * float(j % 2)), 0.0f, float(j) * dr);
+      engine::GameObject* room = nullptr;
+      {
+        // The room's set-up runs when this batch closes, at its final place.
+        engine::Scene::Batch batch(s);
+        room = &s.Instantiate(*_tilePrefab, &transform());
+        room->transform().SetPosition(position);
+      }
+      room->SetName(fmt::format("{};{}", i, j));
+      Tile* tile = room->GetComponent<Tile>();
+      if (!tile || tile->walls().empty()) {
+        engine::Log::Error(
+            "Grid.Init: room {};{} was not set up at creation (no Tile, no sides, or inside a "
+            "construction batch)",
+            i, j);
+        return false;
+      }
+      allTiles.at(i, j) = tile;
+      tile->coord = engine::Vec2(float(i), float(j));
+      level._tilesWithoutProps.emplace_back(tile);
+      level._tilesWithoutEntities.emplace_back(tile);
+      level._wanderableTiles.emplace_back(tile);
+    }
+  }
+
+  const int r = engine::Random::Range(0, static_cast<int>(_gridSize.y));
+  _entry = allTiles(0, r);
+  _entry->SetAsEntrance();
+  level._currentEntrance = _entry;
+  RemoveTile(level._tilesWithoutEntities, _entry.get());
+  RemoveTile(level._tilesWithoutProps, _entry.get());
+  RemoveTile(level._wanderableTiles, _entry.get());
+  return true;
+}
+
+void Grid::FindPath() {
+  LevelController& level = *LevelController::levelSingleton;
+  _generatedTiles.clear();
+  _mainPath.clear();
+  Tile* t = _entry.get();
+  while (t->coord.x < _gridSize.x) {
+    t->isMainPath = true;
+    _generatedTiles.emplace_back(t);
+    _mainPath.emplace_back(t);
+    t->isExpanded = true;
+
+    int d = engine::Random::Range(0, 3);
+    if (d == 0 && t->coord.y + 1 >= _gridSize.y) {
+      d = engine::Random::Range(1, 3);
+    } else if (d == 2 && t->coord.y - 1 < 0) {
+      d = engine::Random::Range(0, 2);
+    }
+    int dx = 0, dy = 0;
+    FindNeighbourCoordinates(*t, d, dx, dy);
+    const int column = static_cast<int>(t->coord.x);
+    const int row = static_cast<int>(t->coord.y);
+    if (float(column + dx) >= _gridSize.x) break;
+
+    t->OpenSide(d);
+    Tile* n = allTiles(column + dx, row + dy);
+    n->OpenSide((d + 3) % 6);
+    t = n;
+  }
+
+  t->SetAsExit();
+  level._currentExit = t;
+  RemoveTile(level._tilesWithoutEntities, t);
+  RemoveTile(level._tilesWithoutProps, t);
+  RemoveTile(level._wanderableTiles, t);
+}
+
+void Grid::TrimGrid() {
+  std::vector<Tile*> border;
+  auto visit = [&](Tile* t) {
+    const float v = engine::Random::Value();
+    if (v < _chanceOfErasingTile && !t->isMainPath) {
+      DestroyTile(*t);
+    } else {
+      border.push_back(t);
+    }
+  };
+  const int rows = static_cast<int>(_gridSize.y);
+  const int columns = static_cast<int>(_gridSize.x);
+  for (int i = 0; float(i) < _gridSize.x; ++i) {
+    visit(allTiles(i, 0));
+    visit(allTiles(i, rows - 1));
+  }
+  for (int j = 0; float(j) < _gridSize.y; ++j) {
+    visit(allTiles(0, j));
+    visit(allTiles(columns - 1, j));
+  }
+
+  for (Tile* t : border) {
+    int count = 0;
+    for (int k = 0; k < 6; ++k) {
+      Tile* n = Neighbour(*t, k);
+      if (n && n->gameObject().activeInHierarchy()) ++count;
+    }
+    if (count == 0) DestroyTile(*t);
+  }
+}
+
+void Grid::ExpandGrid() {
+  LevelController& level = *LevelController::levelSingleton;
+  while (!_generatedTiles.empty()) {
+    Tile* t = _generatedTiles.front().get();
+    _generatedTiles.pop_front();
+    t->RandomizeExtraDoors();
+    for (int k = 0; k < 6; ++k) {
+      if (!t->side(k)->IsDoor()) continue;
+      Tile* n = Neighbour(*t, k);
+      if (!n || !n->gameObject().activeInHierarchy() || n->isExpanded) continue;
+      n->RandomizeExtraDoors();
+      _generatedTiles.emplace_back(n);
+      n->isExpanded = true;
+      if (!n->isMainPath) level._tilesWithoutEnemies.emplace_back(n);
+    }
+  }
+}
+
+void Grid::DestroyTile(Tile& p_tile) {
+  LevelController& level = *LevelController::levelSingleton;
+  RemoveTile(level._tilesWithoutEntities, &p_tile);
+  RemoveTile(level._tilesWithoutEnemies, &p_tile);
+  RemoveTile(level._wanderableTiles, &p_tile);
+  p_tile.gameObject().SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+// A designer-made level: maze size, hostages, guards, power-ups, boss arena.
+// Loaded from data/levels/*.json; read-only at run time and shareable by
+// many levels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+namespace engine {
+struct Prefab;
+}
+
+namespace game {
+
+struct EntityPreset {
+  const engine::Prefab* entityPrefab = nullptr;  // the guard or power-up to place
+  std::int32_t entityAmount = 0;                 // copies to place; 0 or less places none
+};
+
+struct LevelSettings {
+  engine::Vec2 gridSize{0, 0};  // maze size in tiles, passed whole to the grid
+  std::int32_t npcAmount = 0;   // hostages placed; the rescue total
+  bool randomizeEnemies = false;
+  std::int32_t rndEnemyAmount = 0;                  // guards when randomizeEnemies
+  std::vector<const engine::Prefab*> rndEnemyPool;  // empty: the level controller's guard list
+  std::vector<EntityPreset> enemyPreset;            // the exact guards otherwise
+  bool randomizePowerUps = false;
+  std::int32_t rndPowerUpAmount = 0;                  // power-ups when randomizePowerUps
+  std::vector<const engine::Prefab*> rndPowerUpPool;  // empty: the level controller's power-up list
+  std::vector<EntityPreset> powerUpPreset;            // the exact power-ups otherwise
+  bool bossLevel = false;                             // the exit carries the boss arena
+};
+
+}  // namespace game

@@ -1,0 +1,50 @@
+// The save record: all of the player's progress, written whole to save.bin.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace game {
+
+class MemorySystemData {
+ public:
+  using Slots = std::vector<bool>;
+  using Tabs = std::vector<std::optional<Slots>>;
+
+  // Fields in declaration order, which is also their order in the file.
+  std::int32_t money = 0;
+  std::int32_t keys = 0;
+  std::int32_t level = 0;         // index in the current list of level settings
+  std::int32_t levelDisplay = 1;  // level number shown to the player
+  bool isNewSession = true;
+  bool isNewSave = true;
+  bool isHapticsOn = false;
+  bool boughtNoAds = false;
+  std::int32_t costumeIndex = 0;
+  float nextCostumeProgression = 0;  // points, 0 to 100
+  // tabs[t][s]: slot s of store tab t is owned. Absent (or a tab absent)
+  // only in a file written so.
+  std::optional<Tabs> tabs;
+  // seletectedIndex[t]: the selected slot of store tab t.
+  std::optional<std::vector<std::int32_t>> seletectedIndex;
+
+  // A fresh record for a store of `p_numberOfTabs` tabs with the given slot
+  // counts: the first slot of every tab owned and selected. A tab without
+  // slots (or without a count) stays empty, with one error line.
+  MemorySystemData(int p_numberOfTabs, std::span<const int> p_contentSlotsPerTab);
+  // Scalars at their fresh values, both arrays absent: what a file that
+  // lacks the members decodes to.
+  MemorySystemData() = default;
+
+  // Fits the stored arrays to the store's shape: a slot keeps its flag if it
+  // still exists, the first slot of every tab is owned, tabs added to the
+  // store start fresh, and each selection lies on an existing owned slot
+  // (clamped into range, or the first slot). Returns true if anything changed.
+  bool FitToStore(std::span<const int> p_contentSlotsPerTab);
+
+  bool operator==(const MemorySystemData&) const = default;
+};
+
+}  // namespace game
