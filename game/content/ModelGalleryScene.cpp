@@ -41,7 +41,7 @@ void BuildModelGalleryScene(engine::Scene& scene) {
     b.AddBox({0, -0.05f, 0}, {12, 0.1f, 7});
     return b.Build();
   });
-  Show(scene, "GalleryFloor", {art.Material("FloorC")}, {0, 0, 0}).GetComponent<engine::MeshRenderer>()->blobShadowRadius = 0;
+  Show(scene, "GalleryFloor", {art.Material("GalleryFloor")}, {0, 0, 0}).GetComponent<engine::MeshRenderer>()->blobShadowRadius = 0;
 
   // Rows: the default skin in every pose, guards, hostages, then the other
   // skins idle and running.
@@ -81,7 +81,6 @@ void BuildModelGalleryScene(engine::Scene& scene) {
   Show(scene, "Barrel", {art.Material("Barrel"), art.Material("BarrelHoop")}, {4.0f, 0, -2.4f});
   Show(scene, "Plant", {art.Material("Plant"), art.Material("Pot")}, {4.8f, 0, -2.4f});
   Show(scene, "ExitArrow", {art.Material("ExitArrow", "glow")}, {5.5f, 0.02f, -2.4f}, 0);
-  Show(scene, "ViewerBoat", {art.Material("Boat"), art.Material("BoatTrim")}, {5, 0, -0.6f}, 90);
 
   GameObject& camera = scene.CreateObject("Gallery Camera");
   camera.AddComponent<engine::VirtualCamera>().fieldOfView = 38;

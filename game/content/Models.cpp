@@ -377,17 +377,6 @@ MeshData ExitArrow() {
   return b.Build();
 }
 
-MeshData Boat() {
-  MeshBuilder b("ViewerBoat");
-  b.BeginSlot();  // hull
-  Extrude(b, {{-0.5f, -1.1f}, {-0.6f, 0.6f}, {0.0f, 1.35f}, {0.6f, 0.6f}, {0.5f, -1.1f}}, 0.0f, 0.35f);
-  b.BeginSlot();  // rim and benches
-  b.AddBox({0, 0.37f, -0.4f}, {1.05f, 0.05f, 0.16f});
-  b.AddBox({0, 0.37f, 0.3f}, {1.1f, 0.05f, 0.16f});
-  b.AddBox({0, 0.4f, -1.1f}, {1.0f, 0.1f, 0.06f});
-  return b.Build();
-}
-
 }  // namespace
 
 void RegisterModels() {
@@ -421,7 +410,6 @@ void RegisterModels() {
   MeshCatalogue::Register("Barrel", Barrel);
   MeshCatalogue::Register("Plant", Plant);
   MeshCatalogue::Register("ExitArrow", ExitArrow);
-  MeshCatalogue::Register("ViewerBoat", Boat);
 }
 
 const std::vector<std::string>& PickupNames() {

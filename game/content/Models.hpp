@@ -1,7 +1,7 @@
 // The game's own low-poly models, built in code and registered by name in
 // the engine's MeshCatalogue: character parts (posed by CharacterRig), the
 // guards' vision cone, ball and chain, the seven pickups ("Pickup" + the
-// power-up's name), money, corner props, the exit arrow and a stand-in boat ("ViewerBoat") for the viewers.
+// power-up's name), money, corner props, and the exit arrow.
 // Material slots are listed beside each model; a renderer gives one
 // material per slot.
 #pragma once
