@@ -21,7 +21,10 @@
 
 namespace {
 
-void MazeFrames(benchmark::State& state, int rows, int columns) {
+// `followView`: the camera close over the entrance, as the in-game camera
+// sees play; otherwise the whole board, as the over-view camera does.
+// `scale`: the renderer's share of the size the 3-D picture is drawn at.
+void MazeFrames(benchmark::State& state, int rows, int columns, bool followView = false, float scale = 1) {
   setenv("LP_NUM_THREADS", "2", 0);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::WindowOptions wo;
@@ -37,6 +40,7 @@ void MazeFrames(benchmark::State& state, int rows, int columns) {
   }
   engine::Renderer renderer;
   engine::UiRenderer ui;
+  renderer.renderScale = scale;
   if (!renderer.Init(&error) || !ui.Init(*window, &error)) {
     state.SkipWithError(error.c_str());
     return;
@@ -48,6 +52,11 @@ void MazeFrames(benchmark::State& state, int rows, int columns) {
   options.rows = rows;
   options.columns = columns;
   options.alarm = true;  // lamps lit, glow particles running
+  if (followView) {
+    options.aroundEntrance = true;
+    options.cameraDistance = 13;
+    options.cameraElevation = 58;
+  }
   scenes.Load([&](engine::Scene& s) { game::BuildMazeViewerScene(s, options); }, "Maze");
   engine::FrameLoop loop(scenes);
   loop.onRender = [&](engine::Scene& scene) {
@@ -77,8 +86,12 @@ void MazeFrames(benchmark::State& state, int rows, int columns) {
 
 void BM_RenderMaze6x14(benchmark::State& state) { MazeFrames(state, 6, 14); }
 void BM_RenderBoard20x20(benchmark::State& state) { MazeFrames(state, 20, 20); }
+void BM_RenderMaze6x14FollowView(benchmark::State& state) { MazeFrames(state, 6, 14, true); }
+void BM_RenderMaze6x14Scaled(benchmark::State& state) { MazeFrames(state, 6, 14, false, 0.75f); }
 
 BENCHMARK(BM_RenderMaze6x14)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_RenderBoard20x20)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderMaze6x14FollowView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderMaze6x14Scaled)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

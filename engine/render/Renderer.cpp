@@ -226,7 +226,9 @@ struct Renderer::Impl {
   GLuint particleVao = 0, particleVbo = 0;
   GLsizeiptr particleCapacity = 0;
 
-  GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+  GLuint fbo = 0, fboColor = 0, fboDepth = 0;  // screenshots
+  GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;  // drawing below full size
+  int scaledWidth = 0, scaledHeight = 0;
   int fboWidth = 0, fboHeight = 0;
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
@@ -248,11 +250,11 @@ struct Renderer::Impl {
     glDeleteBuffers(4, buffers);
     GLuint vaos[] = {shadowVao, particleVao};
     glDeleteVertexArrays(2, vaos);
-    if (fbo) {
-      glDeleteFramebuffers(1, &fbo);
-      glDeleteRenderbuffers(1, &fboColor);
-      glDeleteRenderbuffers(1, &fboDepth);
+    for (GLuint* f : {&fbo, &scaledFbo}) {
+      if (*f) glDeleteFramebuffers(1, f);
     }
+    GLuint renderbuffers[] = {fboColor, fboDepth, scaledColor, scaledDepth};
+    glDeleteRenderbuffers(4, renderbuffers);
     glDeleteProgram(meshProgram);
     glDeleteProgram(shadowProgram);
     glDeleteProgram(particleProgram);
@@ -382,6 +384,42 @@ bool Renderer::Init(std::string* error) {
 }
 
 void Renderer::Render(Scene& scene, const RenderView& view, int width, int height) {
+  Impl& m = *impl_;
+  const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+  if (scale >= 0.999f || width <= 0 || height <= 0) {
+    DrawScene(scene, view, width, height);
+    return;
+  }
+  // Draw smaller into a framebuffer of our own, then stretch it over the target.
+  const int w = std::max(1, static_cast<int>(std::lround(float(width) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(float(height) * scale)));
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  if (!m.scaledFbo) {
+    glGenFramebuffers(1, &m.scaledFbo);
+    glGenRenderbuffers(1, &m.scaledColor);
+    glGenRenderbuffers(1, &m.scaledDepth);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, m.scaledFbo);
+  if (m.scaledWidth != w || m.scaledHeight != h) {
+    glBindRenderbuffer(GL_RENDERBUFFER, m.scaledColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, m.scaledDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.scaledColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.scaledDepth);
+    m.scaledWidth = w;
+    m.scaledHeight = h;
+  }
+  DrawScene(scene, view, w, h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaledFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+  glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  glViewport(0, 0, width, height);
+}
+
+void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int height) {
   Impl& m = *impl_;
   stats_ = {};
   RenderWorld& world = scene.GetSystem<RenderWorld>();

@@ -41,6 +41,11 @@ class Renderer {
   // `height` pixels (clears it with the fog colour first).
   void Render(Scene& scene, const RenderView& view, int width, int height);
 
+  // Share of the target's width and height the 3-D picture is drawn at
+  // (0.25..1), stretched to the full size afterwards: the way to keep the
+  // frame rate on slow (software) renderers. The UI is drawn at full size.
+  float renderScale = 1;
+
   // Offscreen drawing (screenshots): binds a framebuffer of that size;
   // Render and UI drawing then go there until EndOffscreen.
   bool BeginOffscreen(int width, int height);
@@ -55,6 +60,7 @@ class Renderer {
   const RenderStats& stats() const { return stats_; }
 
  private:
+  void DrawScene(Scene& scene, const RenderView& view, int width, int height);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;

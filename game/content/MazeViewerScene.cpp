@@ -169,8 +169,8 @@ void MazeViewer::Start() {
   // The camera sees the way from the entrance (left) to the exit (right).
   const Vec3 way = exit->transform().position() - entry->transform().position();
   orbit->angle = options.cameraAngle + std::atan2(-way.z, way.x) * engine::kRad2Deg;
-  orbit->center = middle;
-  if (options.cameraDistance <= 0) {
+  orbit->center = options.aroundEntrance ? entry->transform().position() : middle;
+  if (options.cameraDistance <= 0 && !options.aroundEntrance) {
     // Far enough for the whole way to fit across a 16:9 view.
     const Vec3 along = engine::SafeNormalize(Vec3(way.x, 0, way.z));
     const float length = std::abs(glm::dot(size, along)) + grid->w * 2;

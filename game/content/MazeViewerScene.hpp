@@ -22,6 +22,9 @@ struct MazeViewerOptions {
   float cameraElevation = 52;        // degrees above the horizon
   float cameraAngle = 0;             // degrees about y at the start; 0 looks along +z
   float orbitDegreesPerSecond = 3;
+  // Circle the entrance (where play starts, as the in-game camera sees it)
+  // instead of the middle of the board.
+  bool aroundEntrance = false;
 };
 
 void BuildMazeViewerScene(engine::Scene& scene, const MazeViewerOptions& options = {});

@@ -90,7 +90,7 @@ TEST(Renderer, DrawsWhatTheCameraSeesWithRightOnTheRightAndCullsTheRest) {
   view.rotation = engine::QuatIdentity();  // looking along +z
   ASSERT_TRUE(renderer.BeginOffscreen(160, 120));
   renderer.Render(scene, view, 160, 120);
-  const auto px = renderer.EndOffscreen();
+  auto px = renderer.EndOffscreen();
   EXPECT_EQ(renderer.stats().culled, 1);
   EXPECT_EQ(renderer.stats().instances, 1);
   auto redAt = [&](int x, int y) {
@@ -100,6 +100,14 @@ TEST(Renderer, DrawsWhatTheCameraSeesWithRightOnTheRightAndCullsTheRest) {
   EXPECT_TRUE(redAt(110, 60)) << "the cube right of the view axis shows right of centre";
   EXPECT_FALSE(redAt(50, 60));
   EXPECT_FALSE(redAt(80, 10));
+
+  // Drawn at half size and stretched, the picture keeps its place.
+  renderer.renderScale = 0.5f;
+  ASSERT_TRUE(renderer.BeginOffscreen(160, 120));
+  renderer.Render(scene, view, 160, 120);
+  px = renderer.EndOffscreen();
+  EXPECT_TRUE(redAt(110, 60));
+  EXPECT_FALSE(redAt(50, 60));
 }
 
 }  // namespace
