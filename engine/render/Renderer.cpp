@@ -226,10 +226,37 @@ struct Renderer::Impl {
   GLuint particleVao = 0, particleVbo = 0;
   GLsizeiptr particleCapacity = 0;
 
-  GLuint fbo = 0, fboColor = 0, fboDepth = 0;  // screenshots
-  GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;  // drawing below full size
-  int scaledWidth = 0, scaledHeight = 0;
-  int fboWidth = 0, fboHeight = 0;
+  // A framebuffer of our own with colour and depth.
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    // Binds it at that size (made or resized as needed).
+    void Bind(int w, int h) {
+      if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      if (width == w && height == h) return;
+      glBindRenderbuffer(GL_RENDERBUFFER, color);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+      width = w;
+      height = h;
+    }
+    void Release() {
+      if (!fbo) return;
+      glDeleteFramebuffers(1, &fbo);
+      GLuint buffers[] = {color, depth};
+      glDeleteRenderbuffers(2, buffers);
+    }
+  };
+  Target capture;  // screenshots
+  Target scaled;   // drawing below full size
 
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, std::size_t> bucketIndex;  // (mesh, slot) -> buckets
@@ -250,11 +277,8 @@ struct Renderer::Impl {
     glDeleteBuffers(4, buffers);
     GLuint vaos[] = {shadowVao, particleVao};
     glDeleteVertexArrays(2, vaos);
-    for (GLuint* f : {&fbo, &scaledFbo}) {
-      if (*f) glDeleteFramebuffers(1, f);
-    }
-    GLuint renderbuffers[] = {fboColor, fboDepth, scaledColor, scaledDepth};
-    glDeleteRenderbuffers(4, renderbuffers);
+    capture.Release();
+    scaled.Release();
     glDeleteProgram(meshProgram);
     glDeleteProgram(shadowProgram);
     glDeleteProgram(particleProgram);
@@ -395,24 +419,9 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
   const int h = std::max(1, static_cast<int>(std::lround(float(height) * scale)));
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  if (!m.scaledFbo) {
-    glGenFramebuffers(1, &m.scaledFbo);
-    glGenRenderbuffers(1, &m.scaledColor);
-    glGenRenderbuffers(1, &m.scaledDepth);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, m.scaledFbo);
-  if (m.scaledWidth != w || m.scaledHeight != h) {
-    glBindRenderbuffer(GL_RENDERBUFFER, m.scaledColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, m.scaledDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.scaledColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.scaledDepth);
-    m.scaledWidth = w;
-    m.scaledHeight = h;
-  }
+  m.scaled.Bind(w, h);
   DrawScene(scene, view, w, h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaledFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaled.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -643,22 +652,7 @@ void Renderer::Finish() { glFinish(); }
 bool Renderer::BeginOffscreen(int width, int height) {
   Impl& m = *impl_;
   if (width <= 0 || height <= 0) return false;
-  if (!m.fbo) {
-    glGenFramebuffers(1, &m.fbo);
-    glGenRenderbuffers(1, &m.fboColor);
-    glGenRenderbuffers(1, &m.fboDepth);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-  if (m.fboWidth != width || m.fboHeight != height) {
-    glBindRenderbuffer(GL_RENDERBUFFER, m.fboColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m.fboDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.fboColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.fboDepth);
-    m.fboWidth = width;
-    m.fboHeight = height;
-  }
+  m.capture.Bind(width, height);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     Log::Error("Offscreen framebuffer of {}x{} is not supported", width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -670,7 +664,7 @@ bool Renderer::BeginOffscreen(int width, int height) {
 
 std::vector<std::uint8_t> Renderer::EndOffscreen() {
   Impl& m = *impl_;
-  const int w = m.fboWidth, h = m.fboHeight;
+  const int w = m.capture.width, h = m.capture.height;
   std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

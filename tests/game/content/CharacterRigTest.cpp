@@ -44,7 +44,9 @@ TEST(CharacterRig, EachKindHasItsOwnPartsAndEveryModelExists) {
   guard.GetComponentsInChildren(renderers);
   hostage.GetComponentsInChildren(renderers);
   for (auto* r : renderers) {
-    if (!r->model().empty()) EXPECT_TRUE(r->mesh()) << r->model();
+    if (!r->model().empty()) {
+      EXPECT_TRUE(r->mesh()) << r->model();
+    }
   }
   f.Frames(1);
   EXPECT_EQ(capture.errors(), 0);
