@@ -10,7 +10,9 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/camera/VirtualCamera.hpp"
 #include "engine/render/RenderView.hpp"
+#include "engine/render/Renderer.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -111,6 +113,33 @@ TEST(Frustum, TransformedBoundsHoldTheTurnedAndScaledBox) {
   EXPECT_NEAR(c.y, 0.5f, 1e-5);
   EXPECT_NEAR(h.x, 0.5f, 1e-5);  // the short side now along x
   EXPECT_NEAR(h.z, 2, 1e-5);     // the scaled long side along z
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderView, TheSceneIsSeenThroughItsLiveVirtualCameraElseItsMainCamera) {
+  hexcape::testing::SceneFixture f;
+  auto& plain = f.scene().CreateObject("Camera");
+  plain.transform().SetPosition({1, 2, 3});
+  plain.AddComponent<engine::Camera>().fieldOfView = 50;
+  f.Frames(1);
+  EXPECT_EQ(engine::SceneView(f.scene()).position, Vec3(1, 2, 3));
+  EXPECT_EQ(engine::SceneView(f.scene()).fieldOfView, 50);
+
+  auto& virtualCamera = f.scene().CreateObject("Virtual");
+  virtualCamera.transform().SetPosition({-4, 9, -7});
+  virtualCamera.AddComponent<engine::VirtualCamera>().fieldOfView = 35;
+  f.Frames(1);
+  EXPECT_EQ(engine::SceneView(f.scene()).position, Vec3(-4, 9, -7)) << "the brain's view wins";
+  EXPECT_EQ(engine::SceneView(f.scene()).fieldOfView, 35);
+
+  virtualCamera.SetActive(false);
+  plain.SetActive(false);
+  f.Frames(1);
+  const engine::RenderView fallback = engine::SceneView(f.scene());
+  EXPECT_GT(fallback.position.y, 0) << "a default view from above";
 }
 
 }  // namespace
