@@ -7,6 +7,7 @@
 // again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,7 @@ class Event {
   Event& operator=(const Event&) = delete;
 
   [[nodiscard]] Subscription Subscribe(Handler handler) {
+    if (!handler) handler = [](Args...) {};
     const std::uint64_t id = state_->nextId++;
     state_->slots.push_back({id, std::move(handler)});
     return Subscription(state_, id);
@@ -74,24 +76,27 @@ class Event {
     const std::size_t n = s->slots.size();
     ++s->raising;
     for (std::size_t i = 0; i < n; ++i) {
-      if (s->slots[i].id != 0) {
+      if (s->slots[i].fn) {
         Handler h = s->slots[i].fn;  // the slot may move while h runs
         h(args...);
       }
     }
-    if (--s->raising == 0) s->Compact();
+    if (--s->raising == 0 && s->dead * 2 > s->slots.size()) s->Compact();
   }
   void operator()(Args... args) const { Invoke(args...); }
 
   // Subscribers still connected.
   std::size_t subscriberCount() const {
-    std::size_t n = 0;
-    for (const Slot& slot : state_->slots) n += slot.id != 0;
-    return n;
+    return state_->slots.size() - state_->dead;
   }
   // Drops every subscriber.
   void Clear() {
-    for (Slot& slot : state_->slots) slot.id = 0;
+    for (Slot& slot : state_->slots) {
+      if (slot.fn) {
+        slot.fn = nullptr;
+        ++state_->dead;
+      }
+    }
     if (state_->raising == 0) state_->Compact();
   }
 
@@ -101,20 +106,25 @@ class Event {
     Handler fn;
   };
   struct State final : detail::EventStateBase {
-    std::vector<Slot> slots;
+    std::vector<Slot> slots;  // ordered by id, so a removal can bisect
     std::uint64_t nextId = 1;
     int raising = 0;
+    std::size_t dead = 0;
     void Remove(std::uint64_t id) override {
-      for (Slot& slot : slots) {
-        if (slot.id == id) {
-          slot.id = 0;
-          slot.fn = nullptr;
-        }
-      }
-      if (raising == 0) Compact();
+      auto it = std::lower_bound(slots.begin(), slots.end(), id,
+                                 [](const Slot& s, std::uint64_t v) { return s.id < v; });
+      // Slots already cleared keep their old id, so the order holds.
+      if (it == slots.end() || it->id != id || !it->fn) return;
+      it->fn = nullptr;
+      ++dead;
+      // Compacting only once half the slots are dead keeps removal
+      // amortised O(log n) when many subscribers leave at once.
+      if (raising == 0 && dead * 2 > slots.size()) Compact();
     }
     void Compact() {
-      std::erase_if(slots, [](const Slot& s) { return s.id == 0; });
+      if (dead == 0) return;
+      std::erase_if(slots, [](const Slot& s) { return !s.fn; });
+      dead = 0;
     }
   };
   std::shared_ptr<State> state_;

@@ -41,8 +41,8 @@ bool ParseMazeSize(const std::string& text, int& rows, int& columns, std::string
     error = "--size needs at least 2 rows and 2 columns, got '" + text + "'";
     return false;
   }
-  if (rows > 1000 || columns > 1000) {
-    error = "--size allows at most 1000 rows and 1000 columns, got '" + text + "'";
+  if (rows > 200 || columns > 200) {
+    error = "--size allows at most 200 rows and 200 columns, got '" + text + "'";
     return false;
   }
   return true;

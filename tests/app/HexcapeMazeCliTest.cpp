@@ -62,7 +62,7 @@ TEST(HexcapeMazeCli, WritesAnSvgPictureToAFile) {
 }
 
 TEST(HexcapeMazeCli, InvalidSizesGetOneErrorLineAndExitCodeTwo) {
-  for (const char* size : {"1,5", "5,1", "2.5,4", "4,x", "4", "-3,4", "", "4,9,2"}) {
+  for (const char* size : {"1,5", "5,1", "2.5,4", "4,x", "4", "-3,4", "", "4,9,2", "201,5", "99999999999,4"}) {
     const auto r = RunTool("hexcape-maze", {"--size", size});
     EXPECT_EQ(r.exitCode, 2) << size;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << size << ": " << r.err;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,27 @@ TEST(Event, HandlersMayUnsubscribeAnyoneAndSubscribeWhileRaised) {
   e.Invoke();
   EXPECT_EQ(log, "131L");
   EXPECT_EQ(e.subscriberCount(), 2u);
+}
+
+TEST(Event, HandlersKeepTheirOrderWhateverOrderOthersLeaveIn) {
+  Event<> e;
+  std::vector<int> order;
+  std::vector<Subscription> subs;
+  for (int i = 0; i < 100; ++i) subs.push_back(e.Subscribe([&order, i] { order.push_back(i); }));
+  std::vector<int> expected;
+  for (int i = 99; i >= 0; --i) {
+    if (i % 3 == 0) subs[i].Reset();
+  }
+  subs[50].Reset();
+  subs[50].Reset();  // twice is harmless
+  for (int i = 0; i < 100; ++i) {
+    if (i % 3 != 0 && i != 50) expected.push_back(i);
+  }
+  e.Invoke();
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(e.subscriberCount(), expected.size());
+  subs.clear();
+  EXPECT_EQ(e.subscriberCount(), 0u);
 }
 
 TEST(Event, SubscriptionOutlivingItsEventIsHarmless) {
