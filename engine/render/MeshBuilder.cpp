@@ -37,6 +37,7 @@ MeshBuilder& MeshBuilder::AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
   Vec3 n = glm::cross(b - a, c - a);
   const float len = glm::length(n);
   n = len > 0 ? n / len : vec3::up;
+  if (skipDown_ && n.y < -0.999f) return *this;
   const auto base = static_cast<std::uint32_t>(data_.positions.size());
   for (const Vec3& p : {a, b, c}) {
     data_.positions.push_back(p);

@@ -23,6 +23,12 @@ class MeshBuilder {
   // Applies `m` to every primitive added after this call (until changed).
   MeshBuilder& SetTransform(const Mat4& m);
   MeshBuilder& ResetTransform() { return SetTransform(Mat4(1.0f)); }
+  // Drops faces that look straight down (after the transform): models that
+  // stand on the ground and stay upright never show them.
+  MeshBuilder& SkipDownwardFaces(bool skip = true) {
+    skipDown_ = skip;
+    return *this;
+  }
 
   // Axis-aligned box with centre and full size.
   MeshBuilder& AddBox(Vec3 center, Vec3 size);
@@ -48,6 +54,7 @@ class MeshBuilder {
   MeshData data_;
   Mat4 xform_{1.0f};
   Mat4 normalXform_{1.0f};
+  bool skipDown_ = false;
 };
 
 }  // namespace engine

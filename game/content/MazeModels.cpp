@@ -28,21 +28,31 @@ void BevelBox(MeshBuilder& b, Vec3 center, Vec3 size, float bevel) {
            Vec3(size.x - 2 * bevel, bevel, size.z - 2 * bevel));
 }
 
+// A flat hexagon lying at height y (its top face only).
+void FlatHex(MeshBuilder& b, Vec3 c, float radius, float y, float startAngle) {
+  for (int i = 0; i < 6; ++i) {
+    const float a0 = (startAngle + 60.0f * float(i)) * engine::kDeg2Rad;
+    const float a1 = (startAngle + 60.0f * float(i + 1)) * engine::kDeg2Rad;
+    b.AddTriangle(c + Vec3(0, y, 0), c + Vec3(std::sin(a0) * radius, y, std::cos(a0) * radius),
+                  c + Vec3(std::sin(a1) * radius, y, std::cos(a1) * radius));
+  }
+}
+
 MeshData HexFloor(const MazeSettings& s) {
   const float r = Corner(kRoomWidth);
   MeshBuilder b("HexFloor");
+  b.SkipDownwardFaces();
   b.BeginSlot();  // 0: base, a plinth under the walls with a chamfered rim, and a centre inlay
   b.AddPrism(Vec3(0), 6, r, -s.floorThickness, -0.06f, 0);
   b.AddFrustum(Vec3(0, -0.06f, 0), r, r * 0.94f, 0.04f, 6);
-  b.AddPrism(Vec3(0), 6, r * 0.2f, 0.0f, 0.01f, 30);
+  FlatHex(b, Vec3(0), r * 0.2f, 0.01f, 30);
   b.BeginSlot();  // 1: surface, an inset slab with a ring of flagstones
   b.AddPrism(Vec3(0), 6, r * 0.93f, -0.03f, 0.0f, 0);
-  b.AddPrism(Vec3(0), 6, r * 0.42f, 0.0f, 0.008f, 30);
+  FlatHex(b, Vec3(0), r * 0.42f, 0.008f, 30);
   for (int k = 0; k < 6; ++k) {
     // Six flagstones around the inlay.
     const float a = (30.0f + 60.0f * float(k)) * engine::kDeg2Rad;
-    const Vec3 c(std::sin(a) * r * 0.66f, 0, std::cos(a) * r * 0.66f);
-    b.AddPrism(c, 6, r * 0.17f, 0.0f, 0.005f, 0);
+    FlatHex(b, Vec3(std::sin(a) * r * 0.66f, 0, std::cos(a) * r * 0.66f), r * 0.17f, 0.005f, 0);
   }
   return b.Build();
 }
@@ -71,6 +81,7 @@ MeshData PlainWall(const MazeSettings& s) {
   // Slightly longer than the edge so that neighbouring walls close their corners.
   const float half = 0.5f * (s.wallLength + s.wallThickness * 0.577f);
   MeshBuilder b("PlainWall");
+  b.SkipDownwardFaces();
   WallBlock(b, -half, half, s);
   return b.Build();
 }
@@ -80,9 +91,10 @@ MeshData DoorFrame(const MazeSettings& s) {
   const float g = 0.5f * s.doorGap;
   const float t = s.wallThickness, hgt = s.wallHeight;
   MeshBuilder b("DoorFrame");
-  // Two posts, each its own three slots; slots are merged by index order.
+  b.SkipDownwardFaces();
+  // Doors are the most repeated model of a level: plain boxes keep them cheap.
   b.BeginSlot();  // 0: top, one cap over both posts and the lintel
-  BevelBox(b, Vec3(0, hgt - 0.035f, 0), Vec3(2 * half + 0.02f, 0.07f, t + 0.05f), 0.025f);
+  b.AddBox(Vec3(0, hgt - 0.035f, 0), Vec3(2 * half + 0.02f, 0.07f, t + 0.05f));
   b.BeginSlot();  // 1: main, two posts and a thin lintel carrying the lamp
   b.AddBox(Vec3(-0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0),
            Vec3(half - g, hgt - 0.19f, t + 0.02f));
@@ -90,8 +102,8 @@ MeshData DoorFrame(const MazeSettings& s) {
            Vec3(half - g, hgt - 0.19f, t + 0.02f));
   b.AddBox(Vec3(0, hgt - 0.11f, 0), Vec3(2 * g, 0.08f, t * 0.7f));
   b.BeginSlot();  // 2: base, and the threshold across the gap
-  BevelBox(b, Vec3(-0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f), 0.02f);
-  BevelBox(b, Vec3(0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f), 0.02f);
+  b.AddBox(Vec3(-0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f));
+  b.AddBox(Vec3(0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f));
   b.AddBox(Vec3(0, 0.008f, 0), Vec3(2 * g, 0.016f, t + 0.06f));
   return b.Build();
 }
@@ -100,33 +112,26 @@ MeshData DoorFrame(const MazeSettings& s) {
 MeshData DoorLeaf(const MazeSettings& s, float dir, const char* name) {
   const float wdt = 0.5f * s.doorGap - 0.02f, th = s.doorLeafThickness, hgt = s.wallHeight * 0.72f;
   MeshBuilder b(name);
+  b.SkipDownwardFaces();
   const float cx = dir * (0.5f * wdt + 0.01f);
   b.AddBox(Vec3(cx, 0.06f + 0.5f * hgt, 0), Vec3(wdt, hgt, th));
-  // Planks: two vertical battens on each face.
-  for (float f : {0.28f, 0.72f}) {
-    const float x = dir * (0.01f + wdt * f);
-    b.AddBox(Vec3(x, 0.06f + 0.5f * hgt, 0), Vec3(0.035f, hgt * 0.94f, th + 0.02f));
-  }
-  b.AddFrustum(Vec3(dir * 0.015f, 0.06f, 0), 0.025f, 0.025f, hgt, 6);  // hinge pin
   return b.Build();
 }
 
 MeshData DoorBar(const MazeSettings& s, float dir, const char* name) {
   const float wdt = 0.5f * s.doorGap - 0.02f, th = s.doorLeafThickness, hgt = s.wallHeight * 0.72f;
   MeshBuilder b(name);
+  b.SkipDownwardFaces();
   const float cx = dir * (0.5f * wdt + 0.01f);
-  b.AddBox(Vec3(cx, 0.06f + hgt * 0.55f, 0), Vec3(wdt * 0.95f, 0.05f, th + 0.05f));
-  b.AddBox(Vec3(cx, 0.06f + hgt * 0.2f, 0), Vec3(wdt * 0.95f, 0.04f, th + 0.04f));
-  // Handle near the meeting edge.
-  b.AddBox(Vec3(dir * (wdt - 0.04f), 0.06f + hgt * 0.45f, 0), Vec3(0.03f, 0.1f, th + 0.09f));
+  b.AddBox(Vec3(cx, 0.06f + hgt * 0.55f, 0), Vec3(wdt * 0.95f, 0.06f, th + 0.05f));
   return b.Build();
 }
 
 MeshData AlarmLamp() {
   MeshBuilder b("AlarmLamp");
-  b.AddBox(Vec3(0, 0.015f, 0), Vec3(0.12f, 0.03f, 0.12f));
-  b.AddFrustum(Vec3(0, 0.03f, 0), 0.05f, 0.04f, 0.06f, 8);
-  b.AddSphere(Vec3(0, 0.09f, 0), 0.045f, 1);
+  b.SkipDownwardFaces();
+  b.AddFrustum(Vec3(0, 0.0f, 0), 0.06f, 0.045f, 0.07f, 6);
+  b.AddFrustum(Vec3(0, 0.07f, 0), 0.045f, 0.0f, 0.07f, 6);  // the glass dome
   return b.Build();
 }
 

@@ -57,4 +57,14 @@ TEST(MeshBuilder, SlotsSplitTheIndicesAndTransformsApply) {
   EXPECT_FLOAT_EQ(m.boundsMin.x, -0.5f);
 }
 
+TEST(MeshBuilder, DownwardFacesCanBeLeftOut) {
+  MeshBuilder full("full"), open("open");
+  full.AddBox({0, 0, 0}, {1, 1, 1}).AddPrism({0, 0, 0}, 6, 1, 0, 1);
+  open.SkipDownwardFaces().AddBox({0, 0, 0}, {1, 1, 1}).AddPrism({0, 0, 0}, 6, 1, 0, 1);
+  const MeshData a = full.Build(), b = open.Build();
+  EXPECT_EQ(a.indices.size() / 3, 12u + 24u);
+  EXPECT_EQ(b.indices.size() / 3, 10u + 18u);
+  for (const Vec3& n : b.normals) EXPECT_GT(n.y, -0.999f);
+}
+
 }  // namespace
