@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/CommandLine.hpp"
 #include "game/content/MazeTool.hpp"
 
 int main(int argc, char** argv) {
@@ -19,18 +20,7 @@ int main(int argc, char** argv) {
   app.add_option("--format", options.format, "json (default) or svg")
       ->check(CLI::IsMember({"json", "svg"}));
   app.add_option("--out", options.out, "Output file (default: standard output)");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr,
-                 "hexcape-maze: %s (usage: hexcape-maze [--size X,Y] [--erase-chance P] [--seed S] "
-                 "[--format json|svg] [--out FILE])\n",
-                 e.what());
-    return 2;
-  }
+  if (auto exit = ParseCommandLine(app, argc, argv, "hexcape-maze", "hexcape-maze [--size X,Y] [--erase-chance P] [--seed S] [--format json|svg] [--out FILE]")) return *exit;
   std::string error;
   if (!game::ParseMazeSize(size, options.rows, options.columns, error)) {
     std::fprintf(stderr, "hexcape-maze: %s\n", error.c_str());

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/CommandLine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "game/session/MemorySystem.hpp"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: hexcape-save print FILE | hexcape-save write FILE";
+constexpr const char* kUsage = "hexcape-save print FILE | hexcape-save write FILE";
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "hexcape-save: %s\n", line.c_str());
@@ -65,14 +66,6 @@ int main(int argc, char** argv) {
   print->add_option("FILE", file, "Save file")->required();
   auto* write = app.add_subcommand("write", "Save the JSON record read on standard input to FILE");
   write->add_option("FILE", file, "Save file")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "hexcape-save: %s (%s)\n", e.what(), kUsage);
-    return 2;
-  }
+  if (auto exit = ParseCommandLine(app, argc, argv, "hexcape-save", kUsage)) return *exit;
   return print->parsed() ? Print(file) : Write(file);
 }

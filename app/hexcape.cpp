@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/CommandLine.hpp"
 #include "game/content/Launcher.hpp"
 
 int main(int argc, char** argv) {
@@ -24,18 +25,7 @@ int main(int argc, char** argv) {
   app.add_option("--after", options.after, "Seconds of game time before the screenshot")
       ->check(CLI::Range(0.0f, 600.0f))
       ->needs(shot);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr,
-                 "hexcape: %s (usage: hexcape [--headless] [--scene game|maze|models] [--width W] [--height H] "
-                 "[--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--seed S] [--data-dir DIR]; --help)\n",
-                 e.what());
-    return 2;
-  }
+  if (auto exit = ParseCommandLine(app, argc, argv, "hexcape", "hexcape [--headless] [--scene game|maze|models] [--width W] [--height H] [--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--seed S] [--data-dir DIR]; --help")) return *exit;
   if (*seedOption) options.seed = seed;
   return game::Launch(options);
 }
