@@ -53,6 +53,7 @@ struct PhysicsBody {
   bool dirty = false;
   bool retired = false;
   bool listenersKnown = false;
+  bool pending = false;  // enabled, waiting for its tree (see Impl::Flush)
   std::uint64_t componentPrint = 0;  // the object's component list when listeners were taken
   std::vector<Component*> listeners;  // the object's components other than colliders
 
@@ -74,6 +75,7 @@ struct PhysicsBody {
   int tree = -1;
   int movedSteps = 0;
   std::size_t index = 0;  // in Impl::bodies
+  std::size_t pendingIndex = 0;  // in Impl::pending
 
   btCollisionObject co;
   std::unique_ptr<btCollisionShape> shape;
@@ -322,6 +324,10 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<PhysicsBody>> retired;
   std::vector<PhysicsBody*> dirty;
   std::vector<PhysicsBody*> fresh;  // enabled since the last step
+  std::vector<PhysicsBody*> pending;  // enabled, not yet in a tree
+  std::vector<PhysicsBody*> flushScratch[kTreeCount];
+  std::vector<btDbvtNode*> leafScratch;
+  std::vector<btDbvtNode*> nodeScratch;
   // Per serial: kDirty, kRetired. Lets the pair merge skip untouched bodies.
   static constexpr std::uint8_t kDirty = 1, kRetired = 2;
   std::vector<std::uint8_t> serialFlags{0};
@@ -359,6 +365,13 @@ struct PhysicsWorld::Impl {
   }
 
   void RemoveFromTree(PhysicsBody& b) {
+    if (b.pending) {
+      PhysicsBody* last = pending.back();
+      pending[b.pendingIndex] = last;
+      last->pendingIndex = b.pendingIndex;
+      pending.pop_back();
+      b.pending = false;
+    }
     if (b.tree < 0) return;
     Tree& t = trees[b.tree];
     t.world->removeCollisionObject(&b.co);
@@ -377,18 +390,101 @@ struct PhysicsWorld::Impl {
   }
 
   void Retree(PhysicsBody& b) {
-    if (b.tree == TreeFor(b)) return;
+    if (b.pending || b.tree == TreeFor(b)) return;  // a pending body takes its tree when flushed
     RemoveFromTree(b);
     AddToTree(b);
   }
 
+  // Colliders enabled between two tree uses wait in `pending`; a batch goes
+  // into its tree leaf by leaf if small, else the tree is rebuilt top-down
+  // with the batch in O(n log n) (a level's start adds tens of thousands).
+  void Flush() {
+    if (pending.empty()) return;
+    for (PhysicsBody* b : pending) {
+      b->pending = false;
+      flushScratch[TreeFor(*b)].push_back(b);
+    }
+    pending.clear();
+    for (int i = 0; i < kTreeCount; ++i) {
+      std::vector<PhysicsBody*>& batch = flushScratch[i];
+      if (batch.empty()) continue;
+      Tree& t = trees[i];
+      if (batch.size() < kBulkBatch) {
+        for (PhysicsBody* b : batch) AddToTree(*b);
+      } else {
+        btDbvt& set = t.broadphase.m_sets[0];
+        btDbvtNode* root = set.m_root;
+        nodeScratch.clear();
+        for (PhysicsBody* b : batch) {
+          set.m_root = nullptr;  // each leaf lands as a lone root: no descent
+          AddToTree(*b);
+          nodeScratch.push_back(set.m_root);
+        }
+        set.m_root = root;
+        Rebuild(set, nodeScratch);
+        t.insertsSinceOptimize = 0;
+      }
+      batch.clear();
+    }
+  }
+
+  static constexpr std::size_t kBulkBatch = 64;
+
+  // Rebuilds `set` top-down over its leaves and `extra` (leaves not linked
+  // yet): median split on the longest axis of the leaf centres.
+  void Rebuild(btDbvt& set, const std::vector<btDbvtNode*>& extra) {
+    leafScratch.clear();
+    if (set.m_root) {
+      nodeStack.resize(0);
+      nodeStack.push_back(set.m_root);
+      while (nodeStack.size() > 0) {
+        btDbvtNode* n = const_cast<btDbvtNode*>(nodeStack[nodeStack.size() - 1]);
+        nodeStack.pop_back();
+        if (n->isleaf()) {
+          leafScratch.push_back(n);
+        } else {
+          nodeStack.push_back(n->childs[0]);
+          nodeStack.push_back(n->childs[1]);
+          btAlignedFree(n);  // Bullet's own node allocation
+        }
+      }
+    }
+    leafScratch.insert(leafScratch.end(), extra.begin(), extra.end());
+    set.m_root = leafScratch.empty() ? nullptr : Build(leafScratch.data(), leafScratch.size(), nullptr);
+  }
+
+  static btDbvtNode* Build(btDbvtNode** leaves, std::size_t n, btDbvtNode* parent) {
+    if (n == 1) {
+      leaves[0]->parent = parent;
+      return leaves[0];
+    }
+    btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
+    for (std::size_t i = 0; i < n; ++i) {
+      const btVector3 c = leaves[i]->volume.Center();
+      mn.setMin(c);
+      mx.setMax(c);
+    }
+    const int axis = (mx - mn).maxAxis();
+    const std::size_t mid = n / 2;
+    std::nth_element(leaves, leaves + mid, leaves + n, [axis](const btDbvtNode* a, const btDbvtNode* b) {
+      return a->volume.Center()[axis] < b->volume.Center()[axis];
+    });
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    node->parent = parent;
+    node->childs[0] = Build(leaves, mid, node);
+    node->childs[1] = Build(leaves + mid, n - mid, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+  }
+
   // Rebuilds static trees that took many insertions since their last build.
   void OptimizeTrees() {
+    Flush();
     for (int i : {int(kSolidStatic), int(kTriggerStatic)}) {
       Tree& t = trees[i];
       if (t.insertsSinceOptimize < 64 || t.insertsSinceOptimize * 10 < t.size) continue;
-      t.broadphase.m_sets[0].optimizeTopDown();
-      t.broadphase.m_sets[1].optimizeTopDown();
+      Rebuild(t.broadphase.m_sets[0], {});
+      t.broadphase.m_sets[1].optimizeTopDown(8);
       t.insertsSinceOptimize = 0;
     }
   }
@@ -522,7 +618,9 @@ struct PhysicsWorld::Impl {
     BuildShape(b);
     b.version = b.transform->worldVersion();
     UpdatePose(b);
-    AddToTree(b);
+    b.pending = true;
+    b.pendingIndex = pending.size();
+    pending.push_back(&b);
     b.index = bodies.size();
     bodies.push_back(std::move(owned));
     watch.push_back({b.transform, b.object, b.version, b.layer});
@@ -1205,6 +1303,7 @@ struct PhysicsWorld::Impl {
       Log::Error("CharacterController on '{}': Move by a displacement that is not finite", self.object->name());
       return CollisionFlags::None;
     }
+    Flush();
     Transform& transform = cc.transform();
     if (transform.worldVersion() != self.version) {
       self.version = transform.worldVersion();
