@@ -900,11 +900,64 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // The new overlaps of a pair of bodies met by a tree-against-tree walk:
+  // the same tests, and the same side's view, as FindPairs.
+  void TestPair(PhysicsBody& a, PhysicsBody& b) {
+    if (!a.dirty && !b.dirty) return;
+    if (&a == &b || a.object == b.object || (!a.trigger && !b.trigger)) return;
+    // FindPairs meets a pair from its dirty side, the lower serial if both.
+    PhysicsBody* self = &a;
+    PhysicsBody* other = &b;
+    if (!a.dirty || (b.dirty && b.serial < a.serial)) std::swap(self, other);
+    if (!TestAabbAgainstAabb2(self->aabbMin, self->aabbMax, other->aabbMin, other->aabbMax)) return;
+    if (Ignored(self->layer, other->layer)) return;
+    if (!Overlap(*self, *other)) return;
+    PhysicsBody* lo = self->serial < other->serial ? self : other;
+    PhysicsBody* hi = lo == self ? other : self;
+    found.push_back({Key(*lo, *hi), lo, hi});
+  }
+
+  // Every new overlap when most bodies are dirty (a level's start): the
+  // trees walked against each other instead of one query per body.
+  void FindAllPairs() {
+    struct Collector : btDbvt::ICollide {
+      Impl* impl;
+      void Process(const btDbvtNode* x, const btDbvtNode* y) override {
+        PhysicsBody* a = BodyOf(static_cast<btBroadphaseProxy*>(x->data));
+        PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(y->data));
+        if (a && b) impl->TestPair(*a, *b);
+      }
+    } collector;
+    collector.impl = this;
+    // Pairs of trees holding at least one trigger side.
+    static constexpr int kTreePairs[][2] = {{kTriggerStatic, kTriggerStatic}, {kTriggerStatic, kTriggerMoving},
+                                            {kTriggerStatic, kSolidStatic},   {kTriggerStatic, kSolidMoving},
+                                            {kTriggerMoving, kTriggerMoving}, {kTriggerMoving, kSolidStatic},
+                                            {kTriggerMoving, kSolidMoving}};
+    for (const auto& tp : kTreePairs) {
+      Tree& ta = trees[tp[0]];
+      Tree& tb = trees[tp[1]];
+      if (ta.size == 0 || tb.size == 0) continue;
+      for (int sa = 0; sa < 2; ++sa) {
+        // Within one tree, each pair of sets once.
+        for (int sb = tp[0] == tp[1] ? sa : 0; sb < 2; ++sb) {
+          const btDbvtNode* ra = ta.broadphase.m_sets[sa].m_root;
+          const btDbvtNode* rb = tb.broadphase.m_sets[sb].m_root;
+          if (ra && rb) ta.broadphase.m_sets[sa].collideTTpersistentStack(ra, rb, collector);
+        }
+      }
+    }
+  }
+
   void UpdatePairs() {
     for (auto& r : reports) r.clear();
     found.clear();
-    for (PhysicsBody* b : dirty) {
-      if (!b->retired) FindPairs(*b);
+    if (dirty.size() >= 256 && dirty.size() * 4 >= bodies.size()) {
+      FindAllPairs();
+    } else {
+      for (PhysicsBody* b : dirty) {
+        if (!b->retired) FindPairs(*b);
+      }
     }
     std::sort(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     merged.clear();
@@ -1010,8 +1063,9 @@ struct PhysicsWorld::Impl {
 
   void Step() {
     ++stepCount;
-    OptimizeTrees();
+    // Sync first: bodies still waiting for their tree move without tree updates.
     Sync();
+    OptimizeTrees();
     if (Physics::layerTableVersion() != tableVersion) {
       tableVersion = Physics::layerTableVersion();
       for (auto& b : bodies) MarkDirty(*b);
