@@ -108,6 +108,17 @@ PhysicsBody* BodyOf(const btBroadphaseProxy* proxy) {
 
 bool Ignored(int a, int b) { return Physics::GetIgnoreLayerCollision(a, b); }
 
+// Whether some layer of `a` may pair with some layer of `b` (bit sets).
+bool AnyPairable(std::uint32_t a, std::uint32_t b) {
+  for (int i = 0; i < 32; ++i) {
+    if (!((a >> i) & 1u)) continue;
+    for (int j = 0; j < 32; ++j) {
+      if (((b >> j) & 1u) && !Ignored(i, j)) return true;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- geometry
 
 btVector3 ClosestOnSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
@@ -450,25 +461,40 @@ struct PhysicsWorld::Impl {
       }
     }
     leafScratch.insert(leafScratch.end(), extra.begin(), extra.end());
-    set.m_root = leafScratch.empty() ? nullptr : Build(leafScratch.data(), leafScratch.size(), nullptr);
+    buildScratch.clear();
+    for (btDbvtNode* leaf : leafScratch) {
+      const btVector3 c = leaf->volume.Center();
+      buildScratch.push_back({{c.x(), c.y(), c.z()}, leaf});
+    }
+    set.m_root = buildScratch.empty() ? nullptr : Build(buildScratch.data(), buildScratch.size(), nullptr);
   }
 
-  static btDbvtNode* Build(btDbvtNode** leaves, std::size_t n, btDbvtNode* parent) {
+  struct BuildLeaf {
+    float centre[3];
+    btDbvtNode* node;
+  };
+  std::vector<BuildLeaf> buildScratch;
+
+  static btDbvtNode* Build(BuildLeaf* leaves, std::size_t n, btDbvtNode* parent) {
     if (n == 1) {
-      leaves[0]->parent = parent;
-      return leaves[0];
+      leaves[0].node->parent = parent;
+      return leaves[0].node;
     }
-    btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
+    float mn[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    float mx[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
     for (std::size_t i = 0; i < n; ++i) {
-      const btVector3 c = leaves[i]->volume.Center();
-      mn.setMin(c);
-      mx.setMax(c);
+      for (int k = 0; k < 3; ++k) {
+        mn[k] = std::min(mn[k], leaves[i].centre[k]);
+        mx[k] = std::max(mx[k], leaves[i].centre[k]);
+      }
     }
-    const int axis = (mx - mn).maxAxis();
+    int axis = 0;
+    for (int k = 1; k < 3; ++k) {
+      if (mx[k] - mn[k] > mx[axis] - mn[axis]) axis = k;
+    }
     const std::size_t mid = n / 2;
-    std::nth_element(leaves, leaves + mid, leaves + n, [axis](const btDbvtNode* a, const btDbvtNode* b) {
-      return a->volume.Center()[axis] < b->volume.Center()[axis];
-    });
+    std::nth_element(leaves, leaves + mid, leaves + n,
+                     [axis](const BuildLeaf& a, const BuildLeaf& b) { return a.centre[axis] < b.centre[axis]; });
     auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
     node->parent = parent;
     node->childs[0] = Build(leaves, mid, node);
@@ -894,6 +920,7 @@ struct PhysicsWorld::Impl {
     for (int i = b.trigger ? 0 : int(kTriggerStatic); i < kTreeCount; ++i) {
       Tree& t = trees[i];
       if (t.size == 0) continue;
+      if (!IsMovingTree(i) && !AnyPairable(1u << b.layer, t.layers)) continue;
       for (btDbvt& set : t.broadphase.m_sets) {
         if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
       }
@@ -938,6 +965,9 @@ struct PhysicsWorld::Impl {
       Tree& ta = trees[tp[0]];
       Tree& tb = trees[tp[1]];
       if (ta.size == 0 || tb.size == 0) continue;
+      // Static trees keep their layer counts; moving bodies may have changed
+      // layer since the sync, so their trees are always walked.
+      if (!IsMovingTree(tp[0]) && !IsMovingTree(tp[1]) && !AnyPairable(ta.layers, tb.layers)) continue;
       for (int sa = 0; sa < 2; ++sa) {
         // Within one tree, each pair of sets once.
         for (int sb = tp[0] == tp[1] ? sa : 0; sb < 2; ++sb) {
