@@ -442,7 +442,7 @@ struct PhysicsWorld::Impl {
   static constexpr std::size_t kBulkBatch = 64;
 
   // Rebuilds `set` top-down over its leaves and `extra` (leaves not linked
-  // yet): median split on the longest axis of the leaf centres.
+  // yet), splitting on the longest axis of the leaf centres.
   void Rebuild(btDbvt& set, const std::vector<btDbvtNode*>& extra) {
     leafScratch.clear();
     if (set.m_root) {
@@ -475,7 +475,11 @@ struct PhysicsWorld::Impl {
   };
   std::vector<BuildLeaf> buildScratch;
 
-  static btDbvtNode* Build(BuildLeaf* leaves, std::size_t n, btDbvtNode* parent) {
+  // Depth stays under kSahDepth plus log2 of the leaves: below kSahDepth the
+  // splits are medians (the ray walk's stack is bounded).
+  static constexpr int kSahDepth = 40;
+
+  static btDbvtNode* Build(BuildLeaf* leaves, std::size_t n, btDbvtNode* parent, int depth = 0) {
     if (n == 1) {
       leaves[0].node->parent = parent;
       return leaves[0].node;
@@ -492,13 +496,69 @@ struct PhysicsWorld::Impl {
     for (int k = 1; k < 3; ++k) {
       if (mx[k] - mn[k] > mx[axis] - mn[axis]) axis = k;
     }
-    const std::size_t mid = n / 2;
-    std::nth_element(leaves, leaves + mid, leaves + n,
-                     [axis](const BuildLeaf& a, const BuildLeaf& b) { return a.centre[axis] < b.centre[axis]; });
+    std::size_t mid = n / 2;
+    const float extent = mx[axis] - mn[axis];
+    bool split = false;
+    if (n > 4 && extent > 0 && depth < kSahDepth) {
+      // Surface-area heuristic over binned centres: tight boxes for rays.
+      constexpr int kBins = 16;
+      btDbvtVolume box[kBins];
+      std::size_t count[kBins] = {};
+      const float scale = float(kBins) / extent;
+      auto binOf = [&](const BuildLeaf& l) { return std::min(kBins - 1, int((l.centre[axis] - mn[axis]) * scale)); };
+      for (std::size_t i = 0; i < n; ++i) {
+        const int k = binOf(leaves[i]);
+        if (count[k]++ == 0) box[k] = leaves[i].node->volume;
+        else Merge(box[k], leaves[i].node->volume, box[k]);
+      }
+      auto area = [](const btDbvtVolume& v) {
+        const btVector3 e = v.Lengths();
+        return e.x() * e.y() + e.y() * e.z() + e.z() * e.x();
+      };
+      float leftCost[kBins] = {};
+      btDbvtVolume acc;
+      std::size_t accCount = 0;
+      for (int k = 0; k < kBins - 1; ++k) {
+        if (count[k]) {
+          if (accCount == 0) acc = box[k];
+          else Merge(acc, box[k], acc);
+          accCount += count[k];
+        }
+        leftCost[k] = accCount ? area(acc) * float(accCount) : 0;
+      }
+      float best = BT_LARGE_FLOAT;
+      int bestBin = -1;
+      accCount = 0;
+      std::size_t leftCount = n;
+      for (int k = kBins - 1; k > 0; --k) {
+        if (count[k]) {
+          if (accCount == 0) acc = box[k];
+          else Merge(acc, box[k], acc);
+          accCount += count[k];
+        }
+        leftCount -= count[k];
+        if (accCount == 0 || leftCount == 0) continue;
+        const float cost = leftCost[k - 1] + area(acc) * float(accCount);
+        if (cost < best) {
+          best = cost;
+          bestBin = k;
+        }
+      }
+      if (bestBin > 0) {
+        mid = std::size_t(std::partition(leaves, leaves + n, [&](const BuildLeaf& l) { return binOf(l) < bestBin; }) -
+                          leaves);
+        split = mid > 0 && mid < n;
+      }
+    }
+    if (!split) {
+      mid = n / 2;
+      std::nth_element(leaves, leaves + mid, leaves + n,
+                       [axis](const BuildLeaf& a, const BuildLeaf& b) { return a.centre[axis] < b.centre[axis]; });
+    }
     auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
     node->parent = parent;
-    node->childs[0] = Build(leaves, mid, node);
-    node->childs[1] = Build(leaves + mid, n - mid, node);
+    node->childs[0] = Build(leaves, mid, node, depth + 1);
+    node->childs[1] = Build(leaves + mid, n - mid, node, depth + 1);
     Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
     return node;
   }
