@@ -317,6 +317,16 @@ struct PhysicsWorld::Impl {
     bool toB;
   };
 
+  // Bullet's default pools (4,096 manifolds and algorithms, megabytes set up
+  // with every scene) serve a dynamics world; contact tests here need few,
+  // and a pool that runs out falls back to the heap.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+  }
+
   Impl() : dispatcher(&config) {
     for (Tree& t : trees) {
       t.broadphase.m_deferedcollide = true;  // no pair cache to fill
@@ -328,7 +338,7 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) RemoveFromTree(*b);
   }
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher;
   Tree trees[kTreeCount];
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
