@@ -474,13 +474,14 @@ struct PhysicsWorld::Impl {
     buildScratch.clear();
     for (btDbvtNode* leaf : leafScratch) {
       const btVector3 c = leaf->volume.Center();
-      buildScratch.push_back({{c.x(), c.y(), c.z()}, leaf});
+      buildScratch.push_back({{c.x(), c.y(), c.z()}, 0, leaf});
     }
     set.m_root = buildScratch.empty() ? nullptr : Build(buildScratch.data(), buildScratch.size(), nullptr);
   }
 
   struct BuildLeaf {
     float centre[3];
+    int bin;
     btDbvtNode* node;
   };
   std::vector<BuildLeaf> buildScratch;
@@ -488,6 +489,7 @@ struct PhysicsWorld::Impl {
   // Depth stays under kSahDepth plus log2 of the leaves: below kSahDepth the
   // splits are medians (the ray walk's stack is bounded).
   static constexpr int kSahDepth = 40;
+  static constexpr std::size_t kSahLeaves = 4;  // smaller subtrees: medians
 
   static btDbvtNode* Build(BuildLeaf* leaves, std::size_t n, btDbvtNode* parent, int depth = 0) {
     if (n == 1) {
@@ -509,15 +511,14 @@ struct PhysicsWorld::Impl {
     std::size_t mid = n / 2;
     const float extent = mx[axis] - mn[axis];
     bool split = false;
-    if (n > 4 && extent > 0 && depth < kSahDepth) {
+    if (n > kSahLeaves && extent > 0 && depth < kSahDepth) {
       // Surface-area heuristic over binned centres: tight boxes for rays.
       constexpr int kBins = 16;
       btDbvtVolume box[kBins];
       std::size_t count[kBins] = {};
       const float scale = float(kBins) / extent;
-      auto binOf = [&](const BuildLeaf& l) { return std::min(kBins - 1, int((l.centre[axis] - mn[axis]) * scale)); };
       for (std::size_t i = 0; i < n; ++i) {
-        const int k = binOf(leaves[i]);
+        const int k = leaves[i].bin = std::min(kBins - 1, int((leaves[i].centre[axis] - mn[axis]) * scale));
         if (count[k]++ == 0) box[k] = leaves[i].node->volume;
         else Merge(box[k], leaves[i].node->volume, box[k]);
       }
@@ -555,7 +556,7 @@ struct PhysicsWorld::Impl {
         }
       }
       if (bestBin > 0) {
-        mid = std::size_t(std::partition(leaves, leaves + n, [&](const BuildLeaf& l) { return binOf(l) < bestBin; }) -
+        mid = std::size_t(std::partition(leaves, leaves + n, [&](const BuildLeaf& l) { return l.bin < bestBin; }) -
                           leaves);
         split = mid > 0 && mid < n;
       }
