@@ -513,9 +513,10 @@ struct PhysicsWorld::Impl {
     bool split = false;
     if (n > kSahLeaves && extent > 0 && depth < kSahDepth) {
       // Surface-area heuristic over binned centres: tight boxes for rays.
-      constexpr int kBins = 16;
-      btDbvtVolume box[kBins];
-      std::size_t count[kBins] = {};
+      constexpr int kMaxBins = 16;
+      const int kBins = n < 64 ? 8 : kMaxBins;  // small subtrees: coarser bins
+      btDbvtVolume box[kMaxBins];
+      std::size_t count[kMaxBins] = {};
       const float scale = float(kBins) / extent;
       for (std::size_t i = 0; i < n; ++i) {
         const int k = leaves[i].bin = std::min(kBins - 1, int((leaves[i].centre[axis] - mn[axis]) * scale));
@@ -526,7 +527,7 @@ struct PhysicsWorld::Impl {
         const btVector3 e = v.Lengths();
         return e.x() * e.y() + e.y() * e.z() + e.z() * e.x();
       };
-      float leftCost[kBins] = {};
+      float leftCost[kMaxBins] = {};
       btDbvtVolume acc;
       std::size_t accCount = 0;
       for (int k = 0; k < kBins - 1; ++k) {
