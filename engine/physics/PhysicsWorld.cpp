@@ -53,6 +53,7 @@ struct PhysicsBody {
   bool dirty = false;
   bool retired = false;
   bool listenersKnown = false;
+  bool pending = false;  // enabled, waiting for its tree (see Impl::Flush)
   std::uint64_t componentPrint = 0;  // the object's component list when listeners were taken
   std::vector<Component*> listeners;  // the object's components other than colliders
 
@@ -74,6 +75,7 @@ struct PhysicsBody {
   int tree = -1;
   int movedSteps = 0;
   std::size_t index = 0;  // in Impl::bodies
+  std::size_t pendingIndex = 0;  // in Impl::pending
 
   btCollisionObject co;
   std::unique_ptr<btCollisionShape> shape;
@@ -105,6 +107,17 @@ PhysicsBody* BodyOf(const btBroadphaseProxy* proxy) {
 }
 
 bool Ignored(int a, int b) { return Physics::GetIgnoreLayerCollision(a, b); }
+
+// Whether some layer of `a` may pair with some layer of `b` (bit sets).
+bool AnyPairable(std::uint32_t a, std::uint32_t b) {
+  for (int i = 0; i < 32; ++i) {
+    if (!((a >> i) & 1u)) continue;
+    for (int j = 0; j < 32; ++j) {
+      if (((b >> j) & 1u) && !Ignored(i, j)) return true;
+    }
+  }
+  return false;
+}
 
 // ---------------------------------------------------------------- geometry
 
@@ -304,6 +317,16 @@ struct PhysicsWorld::Impl {
     bool toB;
   };
 
+  // Bullet's default pools (4,096 manifolds and algorithms, megabytes set up
+  // with every scene) serve a dynamics world; contact tests here need few,
+  // and a pool that runs out falls back to the heap.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+  }
+
   Impl() : dispatcher(&config) {
     for (Tree& t : trees) {
       t.broadphase.m_deferedcollide = true;  // no pair cache to fill
@@ -315,13 +338,17 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) RemoveFromTree(*b);
   }
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher;
   Tree trees[kTreeCount];
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::vector<std::unique_ptr<PhysicsBody>> retired;
   std::vector<PhysicsBody*> dirty;
   std::vector<PhysicsBody*> fresh;  // enabled since the last step
+  std::vector<PhysicsBody*> pending;  // enabled, not yet in a tree
+  std::vector<PhysicsBody*> flushScratch[kTreeCount];
+  std::vector<btDbvtNode*> leafScratch;
+  std::vector<btDbvtNode*> nodeScratch;
   // Per serial: kDirty, kRetired. Lets the pair merge skip untouched bodies.
   static constexpr std::uint8_t kDirty = 1, kRetired = 2;
   std::vector<std::uint8_t> serialFlags{0};
@@ -359,6 +386,13 @@ struct PhysicsWorld::Impl {
   }
 
   void RemoveFromTree(PhysicsBody& b) {
+    if (b.pending) {
+      PhysicsBody* last = pending.back();
+      pending[b.pendingIndex] = last;
+      last->pendingIndex = b.pendingIndex;
+      pending.pop_back();
+      b.pending = false;
+    }
     if (b.tree < 0) return;
     Tree& t = trees[b.tree];
     t.world->removeCollisionObject(&b.co);
@@ -377,18 +411,178 @@ struct PhysicsWorld::Impl {
   }
 
   void Retree(PhysicsBody& b) {
-    if (b.tree == TreeFor(b)) return;
+    if (b.pending || b.tree == TreeFor(b)) return;  // a pending body takes its tree when flushed
     RemoveFromTree(b);
     AddToTree(b);
   }
 
+  // Colliders enabled between two tree uses wait in `pending`; a batch goes
+  // into its tree leaf by leaf if small, else the tree is rebuilt top-down
+  // with the batch in O(n log n) (a level's start adds tens of thousands).
+  void Flush() {
+    if (pending.empty()) return;
+    for (PhysicsBody* b : pending) {
+      b->pending = false;
+      flushScratch[TreeFor(*b)].push_back(b);
+    }
+    pending.clear();
+    for (int i = 0; i < kTreeCount; ++i) {
+      std::vector<PhysicsBody*>& batch = flushScratch[i];
+      if (batch.empty()) continue;
+      Tree& t = trees[i];
+      if (batch.size() < kBulkBatch) {
+        for (PhysicsBody* b : batch) AddToTree(*b);
+      } else {
+        btDbvt& set = t.broadphase.m_sets[0];
+        btDbvtNode* root = set.m_root;
+        nodeScratch.clear();
+        for (PhysicsBody* b : batch) {
+          set.m_root = nullptr;  // each leaf lands as a lone root: no descent
+          AddToTree(*b);
+          nodeScratch.push_back(set.m_root);
+        }
+        set.m_root = root;
+        Rebuild(set, nodeScratch);
+        t.insertsSinceOptimize = 0;
+      }
+      batch.clear();
+    }
+  }
+
+  static constexpr std::size_t kBulkBatch = 64;
+
+  // Rebuilds `set` top-down over its leaves and `extra` (leaves not linked
+  // yet), splitting on the longest axis of the leaf centres.
+  void Rebuild(btDbvt& set, const std::vector<btDbvtNode*>& extra) {
+    leafScratch.clear();
+    if (set.m_root) {
+      nodeStack.resize(0);
+      nodeStack.push_back(set.m_root);
+      while (nodeStack.size() > 0) {
+        btDbvtNode* n = const_cast<btDbvtNode*>(nodeStack[nodeStack.size() - 1]);
+        nodeStack.pop_back();
+        if (n->isleaf()) {
+          leafScratch.push_back(n);
+        } else {
+          nodeStack.push_back(n->childs[0]);
+          nodeStack.push_back(n->childs[1]);
+          btAlignedFree(n);  // Bullet's own node allocation
+        }
+      }
+    }
+    leafScratch.insert(leafScratch.end(), extra.begin(), extra.end());
+    buildScratch.clear();
+    for (btDbvtNode* leaf : leafScratch) {
+      const btVector3 c = leaf->volume.Center();
+      buildScratch.push_back({{c.x(), c.y(), c.z()}, 0, leaf});
+    }
+    set.m_root = buildScratch.empty() ? nullptr : Build(buildScratch.data(), buildScratch.size(), nullptr);
+  }
+
+  struct BuildLeaf {
+    float centre[3];
+    int bin;
+    btDbvtNode* node;
+  };
+  std::vector<BuildLeaf> buildScratch;
+
+  // Depth stays under kSahDepth plus log2 of the leaves: below kSahDepth the
+  // splits are medians (the ray walk's stack is bounded).
+  static constexpr int kSahDepth = 40;
+  static constexpr std::size_t kSahLeaves = 4;  // smaller subtrees: medians
+
+  static btDbvtNode* Build(BuildLeaf* leaves, std::size_t n, btDbvtNode* parent, int depth = 0) {
+    if (n == 1) {
+      leaves[0].node->parent = parent;
+      return leaves[0].node;
+    }
+    float mn[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    float mx[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    for (std::size_t i = 0; i < n; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        mn[k] = std::min(mn[k], leaves[i].centre[k]);
+        mx[k] = std::max(mx[k], leaves[i].centre[k]);
+      }
+    }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k) {
+      if (mx[k] - mn[k] > mx[axis] - mn[axis]) axis = k;
+    }
+    std::size_t mid = n / 2;
+    const float extent = mx[axis] - mn[axis];
+    bool split = false;
+    if (n > kSahLeaves && extent > 0 && depth < kSahDepth) {
+      // Surface-area heuristic over binned centres: tight boxes for rays.
+      constexpr int kMaxBins = 16;
+      const int kBins = n < 64 ? 8 : kMaxBins;  // small subtrees: coarser bins
+      btDbvtVolume box[kMaxBins];
+      std::size_t count[kMaxBins] = {};
+      const float scale = float(kBins) / extent;
+      for (std::size_t i = 0; i < n; ++i) {
+        const int k = leaves[i].bin = std::min(kBins - 1, int((leaves[i].centre[axis] - mn[axis]) * scale));
+        if (count[k]++ == 0) box[k] = leaves[i].node->volume;
+        else Merge(box[k], leaves[i].node->volume, box[k]);
+      }
+      auto area = [](const btDbvtVolume& v) {
+        const btVector3 e = v.Lengths();
+        return e.x() * e.y() + e.y() * e.z() + e.z() * e.x();
+      };
+      float leftCost[kMaxBins] = {};
+      btDbvtVolume acc;
+      std::size_t accCount = 0;
+      for (int k = 0; k < kBins - 1; ++k) {
+        if (count[k]) {
+          if (accCount == 0) acc = box[k];
+          else Merge(acc, box[k], acc);
+          accCount += count[k];
+        }
+        leftCost[k] = accCount ? area(acc) * float(accCount) : 0;
+      }
+      float best = BT_LARGE_FLOAT;
+      int bestBin = -1;
+      accCount = 0;
+      std::size_t leftCount = n;
+      for (int k = kBins - 1; k > 0; --k) {
+        if (count[k]) {
+          if (accCount == 0) acc = box[k];
+          else Merge(acc, box[k], acc);
+          accCount += count[k];
+        }
+        leftCount -= count[k];
+        if (accCount == 0 || leftCount == 0) continue;
+        const float cost = leftCost[k - 1] + area(acc) * float(accCount);
+        if (cost < best) {
+          best = cost;
+          bestBin = k;
+        }
+      }
+      if (bestBin > 0) {
+        mid = std::size_t(std::partition(leaves, leaves + n, [&](const BuildLeaf& l) { return l.bin < bestBin; }) -
+                          leaves);
+        split = mid > 0 && mid < n;
+      }
+    }
+    if (!split) {
+      mid = n / 2;
+      std::nth_element(leaves, leaves + mid, leaves + n,
+                       [axis](const BuildLeaf& a, const BuildLeaf& b) { return a.centre[axis] < b.centre[axis]; });
+    }
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    node->parent = parent;
+    node->childs[0] = Build(leaves, mid, node, depth + 1);
+    node->childs[1] = Build(leaves + mid, n - mid, node, depth + 1);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+  }
+
   // Rebuilds static trees that took many insertions since their last build.
   void OptimizeTrees() {
+    Flush();
     for (int i : {int(kSolidStatic), int(kTriggerStatic)}) {
       Tree& t = trees[i];
       if (t.insertsSinceOptimize < 64 || t.insertsSinceOptimize * 10 < t.size) continue;
-      t.broadphase.m_sets[0].optimizeTopDown();
-      t.broadphase.m_sets[1].optimizeTopDown();
+      Rebuild(t.broadphase.m_sets[0], {});
+      t.broadphase.m_sets[1].optimizeTopDown(8);
       t.insertsSinceOptimize = 0;
     }
   }
@@ -522,7 +716,9 @@ struct PhysicsWorld::Impl {
     BuildShape(b);
     b.version = b.transform->worldVersion();
     UpdatePose(b);
-    AddToTree(b);
+    b.pending = true;
+    b.pendingIndex = pending.size();
+    pending.push_back(&b);
     b.index = bodies.size();
     bodies.push_back(std::move(owned));
     watch.push_back({b.transform, b.object, b.version, b.layer});
@@ -796,8 +992,61 @@ struct PhysicsWorld::Impl {
     for (int i = b.trigger ? 0 : int(kTriggerStatic); i < kTreeCount; ++i) {
       Tree& t = trees[i];
       if (t.size == 0) continue;
+      if (!IsMovingTree(i) && !AnyPairable(1u << b.layer, t.layers)) continue;
       for (btDbvt& set : t.broadphase.m_sets) {
         if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
+      }
+    }
+  }
+
+  // The new overlaps of a pair of bodies met by a tree-against-tree walk:
+  // the same tests, and the same side's view, as FindPairs.
+  void TestPair(PhysicsBody& a, PhysicsBody& b) {
+    if (!a.dirty && !b.dirty) return;
+    if (&a == &b || a.object == b.object || (!a.trigger && !b.trigger)) return;
+    // FindPairs meets a pair from its dirty side, the lower serial if both.
+    PhysicsBody* self = &a;
+    PhysicsBody* other = &b;
+    if (!a.dirty || (b.dirty && b.serial < a.serial)) std::swap(self, other);
+    if (!TestAabbAgainstAabb2(self->aabbMin, self->aabbMax, other->aabbMin, other->aabbMax)) return;
+    if (Ignored(self->layer, other->layer)) return;
+    if (!Overlap(*self, *other)) return;
+    PhysicsBody* lo = self->serial < other->serial ? self : other;
+    PhysicsBody* hi = lo == self ? other : self;
+    found.push_back({Key(*lo, *hi), lo, hi});
+  }
+
+  // Every new overlap when most bodies are dirty (a level's start): the
+  // trees walked against each other instead of one query per body.
+  void FindAllPairs() {
+    struct Collector : btDbvt::ICollide {
+      Impl* impl;
+      void Process(const btDbvtNode* x, const btDbvtNode* y) override {
+        PhysicsBody* a = BodyOf(static_cast<btBroadphaseProxy*>(x->data));
+        PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(y->data));
+        if (a && b) impl->TestPair(*a, *b);
+      }
+    } collector;
+    collector.impl = this;
+    // Pairs of trees holding at least one trigger side.
+    static constexpr int kTreePairs[][2] = {{kTriggerStatic, kTriggerStatic}, {kTriggerStatic, kTriggerMoving},
+                                            {kTriggerStatic, kSolidStatic},   {kTriggerStatic, kSolidMoving},
+                                            {kTriggerMoving, kTriggerMoving}, {kTriggerMoving, kSolidStatic},
+                                            {kTriggerMoving, kSolidMoving}};
+    for (const auto& tp : kTreePairs) {
+      Tree& ta = trees[tp[0]];
+      Tree& tb = trees[tp[1]];
+      if (ta.size == 0 || tb.size == 0) continue;
+      // Static trees keep their layer counts; moving bodies may have changed
+      // layer since the sync, so their trees are always walked.
+      if (!IsMovingTree(tp[0]) && !IsMovingTree(tp[1]) && !AnyPairable(ta.layers, tb.layers)) continue;
+      for (int sa = 0; sa < 2; ++sa) {
+        // Within one tree, each pair of sets once.
+        for (int sb = tp[0] == tp[1] ? sa : 0; sb < 2; ++sb) {
+          const btDbvtNode* ra = ta.broadphase.m_sets[sa].m_root;
+          const btDbvtNode* rb = tb.broadphase.m_sets[sb].m_root;
+          if (ra && rb) ta.broadphase.m_sets[sa].collideTTpersistentStack(ra, rb, collector);
+        }
       }
     }
   }
@@ -805,8 +1054,12 @@ struct PhysicsWorld::Impl {
   void UpdatePairs() {
     for (auto& r : reports) r.clear();
     found.clear();
-    for (PhysicsBody* b : dirty) {
-      if (!b->retired) FindPairs(*b);
+    if (dirty.size() >= 256 && dirty.size() * 4 >= bodies.size()) {
+      FindAllPairs();
+    } else {
+      for (PhysicsBody* b : dirty) {
+        if (!b->retired) FindPairs(*b);
+      }
     }
     std::sort(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     merged.clear();
@@ -912,8 +1165,9 @@ struct PhysicsWorld::Impl {
 
   void Step() {
     ++stepCount;
-    OptimizeTrees();
+    // Sync first: bodies still waiting for their tree move without tree updates.
     Sync();
+    OptimizeTrees();
     if (Physics::layerTableVersion() != tableVersion) {
       tableVersion = Physics::layerTableVersion();
       for (auto& b : bodies) MarkDirty(*b);
@@ -1205,6 +1459,7 @@ struct PhysicsWorld::Impl {
       Log::Error("CharacterController on '{}': Move by a displacement that is not finite", self.object->name());
       return CollisionFlags::None;
     }
+    Flush();
     Transform& transform = cc.transform();
     if (transform.worldVersion() != self.version) {
       self.version = transform.worldVersion();

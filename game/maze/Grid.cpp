@@ -1,6 +1,7 @@
 #include "game/maze/Grid.hpp"
 
 #include <cmath>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -169,10 +170,11 @@ void Grid::FindPath() {
 
 void Grid::TrimGrid() {
   std::vector<Tile*> border;
+  std::unordered_set<const Tile*> erased;
   auto visit = [&](Tile* t) {
     const float v = engine::Random::Value();
     if (v < _chanceOfErasingTile && !t->isMainPath) {
-      DestroyTile(*t);
+      DestroyTile(*t, erased);
     } else {
       border.push_back(t);
     }
@@ -194,7 +196,13 @@ void Grid::TrimGrid() {
       Tile* n = Neighbour(*t, k);
       if (n && n->gameObject().activeInHierarchy()) ++count;
     }
-    if (count == 0) DestroyTile(*t);
+    if (count == 0) DestroyTile(*t, erased);
+  }
+  // The lists lose the erased rooms in one pass each, keeping their order.
+  if (erased.empty()) return;
+  LevelController& level = *LevelController::levelSingleton;
+  for (auto* list : {&level._tilesWithoutEntities, &level._tilesWithoutEnemies, &level._wanderableTiles}) {
+    std::erase_if(*list, [&](const engine::Ref<Tile>& t) { return erased.count(t.get()) != 0; });
   }
 }
 
@@ -216,11 +224,8 @@ void Grid::ExpandGrid() {
   }
 }
 
-void Grid::DestroyTile(Tile& p_tile) {
-  LevelController& level = *LevelController::levelSingleton;
-  RemoveTile(level._tilesWithoutEntities, &p_tile);
-  RemoveTile(level._tilesWithoutEnemies, &p_tile);
-  RemoveTile(level._wanderableTiles, &p_tile);
+void Grid::DestroyTile(Tile& p_tile, std::unordered_set<const Tile*>& p_erased) {
+  p_erased.insert(&p_tile);  // out of the level's lists at the end of TrimGrid
   p_tile.gameObject().SetActive(false);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -84,7 +85,7 @@ class Grid : public engine::Component {
   bool GenerateGrid();
   void FindPath();
   void TrimGrid();
-  void DestroyTile(Tile& p_tile);
+  void DestroyTile(Tile& p_tile, std::unordered_set<const Tile*>& p_erased);
   // The neighbour of `t` in direction `k` if it lies on the board.
   Tile* Neighbour(const Tile& t, int k) const;
   bool OnBoard(int column, int row) const;

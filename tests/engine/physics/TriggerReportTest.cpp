@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "engine/core/Time.hpp"
 #include "engine/physics/CharacterController.hpp"
 #include "engine/physics/Physics.hpp"
@@ -154,6 +156,59 @@ TEST_F(TriggerReportTest, SolidsTouchingSolidsGiveNoReportsAndTimeScaleZeroPause
   EXPECT_EQ(Step(), Log{});
   engine::Time::SetTimeScale(1);
   EXPECT_EQ(Step(), (Log{"Player:Enter:Door", "Door:Enter:Player"}));
+}
+
+
+// A level's start enables hundreds of colliders at once: they join their
+// trees in bulk and the first step pairs whole trees. The reports, their
+// order and the queries match colliders added a few at a time.
+TEST(TriggerReportBulkTest, ManyCollidersAtOnceReportLikeAFewAtATime) {
+  engine::Time::SetFixedDeltaTime(0.02f);
+  auto run = [](bool fewAtATime) {
+    hexcape::testing::SceneFixture f;
+    engine::Scene& scene = f.scene();
+    Log log;
+    if (fewAtATime) {
+      // Far-away solids, stepped first, keep the first step's pairing per body.
+      for (int i = 0; i < 2000; ++i) Box(scene, "Far", {500.0f + float(i % 50) * 2, 1, float(i / 50) * 2}, {1, 1, 1});
+      f.Frames(1, 0.02f);
+    }
+    int made = 0;
+    for (int x = 0; x < 20; ++x) {
+      for (int z = 0; z < 16; ++z) {
+        // Boxes of 1.2 a unit apart: each overlaps its eight neighbours.
+        const bool trigger = (x * 16 + z) % 5 != 0;
+        GameObject& go = Box(scene, fmt::format("B{};{}", x, z), {float(x), 1, float(z)}, {1.2f, 1.2f, 1.2f}, 0,
+                             trigger, float((x + z) % 3) * 20);
+        go.AddComponent<ReportLog>(&log);
+        // A query in between puts the colliders made so far into the trees.
+        if (fewAtATime && ++made % 40 == 0) engine::Physics::Raycast(scene, {-5, 1, 0.5f}, {1, 0, 0}, 1);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      GameObject& c = scene.CreateObject(fmt::format("C{}", i));
+      c.transform().SetPosition({float(3 + 5 * i) + 0.5f, 0, 7.5f});
+      c.AddComponent<engine::CharacterController>(0.3f, 2.0f, Vec3(0, 1, 0));
+      c.AddComponent<ReportLog>(&log);
+    }
+    std::vector<std::string> out;
+    f.Frames(1, 0.02f);
+    out = log;
+    log.clear();
+    f.Frames(1, 0.02f);
+    out.insert(out.end(), log.begin(), log.end());
+    for (float z : {0.5f, 3.3f, 7.9f}) {
+      auto hit = engine::Physics::Raycast(scene, {-5, 1, z}, {1, 0, 0}, 40);
+      out.push_back(hit ? hit->gameObject->name() : "none");
+    }
+    for (engine::Collider* c : engine::Physics::OverlapSphere(scene, {9.5f, 1, 8.5f}, 2.5f)) {
+      out.push_back(c->gameObject().name());
+    }
+    return out;
+  };
+  const std::vector<std::string> bulk = run(false);
+  EXPECT_GT(bulk.size(), 3000u);
+  EXPECT_EQ(bulk, run(true));
 }
 
 }  // namespace
