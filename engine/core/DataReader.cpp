@@ -1,0 +1,246 @@
+#include "engine/core/DataReader.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::string Shorten(std::string s) {
+  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  return s;
+}
+
+std::string RangeWording(double min, double max, bool whole) {
+  const char* kind = whole ? "a whole number" : "a number";
+  const double lowest =
+      whole ? double(std::numeric_limits<int>::min()) : -std::numeric_limits<double>::max();
+  const double highest =
+      whole ? double(std::numeric_limits<int>::max()) : std::numeric_limits<double>::max();
+  if (min <= lowest && max >= highest) return kind;
+  if (max >= highest) return fmt::format("{} of {} or more", kind, min);
+  if (min <= lowest) return fmt::format("{} of {} or less", kind, max);
+  return fmt::format("{} from {} to {}", kind, min, max);
+}
+
+}  // namespace
+
+DataError::DataError(std::string file, std::string message)
+    : std::runtime_error(std::move(message)), file_(std::move(file)) {}
+
+DataError::DataError(std::string file, std::string field, std::string expected, std::string detail)
+    : std::runtime_error(field.empty() ? fmt::format("{}: expected {}{}", file, expected, detail)
+                                       : fmt::format("{}: field '{}': expected {}{}", file, field,
+                                                     expected, detail)),
+      file_(std::move(file)),
+      field_(std::move(field)),
+      expected_(std::move(expected)) {}
+
+DataError DataError::File(std::string file, std::string problem) {
+  std::string message = fmt::format("{}: {}", file, problem);
+  DataError e(std::move(file), std::move(message));
+  e.expected_ = std::move(problem);
+  return e;
+}
+
+DataFile DataFile::Open(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataError::File(path, "cannot open the file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw DataError::File(path, "cannot read the file");
+  return Parse(text.str(), path);
+}
+
+DataFile DataFile::Parse(std::string_view text, std::string source) {
+  try {
+    return DataFile(source, nlohmann::json::parse(text));
+  } catch (const nlohmann::json::exception& e) {
+    throw DataError::File(source, fmt::format("not valid JSON ({})", e.what()));
+  }
+}
+
+DataReader DataFile::Root(std::string_view expected) const {
+  DataReader root(&root_, &file_, "");
+  root.Object(expected);
+  return root;
+}
+
+const nlohmann::json& DataReader::json() const {
+  if (!v_) Fail("a value");
+  return *v_;
+}
+
+bool DataReader::Has(const char* key) const {
+  return v_ && v_->is_object() && v_->contains(key);
+}
+
+std::string DataReader::Join(std::string_view key) const {
+  return path_.empty() ? std::string(key) : fmt::format("{}.{}", path_, key);
+}
+
+DataReader DataReader::operator[](std::string_view key) const {
+  Object();
+  auto it = v_->find(std::string(key));
+  return DataReader(it == v_->end() ? nullptr : &*it, file_, Join(key));
+}
+
+DataReader DataReader::operator[](std::size_t index) const {
+  const bool in = v_ && v_->is_array() && index < v_->size();
+  return DataReader(in ? &(*v_)[index] : nullptr, file_, fmt::format("{}[{}]", path_, index));
+}
+
+const DataReader& DataReader::Object(std::string_view expected) const {
+  if (!v_ || !v_->is_object()) Fail(expected);
+  return *this;
+}
+
+void DataReader::OnlyFields(std::initializer_list<const char*> names) const {
+  Object();
+  for (const auto& item : v_->items()) {
+    const std::string& key = item.key();
+    if (std::none_of(names.begin(), names.end(), [&](const char* n) { return key == n; })) {
+      throw DataError(*file_, Join(key),
+                      fmt::format("a known field (one of {})", fmt::join(names, ", ")));
+    }
+  }
+}
+
+std::vector<std::pair<std::string, DataReader>> DataReader::Entries(
+    std::string_view expected) const {
+  Object(expected);
+  std::vector<std::pair<std::string, DataReader>> out;
+  for (const auto& item : v_->items())
+    out.emplace_back(item.key(), DataReader(&item.value(), file_, Join(item.key())));
+  return out;
+}
+
+std::vector<DataReader> DataReader::Items(std::size_t minCount, std::string_view expected) const {
+  if (!v_ || !v_->is_array() || v_->size() < minCount) {
+    if (!expected.empty()) Fail(expected);
+    if (minCount == 0) Fail("a list");
+    Fail(fmt::format("a list of at least {}", minCount));
+  }
+  std::vector<DataReader> out;
+  for (std::size_t i = 0; i < v_->size(); ++i) out.push_back((*this)[i]);
+  return out;
+}
+
+std::string DataReader::Text(std::string_view expected, bool allowEmpty) const {
+  if (!v_ || !v_->is_string() || (!allowEmpty && v_->get_ref<const std::string&>().empty()))
+    Fail(expected);
+  return v_->get<std::string>();
+}
+
+bool DataReader::Bool(std::string_view expected) const {
+  if (!v_ || !v_->is_boolean()) Fail(expected);
+  return v_->get<bool>();
+}
+
+float DataReader::Number(double min, double max, std::string_view expected) const {
+  if (!v_ || !v_->is_number() || !std::isfinite(v_->get<double>()) || v_->get<double>() < min ||
+      v_->get<double>() > max) {
+    if (!expected.empty()) Fail(expected);
+    Fail(RangeWording(min, max, false));
+  }
+  return v_->get<float>();
+}
+
+float DataReader::Positive(std::string_view expected) const {
+  if (!v_ || !v_->is_number()) Fail(expected);
+  const double v = v_->get<double>();
+  if (!(v > 0) || v > std::numeric_limits<float>::max()) Fail(expected);
+  return static_cast<float>(v);
+}
+
+int DataReader::Int(long long min, long long max, std::string_view expected) const {
+  bool ok = v_ && v_->is_number_integer();
+  long long v = 0;
+  if (ok && v_->is_number_unsigned()) {
+    const auto u = v_->get<unsigned long long>();
+    ok = u <= static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    v = static_cast<long long>(u);
+  } else if (ok) {
+    v = v_->get<long long>();
+  }
+  if (!ok || v < min || v > max) {
+    if (!expected.empty()) Fail(expected);
+    Fail(RangeWording(double(min), double(max), true));
+  }
+  return static_cast<int>(v);
+}
+
+Vec2 DataReader::Vector2(std::string_view expected) const {
+  if (!v_ || !v_->is_array() || v_->size() != 2) Fail(expected);
+  for (const auto& n : *v_) {
+    if (!n.is_number() || !std::isfinite(n.get<double>())) Fail(expected);
+  }
+  return Vec2((*v_)[0].get<float>(), (*v_)[1].get<float>());
+}
+
+Vec3 DataReader::Vector3(std::string_view expected) const {
+  if (!v_ || !v_->is_array() || v_->size() != 3) Fail(expected);
+  for (const auto& n : *v_) {
+    if (!n.is_number() || !std::isfinite(n.get<double>())) Fail(expected);
+  }
+  return Vec3((*v_)[0].get<float>(), (*v_)[1].get<float>(), (*v_)[2].get<float>());
+}
+
+Vec4 DataReader::Colour(unsigned forms, std::string_view expected) const {
+  if (!v_) Fail(expected);
+  if (v_->is_string()) {
+    const std::string& s = v_->get_ref<const std::string&>();
+    const bool sizeOk =
+        (s.size() == 7 && (forms & kColourHex)) || (s.size() == 9 && (forms & kColourHexAlpha));
+    if (!sizeOk || s[0] != '#') Fail(expected);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      if (!std::isxdigit(static_cast<unsigned char>(s[i]))) Fail(expected);
+    }
+    auto byte = [&](std::size_t at) {
+      return float(std::stoul(s.substr(at, 2), nullptr, 16)) / 255.0f;
+    };
+    return Vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
+  }
+  if ((forms & kColourList) && v_->is_array() && (v_->size() == 3 || v_->size() == 4)) {
+    Vec4 c(1);
+    for (std::size_t i = 0; i < v_->size(); ++i) {
+      const auto& n = (*v_)[i];
+      if (!n.is_number() || !(n.get<double>() >= 0) || n.get<double>() > 1) Fail(expected);
+      c[int(i)] = n.get<float>();
+    }
+    return c;
+  }
+  Fail(expected);
+}
+
+std::size_t DataReader::Choice(std::initializer_list<std::string_view> names) const {
+  if (v_ && v_->is_string()) {
+    const std::string& s = v_->get_ref<const std::string&>();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names.begin()[i] == s) return i;
+    }
+  }
+  FailEnum(std::vector<std::string_view>(names));
+}
+
+void DataReader::FailEnum(const std::vector<std::string_view>& names) const {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " or " : ", ";
+    list += fmt::format("\"{}\"", names[i]);
+  }
+  Fail(names.size() == 1 ? list : "one of " + list);
+}
+
+void DataReader::Fail(std::string_view expected) const {
+  throw DataError(*file_, path_, std::string(expected),
+                  v_ ? ", got " + Shorten(v_->dump()) : std::string(", but it is missing"));
+}
+
+}  // namespace engine
