@@ -1,19 +1,35 @@
 #include "engine/camera/CameraBlends.hpp"
 
-#include "engine/camera/CameraJson.hpp"
+#include "engine/core/DataReader.hpp"
 
 namespace engine {
 
 namespace {
 
-CameraBlend ReadBlend(const camera_json::Reader& r) {
+CameraBlend ReadBlend(const DataReader& r) {
   CameraBlend b;
-  r.ExpectObject();
-  const camera_json::Reader ease = r.Field("ease");
+  r.Object();
+  const DataReader ease = r["ease"];
   const auto parsed = ParseEase(ease.Text());
   if (!parsed) ease.Fail("an ease name such as \"InOutSine\" or \"Linear\"");
   b.ease = *parsed;
-  b.time = r.Field("time").Number(0);
+  b.time = r["time"].Number(0);
+  return b;
+}
+
+std::shared_ptr<const CameraBlends> Read(const DataFile& file) {
+  const DataReader r = file.Root("an object");
+  auto b = std::make_shared<CameraBlends>();
+  if (r.Has("default")) b->defaultBlend = ReadBlend(r["default"]);
+  if (!r.Has("custom")) return b;
+  for (const DataReader& item : r["custom"].Items()) {
+    CameraBlends::Custom c;
+    item.Object();
+    c.from = item["from"].Text();
+    c.to = item["to"].Text();
+    c.blend = ReadBlend(item);
+    b->custom.push_back(std::move(c));
+  }
   return b;
 }
 
@@ -34,27 +50,11 @@ const CameraBlend& CameraBlends::Find(std::string_view from, std::string_view to
 
 std::shared_ptr<const CameraBlends> CameraBlends::Parse(std::string_view json,
                                                         const std::string& source) {
-  return camera_json::Parse<CameraBlends>(
-      json, source, [](const camera_json::Reader& r, CameraBlends& b) {
-        if (r.Has("default")) b.defaultBlend = ReadBlend(r.Field("default"));
-        if (!r.Has("custom")) return;
-        const camera_json::Reader list = r.Field("custom");
-        for (std::size_t i = 0, n = list.ListSize(); i < n; ++i) {
-          const camera_json::Reader item = list.Item(i);
-          Custom c;
-          item.ExpectObject();
-          c.from = item.Field("from").Text();
-          c.to = item.Field("to").Text();
-          c.blend = ReadBlend(item);
-          b.custom.push_back(std::move(c));
-        }
-      });
+  return ReadOrLog([&] { return Read(DataFile::Parse(json, source)); });
 }
 
 std::shared_ptr<const CameraBlends> CameraBlends::Load(const std::string& path) {
-  std::string text;
-  if (!camera_json::ReadFile(path, text, "camera blends")) return nullptr;
-  return Parse(text, path);
+  return ReadOrLog([&] { return Read(DataFile::Open(path)); });
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/camera/CameraJson.hpp"
+#include "engine/core/DataReader.hpp"
 
 namespace engine {
 
@@ -26,16 +26,30 @@ Vec3 Sample(const std::vector<NoiseLayer>& layers, float time, float seed, float
   return out;
 }
 
-void ReadLayers(const camera_json::Reader& root, const char* key, std::vector<NoiseLayer>& out) {
+Vec3 NonNegative3(const DataReader& r) {
+  r.Check(!r.missing() && r.json().is_array() && r.json().size() == 3, "a list of three numbers");
+  return Vec3(r[0].Number(0), r[1].Number(0), r[2].Number(0));
+}
+
+void ReadLayers(const DataReader& root, const char* key, std::vector<NoiseLayer>& out) {
   if (!root.Has(key)) return;
-  const camera_json::Reader list = root.Field(key);
-  for (std::size_t i = 0, n = list.ListSize(); i < n; ++i) {
-    const camera_json::Reader item = list.Item(i);
+  for (const DataReader& item : root[key].Items()) {
     NoiseLayer layer;
-    layer.amplitude = item.Field("amplitude").Vector(0);
-    layer.frequency = item.Field("frequency").Vector(0);
+    layer.amplitude = NonNegative3(item["amplitude"]);
+    layer.frequency = NonNegative3(item["frequency"]);
     out.push_back(layer);
   }
+}
+
+std::shared_ptr<const NoiseProfile> Read(const DataFile& file) {
+  const DataReader r = file.Root("an object");
+  auto p = std::make_shared<NoiseProfile>();
+  p->name = r["name"].Text();
+  ReadLayers(r, "position", p->position);
+  ReadLayers(r, "rotation", p->rotation);
+  if (p->position.empty() && p->rotation.empty())
+    r["position"].Fail("at least one position or rotation layer");
+  return p;
 }
 
 }  // namespace
@@ -50,20 +64,11 @@ Vec3 NoiseProfile::SampleRotation(float time, float seed) const {
 
 std::shared_ptr<const NoiseProfile> NoiseProfile::Parse(std::string_view json,
                                                         const std::string& source) {
-  return camera_json::Parse<NoiseProfile>(
-      json, source, [](const camera_json::Reader& r, NoiseProfile& p) {
-        p.name = r.Field("name").Text();
-        ReadLayers(r, "position", p.position);
-        ReadLayers(r, "rotation", p.rotation);
-        if (p.position.empty() && p.rotation.empty())
-          r.Field("position").Fail("at least one position or rotation layer");
-      });
+  return ReadOrLog([&] { return Read(DataFile::Parse(json, source)); });
 }
 
 std::shared_ptr<const NoiseProfile> NoiseProfile::Load(const std::string& path) {
-  std::string text;
-  if (!camera_json::ReadFile(path, text, "noise profile")) return nullptr;
-  return Parse(text, path);
+  return ReadOrLog([&] { return Read(DataFile::Open(path)); });
 }
 
 }  // namespace engine

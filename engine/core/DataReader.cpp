@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Log.hpp"
+
 namespace engine {
 
 namespace {
@@ -236,6 +238,10 @@ void DataReader::FailEnum(const std::vector<std::string_view>& names) const {
     list += fmt::format("\"{}\"", names[i]);
   }
   Fail(names.size() == 1 ? list : "one of " + list);
+}
+
+void LogDataError(const DataError& e) {
+  Log::Error("{}", e.what());
 }
 
 void DataReader::Fail(std::string_view expected) const {

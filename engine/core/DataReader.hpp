@@ -128,6 +128,20 @@ class DataFile {
   nlohmann::json root_;
 };
 
+// Logs the error's line.
+void LogDataError(const DataError& e);
+
+// Runs read(); after a DataError, logs its line and returns an empty result.
+template <class F>
+auto ReadOrLog(F&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const DataError& e) {
+    LogDataError(e);
+    return {};
+  }
+}
+
 template <class E>
 E DataReader::Enum(std::initializer_list<std::pair<std::string_view, E>> names) const {
   std::vector<std::string_view> all;
