@@ -18,7 +18,7 @@ CameraBlend ReadBlend(const DataReader& r) {
 }
 
 std::shared_ptr<const CameraBlends> Read(const DataFile& file) {
-  const DataReader r = file.Root("an object");
+  const DataReader r = file.Root();
   auto b = std::make_shared<CameraBlends>();
   if (r.Has("default")) b->defaultBlend = ReadBlend(r["default"]);
   if (!r.Has("custom")) return b;

@@ -42,7 +42,7 @@ void ReadLayers(const DataReader& root, const char* key, std::vector<NoiseLayer>
 }
 
 std::shared_ptr<const NoiseProfile> Read(const DataFile& file) {
-  const DataReader r = file.Root("an object");
+  const DataReader r = file.Root();
   auto p = std::make_shared<NoiseProfile>();
   p->name = r["name"].Text();
   ReadLayers(r, "position", p->position);

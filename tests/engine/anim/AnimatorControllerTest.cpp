@@ -43,7 +43,7 @@ TEST(AnimatorController, BadAssetsAreRejectedWithTheFieldNamed) {
     std::string field;
   } cases[] = {
       {"{", "not valid JSON"},
-      {"[]", "(top level)"},
+      {"[]", "a JSON object at the top level"},
       {"{" + ok + "}", "name"},
       {R"({ "name": "T", "states": [] })", "states"},
       {R"({ "name": "T", "states": [ { "name": "Idle" } ] })", "states[0].length"},
