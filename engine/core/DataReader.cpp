@@ -19,16 +19,14 @@ std::string Shorten(std::string s) {
   return s;
 }
 
-std::string RangeWording(double min, double max, bool whole) {
-  const char* kind = whole ? "a whole number" : "a number";
-  const double lowest =
-      whole ? double(std::numeric_limits<int>::min()) : -std::numeric_limits<double>::max();
-  const double highest =
-      whole ? double(std::numeric_limits<int>::max()) : std::numeric_limits<double>::max();
-  if (min <= lowest && max >= highest) return kind;
-  if (max >= highest) return fmt::format("{} of {} or more", kind, min);
-  if (min <= lowest) return fmt::format("{} of {} or less", kind, max);
-  return fmt::format("{} from {} to {}", kind, min, max);
+// "a number from 0 to 1", "a whole number of 0 or more", ...; an unbounded
+// side is left out.
+template <class T>
+std::string RangeWording(const char* kind, T min, bool low, T max, bool high) {
+  if (low && high) return fmt::format("{} from {} to {}", kind, min, max);
+  if (low) return fmt::format("{} of {} or more", kind, min);
+  if (high) return fmt::format("{} of {} or less", kind, max);
+  return kind;
 }
 
 }  // namespace
@@ -145,11 +143,11 @@ bool DataReader::Bool(std::string_view expected) const {
   return v_->get<bool>();
 }
 
-float DataReader::Number(double min, double max, std::string_view expected) const {
+float DataReader::Number(float min, float max, std::string_view expected) const {
   if (!v_ || !v_->is_number() || !std::isfinite(v_->get<double>()) || v_->get<double>() < min ||
       v_->get<double>() > max) {
     if (!expected.empty()) Fail(expected);
-    Fail(RangeWording(min, max, false));
+    Fail(RangeWording("a number", min, std::isfinite(min), max, std::isfinite(max)));
   }
   return v_->get<float>();
 }
@@ -173,7 +171,8 @@ int DataReader::Int(long long min, long long max, std::string_view expected) con
   }
   if (!ok || v < min || v > max) {
     if (!expected.empty()) Fail(expected);
-    Fail(RangeWording(double(min), double(max), true));
+    Fail(RangeWording("a whole number", min, min > std::numeric_limits<int>::min(), max,
+                      max < std::numeric_limits<int>::max()));
   }
   return static_cast<int>(v);
 }

@@ -73,8 +73,8 @@ class DataReader {
   std::string Text(std::string_view expected = "a non-empty text", bool allowEmpty = false) const;
   bool Bool(std::string_view expected = "true or false") const;
   // A finite number from min to max; `expected` defaults to a wording of the range.
-  float Number(double min = -std::numeric_limits<double>::max(),
-               double max = std::numeric_limits<double>::max(),
+  float Number(float min = -std::numeric_limits<float>::infinity(),
+               float max = std::numeric_limits<float>::infinity(),
                std::string_view expected = {}) const;
   // A finite number above 0 (and within float range).
   float Positive(std::string_view expected = "a number greater than 0") const;

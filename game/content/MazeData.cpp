@@ -1,281 +1,166 @@
 #include "game/content/MazeData.hpp"
 
-#include <cstdlib>
-#include <fstream>
-
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+
+#include "engine/core/DataReader.hpp"
 
 namespace game {
 
 namespace {
 
-using nlohmann::json;
+using engine::DataFile;
+using engine::DataReader;
 
-// Reads fields of one file and reports the first bad one.
-class Reader {
- public:
-  explicit Reader(std::string path) : path_(std::move(path)) {
-    std::ifstream in(path_);
-    if (!in) throw DataError(fmt::format("{}: cannot open the file", path_));
-    try {
-      root_ = json::parse(in);
-    } catch (const json::parse_error& e) {
-      throw DataError(fmt::format("{}: not valid JSON ({})", path_, e.what()));
-    }
-    if (!root_.is_object()) Fail("", "an object at the top level");
-  }
-  const json& root() const { return root_; }
+engine::Vec3 Size3(const DataReader& r) {
+  const engine::Vec3 v = r.Vector3("an array of three numbers");
+  r.Check(v.x > 0 && v.y > 0 && v.z > 0, "an array of three positive numbers");
+  return v;
+}
 
-  [[noreturn]] void Fail(const std::string& field, const char* expected) const {
-    throw DataError(fmt::format("{}: field '{}' must be {}", path_, field, expected));
-  }
+engine::Vec2 Range2(const DataReader& r) {
+  const char* expected = "an array [min, max] of two numbers with 0 <= min <= max";
+  const engine::Vec2 v = r.Vector2(expected);
+  r.Check(v.x >= 0 && v.y >= v.x, expected);
+  return v;
+}
 
-  const json& Get(const json& obj, const std::string& parent, const char* key,
-                  std::string& field) const {
-    field = parent.empty() ? key : parent + "." + key;
-    if (!obj.is_object() || !obj.contains(key)) Fail(field, "present");
-    return obj.at(key);
-  }
-  const json& Object(const json& obj, const std::string& parent, const char* key) const {
-    std::string f;
-    const json& v = Get(obj, parent, key, f);
-    if (!v.is_object()) Fail(f, "an object");
-    return v;
-  }
-  float Number(const json& obj, const std::string& parent, const char* key, float lo,
-               float hi) const {
-    std::string f;
-    const json& v = Get(obj, parent, key, f);
-    if (!v.is_number() || v.get<double>() < lo || v.get<double>() > hi) {
-      Fail(f, fmt::format("a number from {} to {}", lo, hi).c_str());
-    }
-    return v.get<float>();
-  }
-  int Integer(const json& obj, const std::string& parent, const char* key, int lo, int hi) const {
-    std::string f;
-    const json& v = Get(obj, parent, key, f);
-    if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi) {
-      Fail(f, fmt::format("a whole number from {} to {}", lo, hi).c_str());
-    }
-    return v.get<int>();
-  }
-  std::string Text(const json& obj, const std::string& parent, const char* key,
-                   bool allowEmpty) const {
-    std::string f;
-    const json& v = Get(obj, parent, key, f);
-    if (!v.is_string() || (!allowEmpty && v.get<std::string>().empty()))
-      Fail(f, "a non-empty text");
-    return v.get<std::string>();
-  }
-  engine::Vec3 Vector3(const json& v, const std::string& f) const {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number()) {
-      Fail(f, "an array of three numbers");
-    }
-    return engine::Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-  }
-  engine::Vec3 Vector3(const json& obj, const std::string& parent, const char* key) const {
-    std::string f;
-    return Vector3(Get(obj, parent, key, f), f);
-  }
-  engine::Vec3 Size3(const json& obj, const std::string& parent, const char* key) const {
-    std::string f;
-    engine::Vec3 v = Vector3(Get(obj, parent, key, f), f);
-    if (v.x <= 0 || v.y <= 0 || v.z <= 0) Fail(f, "an array of three positive numbers");
-    return v;
-  }
-  engine::Vec2 Range2(const json& obj, const std::string& parent, const char* key) const {
-    std::string f;
-    const json& v = Get(obj, parent, key, f);
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
-        v[0].get<float>() < 0 || v[1].get<float>() < v[0].get<float>()) {
-      Fail(f, "an array [min, max] of two numbers with 0 <= min <= max");
-    }
-    return engine::Vec2(v[0].get<float>(), v[1].get<float>());
-  }
-  std::vector<engine::Vec3> Points(const json& obj, const std::string& parent, const char* key,
-                                   std::size_t minCount) const {
-    std::string f;
-    const json& v = Get(obj, parent, key, f);
-    if (!v.is_array() || v.size() < minCount) {
-      Fail(f, fmt::format("an array of at least {} points [x, y, z]", minCount).c_str());
-    }
-    std::vector<engine::Vec3> out;
-    for (std::size_t i = 0; i < v.size(); ++i)
-      out.push_back(Vector3(v[i], fmt::format("{}[{}]", f, i)));
-    return out;
-  }
+std::vector<engine::Vec3> Points(const DataReader& r, std::size_t minCount) {
+  std::vector<engine::Vec3> out;
+  for (const DataReader& p :
+       r.Items(minCount, fmt::format("an array of at least {} points [x, y, z]", minCount)))
+    out.push_back(p.Vector3("an array of three numbers"));
+  return out;
+}
 
-  // A colour "#rrggbb", or {"color": "#rrggbb", "emission": "#rrggbb"}.
-  engine::MaterialRef Material(const json& obj, const std::string& parent, const char* key) const {
-    std::string f;
-    const json& v = Get(obj, parent, key, f);
-    engine::Vec3 emission(0);
-    engine::Vec3 color;
-    if (v.is_object()) {
-      std::string cf;
-      color = Colour(Get(v, f, "color", cf), cf);
-      if (v.contains("emission")) emission = Colour(v.at("emission"), f + ".emission");
-    } else {
-      color = Colour(v, f);
-    }
-    return engine::MakeMaterial(key, engine::Vec4(color, 1.0f), emission);
+// A colour "#rrggbb", or {"color": "#rrggbb", "emission": "#rrggbb"}.
+engine::MaterialRef Material(const DataReader& r, const char* key) {
+  const DataReader v = r[key];
+  engine::Vec3 emission(0);
+  engine::Vec3 color;
+  if (!v.missing() && v.json().is_object()) {
+    color = engine::Vec3(v["color"].Colour());
+    if (v.Has("emission")) emission = engine::Vec3(v["emission"].Colour());
+  } else {
+    color = engine::Vec3(v.Colour());
   }
-
- private:
-  engine::Vec3 Colour(const json& v, const std::string& f) const {
-    const char* expected = "a colour \"#rrggbb\"";
-    if (!v.is_string()) Fail(f, expected);
-    const std::string s = v.get<std::string>();
-    if (s.size() != 7 || s[0] != '#') Fail(f, expected);
-    engine::Vec3 c;
-    for (int i = 0; i < 3; ++i) {
-      char* end = nullptr;
-      const std::string part = s.substr(1 + 2 * i, 2);
-      const long n = std::strtol(part.c_str(), &end, 16);
-      if (end != part.c_str() + 2) Fail(f, expected);
-      c[i] = float(n) / 255.0f;
-    }
-    return c;
-  }
-
-  std::string path_;
-  json root_;
-};
+  return engine::MakeMaterial(key, engine::Vec4(color, 1.0f), emission);
+}
 
 template <class Scheme, class Fill>
-std::vector<Scheme> Schemes(const Reader& r, const char* key, Fill fill) {
-  const json& arr = r.root().contains(key) ? r.root().at(key) : json();
-  if (!arr.is_array() || arr.empty()) r.Fail(key, "an array of at least one colour scheme");
+std::vector<Scheme> Schemes(const DataReader& root, const char* key, Fill fill) {
   std::vector<Scheme> out;
-  for (std::size_t i = 0; i < arr.size(); ++i) {
-    const std::string at = fmt::format("{}[{}]", key, i);
-    if (!arr[i].is_object()) r.Fail(at, "an object");
+  for (const DataReader& item : root[key].Items(1, "an array of at least one colour scheme")) {
+    item.Object();
     Scheme s;
-    s.name = r.Text(arr[i], at, "name", false);
-    fill(arr[i], at, s);
+    s.name = item["name"].Text();
+    fill(item, s);
     out.push_back(std::move(s));
   }
   return out;
 }
 
-void FillTile(const Reader& r, const json& o, const std::string& at, TileColorScheme& s) {
-  s.tileBase = r.Material(o, at, "tileBase");
-  s.tileFloor = r.Material(o, at, "tileFloor");
+void FillTile(const DataReader& o, TileColorScheme& s) {
+  s.tileBase = Material(o, "tileBase");
+  s.tileFloor = Material(o, "tileFloor");
 }
-void FillWall(const Reader& r, const json& o, const std::string& at, WallColorScheme& s) {
-  s.wallBase = r.Material(o, at, "wallBase");
-  s.wallMain = r.Material(o, at, "wallMain");
-  s.wallTop = r.Material(o, at, "wallTop");
+void FillWall(const DataReader& o, WallColorScheme& s) {
+  s.wallBase = Material(o, "wallBase");
+  s.wallMain = Material(o, "wallMain");
+  s.wallTop = Material(o, "wallTop");
 }
-void FillDoor(const Reader& r, const json& o, const std::string& at, DoorColorScheme& s) {
-  s.doorBar = r.Material(o, at, "doorBar");
-  s.doorBase = r.Material(o, at, "doorBase");
+void FillDoor(const DataReader& o, DoorColorScheme& s) {
+  s.doorBar = Material(o, "doorBar");
+  s.doorBase = Material(o, "doorBase");
 }
 
 }  // namespace
 
 MazeSettings LoadMazeSettings(const std::string& path) {
-  Reader r(path);
-  const json& root = r.root();
+  const DataFile file = DataFile::Open(path);
+  const DataReader root = file.Root();
   MazeSettings m;
-  const json& grid = r.Object(root, "", "grid");
-  m.chanceOfErasingTile = r.Number(grid, "grid", "chanceOfErasingTile", 0, 1);
+  const DataReader grid = root["grid"].Object();
+  m.chanceOfErasingTile = grid["chanceOfErasingTile"].Number(0, 1);
 
-  const json& floor = r.Object(root, "", "floor");
-  m.floorThickness = r.Number(floor, "floor", "thickness", 0.01f, 5);
-  m.floorTag = r.Text(floor, "floor", "tag", false);
-  m.floorLayer = r.Integer(floor, "floor", "layer", 0, 31);
+  const DataReader floor = root["floor"].Object();
+  m.floorThickness = floor["thickness"].Number(0.01f, 5);
+  m.floorTag = floor["tag"].Text();
+  m.floorLayer = floor["layer"].Int(0, 31);
 
-  const json& wall = r.Object(root, "", "wall");
-  m.wallLength = r.Number(wall, "wall", "length", 0.1f, 10);
-  m.wallHeight = r.Number(wall, "wall", "height", 0.1f, 10);
-  m.wallThickness = r.Number(wall, "wall", "thickness", 0.01f, 2);
-  m.wallLayer = r.Integer(wall, "wall", "layer", 0, 31);
+  const DataReader wall = root["wall"].Object();
+  m.wallLength = wall["length"].Number(0.1f, 10);
+  m.wallHeight = wall["height"].Number(0.1f, 10);
+  m.wallThickness = wall["thickness"].Number(0.01f, 2);
+  m.wallLayer = wall["layer"].Int(0, 31);
 
-  const json& door = r.Object(root, "", "door");
-  m.doorGap = r.Number(door, "door", "gap", 0.1f, m.wallLength - 0.1f);
-  m.doorLeafThickness = r.Number(door, "door", "leafThickness", 0.01f, 1);
-  m.doorTriggerSize = r.Size3(door, "door", "triggerSize");
-  m.doorOpenAngle = r.Number(door, "door", "openAngle", 0, 180);
-  m.doorAnimationTrigger = r.Text(door, "door", "animationTrigger", false);
-  m.doorAnimator = r.Text(door, "door", "animator", false);
+  const DataReader door = root["door"].Object();
+  m.doorGap = door["gap"].Number(0.1f, m.wallLength - 0.1f);
+  m.doorLeafThickness = door["leafThickness"].Number(0.01f, 1);
+  m.doorTriggerSize = Size3(door["triggerSize"]);
+  m.doorOpenAngle = door["openAngle"].Number(0, 180);
+  m.doorAnimationTrigger = door["animationTrigger"].Text();
+  m.doorAnimator = door["animator"].Text();
 
-  const json& trigger = r.Object(root, "", "sideTrigger");
-  m.sideTriggerCenter = r.Vector3(trigger, "sideTrigger", "center");
-  m.sideTriggerSize = r.Size3(trigger, "sideTrigger", "size");
-  m.sideTriggerLayer = r.Integer(trigger, "sideTrigger", "layer", 0, 31);
-  m.characterTriggerLayer = r.Integer(root, "", "characterTriggerLayer", 0, 31);
-  {
-    std::string f;
-    const json& pairs = r.Get(root, "", "ignoreLayerPairs", f);
-    if (!pairs.is_array()) r.Fail(f, "an array of layer pairs [a, b]");
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      const json& p = pairs[i];
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() ||
-          !p[1].is_number_integer() || p[0].get<int>() < 0 || p[0].get<int>() > 31 ||
-          p[1].get<int>() < 0 || p[1].get<int>() > 31) {
-        r.Fail(fmt::format("{}[{}]", f, i), "a pair [a, b] of layers from 0 to 31");
-      }
-      m.ignoreLayerPairs.emplace_back(p[0].get<int>(), p[1].get<int>());
-    }
+  const DataReader trigger = root["sideTrigger"].Object();
+  m.sideTriggerCenter = trigger["center"].Vector3("an array of three numbers");
+  m.sideTriggerSize = Size3(trigger["size"]);
+  m.sideTriggerLayer = trigger["layer"].Int(0, 31);
+  m.characterTriggerLayer = root["characterTriggerLayer"].Int(0, 31);
+  for (const DataReader& p : root["ignoreLayerPairs"].Items(0, "an array of layer pairs [a, b]")) {
+    const char* expected = "a pair [a, b] of layers from 0 to 31";
+    p.Check(p.json().is_array() && p.json().size() == 2, expected);
+    m.ignoreLayerPairs.emplace_back(p[0].Int(0, 31, expected), p[1].Int(0, 31, expected));
   }
 
-  const json& points = r.Object(root, "", "points");
-  m.npcSpawn = r.Vector3(points, "points", "npcSpawn");
-  m.entranceAddonSpot = r.Vector3(points, "points", "entranceAddonSpot");
-  m.exitAddonSpot = r.Vector3(points, "points", "exitAddonSpot");
-  m.propHolder = r.Vector3(points, "points", "propHolder");
-  m.exitPoint = r.Vector3(points, "points", "exit");
+  const DataReader points = root["points"].Object();
+  const char* point = "an array of three numbers";
+  m.npcSpawn = points["npcSpawn"].Vector3(point);
+  m.entranceAddonSpot = points["entranceAddonSpot"].Vector3(point);
+  m.exitAddonSpot = points["exitAddonSpot"].Vector3(point);
+  m.propHolder = points["propHolder"].Vector3(point);
+  m.exitPoint = points["exit"].Vector3(point);
 
-  const json& addons = r.Object(root, "", "addons");
-  m.entranceAddon = r.Text(addons, "addons", "entrance", true);
-  m.exitAddon = r.Text(addons, "addons", "exit", true);
-  m.bossAddon = r.Text(addons, "addons", "boss", true);
+  const DataReader addons = root["addons"].Object();
+  m.entranceAddon = addons["entrance"].Text("a text", true);
+  m.exitAddon = addons["exit"].Text("a text", true);
+  m.bossAddon = addons["boss"].Text("a text", true);
 
-  const json& exit = r.Object(root, "", "exit");
-  m.finishCenter = r.Vector3(exit, "exit", "finishCenter");
-  m.finishSize = r.Size3(exit, "exit", "finishSize");
-  m.boatPosition = r.Vector3(exit, "exit", "boatPosition");
-  m.boatPlaces = r.Points(exit, "exit", "boatPlaces", 1);
+  const DataReader exit = root["exit"].Object();
+  m.finishCenter = exit["finishCenter"].Vector3(point);
+  m.finishSize = Size3(exit["finishSize"]);
+  m.boatPosition = exit["boatPosition"].Vector3(point);
+  m.boatPlaces = Points(exit["boatPlaces"], 1);
 
-  const json& debris = r.Object(root, "", "wallBreak");
-  m.debrisLifetime = r.Range2(debris, "wallBreak", "lifetime");
-  m.debrisSpeed = r.Range2(debris, "wallBreak", "speed");
-  m.debrisSize = r.Range2(debris, "wallBreak", "size");
-  m.debrisBurst = r.Integer(debris, "wallBreak", "burstCount", 1, 256);
-  m.debrisGravity = r.Number(debris, "wallBreak", "gravity", 0, 100);
+  const DataReader debris = root["wallBreak"].Object();
+  m.debrisLifetime = Range2(debris["lifetime"]);
+  m.debrisSpeed = Range2(debris["speed"]);
+  m.debrisSize = Range2(debris["size"]);
+  m.debrisBurst = debris["burstCount"].Int(1, 256);
+  m.debrisGravity = debris["gravity"].Number(0, 100);
   return m;
 }
 
 MazeColors LoadMazeColors(const std::string& path) {
-  Reader r(path);
-  const json& root = r.root();
+  const DataFile file = DataFile::Open(path);
+  const DataReader root = file.Root();
   MazeColors c;
-  const json& t = r.Object(root, "", "template");
-  FillTile(r, r.Object(t, "template", "tile"), "template.tile", c.templateTile);
-  FillWall(r, r.Object(t, "template", "wall"), "template.wall", c.templateWall);
-  FillDoor(r, r.Object(t, "template", "door"), "template.door", c.templateDoor);
-  c.tileSchemes = Schemes<TileColorScheme>(
-      r, "tileColorSchemes",
-      [&](const json& o, const std::string& at, TileColorScheme& s) { FillTile(r, o, at, s); });
-  c.wallSchemes = Schemes<WallColorScheme>(
-      r, "wallColorSchemes",
-      [&](const json& o, const std::string& at, WallColorScheme& s) { FillWall(r, o, at, s); });
-  c.doorSchemes = Schemes<DoorColorScheme>(
-      r, "doorColorSchemes",
-      [&](const json& o, const std::string& at, DoorColorScheme& s) { FillDoor(r, o, at, s); });
-  const json& lamp = r.Object(root, "", "lamp");
-  c.lampOff = r.Material(lamp, "lamp", "off");
-  c.lampLit = r.Material(lamp, "lamp", "lit");
-  c.lampGlow = r.Material(lamp, "lamp", "glow");
-  const json& addons = r.Object(root, "", "addons");
-  c.entranceMat = r.Material(addons, "addons", "entranceMat");
-  c.exitMat = r.Material(addons, "addons", "exitMat");
-  c.water = r.Material(addons, "addons", "water");
-  c.boatHull = r.Material(addons, "addons", "boatHull");
-  c.boatTrim = r.Material(addons, "addons", "boatTrim");
+  const DataReader t = root["template"].Object();
+  FillTile(t["tile"].Object(), c.templateTile);
+  FillWall(t["wall"].Object(), c.templateWall);
+  FillDoor(t["door"].Object(), c.templateDoor);
+  c.tileSchemes = Schemes<TileColorScheme>(root, "tileColorSchemes", FillTile);
+  c.wallSchemes = Schemes<WallColorScheme>(root, "wallColorSchemes", FillWall);
+  c.doorSchemes = Schemes<DoorColorScheme>(root, "doorColorSchemes", FillDoor);
+  const DataReader lamp = root["lamp"].Object();
+  c.lampOff = Material(lamp, "off");
+  c.lampLit = Material(lamp, "lit");
+  c.lampGlow = Material(lamp, "glow");
+  const DataReader addons = root["addons"].Object();
+  c.entranceMat = Material(addons, "entranceMat");
+  c.exitMat = Material(addons, "exitMat");
+  c.water = Material(addons, "water");
+  c.boatHull = Material(addons, "boatHull");
+  c.boatTrim = Material(addons, "boatTrim");
   return c;
 }
 

@@ -4,21 +4,18 @@
 // what was expected.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/DataReader.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Material.hpp"
 #include "game/maze/ColorSchemes.hpp"
 
 namespace game {
 
-class DataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using DataError = engine::DataError;
 
 struct MazeSettings {
   float chanceOfErasingTile = 0;  // per visit of a rim room, 0..1

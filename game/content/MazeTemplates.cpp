@@ -198,18 +198,20 @@ void BuildDebris(GameObject& root, const MazeContent& c) {
 
 // The doors' state machine; it must hold the parameters the door controller sets.
 std::shared_ptr<const engine::AnimatorController> DoorAnimator(const MazeSettings& s) {
-  const std::string field = DataPath("maze/maze.json") + ": field 'door.animator'";
+  const std::string file = DataPath("maze/maze.json");
   auto controller = engine::AnimatorController::Load(DataPath(s.doorAnimator));
   if (!controller)
-    throw DataError(field + " must name a valid animator asset, got '" + s.doorAnimator + "'");
+    throw DataError(file, "door.animator", "the name of a valid animator asset",
+                    ", got \"" + s.doorAnimator + "\"");
   const auto& params = controller->parameters();
   const int isOpen = controller->FindParameter("isOpen");
   const int trigger = controller->FindParameter(s.doorAnimationTrigger);
   if (isOpen < 0 || params[isOpen].type != engine::AnimatorParameterType::Bool || trigger < 0 ||
       params[trigger].type != engine::AnimatorParameterType::Trigger) {
-    throw DataError(
-        field + " must have a bool 'isOpen' and the trigger named by 'door.animationTrigger' ('" +
-        s.doorAnimationTrigger + "')");
+    throw DataError(file, "door.animator",
+                    "an animator with a bool 'isOpen' and the trigger named by "
+                    "'door.animationTrigger' (\"" +
+                        s.doorAnimationTrigger + "\")");
   }
   return controller;
 }

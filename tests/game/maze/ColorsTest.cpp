@@ -134,7 +134,7 @@ TEST(MazeData, BadFieldsNameTheFileTheFieldAndTheExpectation) {
       const std::string msg = e.what();
       EXPECT_NE(msg.find(path), std::string::npos) << msg;
       EXPECT_NE(msg.find("'" + c.field + "'"), std::string::npos) << msg;
-      EXPECT_NE(msg.find("must be"), std::string::npos) << msg;
+      EXPECT_NE(msg.find(": expected "), std::string::npos) << msg;
       EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
     }
   }
