@@ -6,17 +6,14 @@
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "engine/core/DataReader.hpp"
 #include "game/session/LevelSettings.hpp"
 
 namespace game {
 
-class DataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using DataError = engine::DataError;
 
 // The folder of the level assets: HEXCAPE_DATA_SOURCE_DIR "/levels".
 std::string LevelFolder();

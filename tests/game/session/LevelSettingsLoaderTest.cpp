@@ -82,35 +82,36 @@ TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpect
   };
   const Case cases[] = {
       {"missing field", [](json& j) { j.erase("npcAmount"); },
-       "field npcAmount: expected a whole number, 0 or more, but it is missing"},
+       "field 'npcAmount': expected a whole number, 0 or more, but it is missing"},
       {"wrong type", [](json& j) { j["bossLevel"] = "yes"; },
-       "field bossLevel: expected true or false, got \"yes\""},
+       "field 'bossLevel': expected true or false, got \"yes\""},
       {"negative count", [](json& j) { j["rndEnemyAmount"] = -2; },
-       "field rndEnemyAmount: expected a whole number, 0 or more, got -2"},
+       "field 'rndEnemyAmount': expected a whole number, 0 or more, got -2"},
       {"fraction", [](json& j) { j["npcAmount"] = 1.5; },
-       "field npcAmount: expected a whole number"},
-      {"too large", [](json& j) { j["npcAmount"] = 5000000000; }, "field npcAmount"},
+       "field 'npcAmount': expected a whole number"},
+      {"too large", [](json& j) { j["npcAmount"] = 5000000000; }, "field 'npcAmount'"},
       {"unknown template", [](json& j) { j["rndPowerUpPool"][1] = "Smashr"; },
-       "field rndPowerUpPool[1]: expected the name of a registered template, got \"Smashr\""},
+       "field 'rndPowerUpPool[1]': expected the name of a registered template, got \"Smashr\""},
       {"unknown preset template", [](json& j) { j["enemyPreset"][1]["entityPrefab"] = "Nobody"; },
-       "field enemyPreset[1].entityPrefab: expected the name of a registered template, got "
+       "field 'enemyPreset[1].entityPrefab': expected the name of a registered template, got "
        "\"Nobody\""},
       {"preset amount missing", [](json& j) { j["enemyPreset"][0].erase("entityAmount"); },
-       "field enemyPreset[0].entityAmount: expected a whole number, but it is missing"},
+       "field 'enemyPreset[0].entityAmount': expected a whole number, but it is missing"},
       {"preset not an object", [](json& j) { j["enemyPreset"][0] = "TestGuard"; },
-       "field enemyPreset[0]: expected an object"},
+       "field 'enemyPreset[0]': expected an object"},
       {"pool not an array", [](json& j) { j["rndEnemyPool"] = "TestGuard"; },
-       "field rndEnemyPool: expected an array of template names"},
+       "field 'rndEnemyPool': expected an array of template names"},
       {"misspelt field", [](json& j) { j["npcAmmount"] = 2; },
-       "field npcAmmount: unknown (expected one of gridSize, npcAmount"},
+       "field 'npcAmmount': expected a known field (one of gridSize, npcAmount"},
       {"grid of zero", [](json& j) { j["gridSize"]["y"] = 0; },
-       "field gridSize.y: expected a number greater than 0, got 0"},
+       "field 'gridSize.y': expected a number greater than 0, got 0"},
       {"grid as a list",
        [](json& j) {
          j["gridSize"] = json::array({6, 4});
        },
-       "field gridSize: expected an object {\"x\": columns"},
-      {"grid field", [](json& j) { j["gridSize"]["z"] = 1; }, "field gridSize.z: unknown"},
+       "field 'gridSize': expected an object {\"x\": columns"},
+      {"grid field", [](json& j) { j["gridSize"]["z"] = 1; },
+       "field 'gridSize.z': expected a known field"},
   };
   for (const Case& c : cases) {
     json j = Complete();
