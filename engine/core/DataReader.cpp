@@ -212,7 +212,7 @@ Vec4 DataReader::Colour(unsigned forms, std::string_view expected) const {
     Vec4 c(1);
     for (std::size_t i = 0; i < v_->size(); ++i) {
       const auto& n = (*v_)[i];
-      if (!n.is_number() || !(n.get<double>() >= 0) || n.get<double>() > 1) Fail(expected);
+      if (!n.is_number() || !(n.get<float>() >= 0) || n.get<float>() > 1) Fail(expected);
       c[int(i)] = n.get<float>();
     }
     return c;

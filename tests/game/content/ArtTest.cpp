@@ -60,7 +60,7 @@ TEST(Art, ABadFieldIsOneLineNamingTheFileAndTheField) {
   }
   std::string error;
   EXPECT_FALSE(game::Art::Load(Write(dir, "{ not json"), &error));
-  EXPECT_NE(error.find("not a JSON object"), std::string::npos) << error;
+  EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
 }
 
 TEST(Art, TheShippedFileLoadsAndNamesEveryColourTheModelsUse) {
