@@ -43,7 +43,7 @@ enum ColourForm : unsigned {
 };
 
 // One value of a file at a path; may be missing (a field not present). Valid
-// while its DataFile lives.
+// while its DataFile lives where it is (not moved).
 class DataReader {
  public:
   DataReader(const nlohmann::json* value, const std::string* file, std::string path)
