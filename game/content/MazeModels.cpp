@@ -74,14 +74,8 @@ MeshData HexFloor(const MazeSettings& s) {
   HexBand(b, r, -s.floorThickness, r, -0.06f, 0);
   HexBand(b, r, -0.06f, r * 0.93f, 0.0f, 0);
   FlatHex(b, Vec3(0), r * 0.2f, 0.01f, 30);
-  b.BeginSlot();  // 1: surface, an inset slab with a ring of flagstones
+  b.BeginSlot();  // 1: surface, an inset slab (one colour and one normal: details on it would not show)
   FlatHex(b, Vec3(0), r * 0.93f, 0.0f, 0);
-  FlatHex(b, Vec3(0), r * 0.42f, 0.008f, 30);
-  for (int k = 0; k < 6; ++k) {
-    // Six flagstones around the inlay.
-    const float a = (30.0f + 60.0f * float(k)) * engine::kDeg2Rad;
-    FlatHex(b, Vec3(std::sin(a) * r * 0.66f, 0, std::cos(a) * r * 0.66f), r * 0.17f, 0.005f, 0);
-  }
   return b.Build();
 }
 
