@@ -558,9 +558,25 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
     stats_.triangles += static_cast<long long>(sm.indexCount / 3) * static_cast<long long>(count);
   };
   std::size_t first = 0;
+  long long sinceFlush = 0;
   for (const Bucket* b : m.order) {
-    draw(*b->mesh, b->slot, first, b->instances.size());
-    first += b->instances.size();
+    const long long perInstance = std::max<long long>(b->mesh->slots[b->slot].indexCount / 3, 1);
+    std::size_t left = b->instances.size();
+    while (left > 0) {
+      std::size_t count = left;
+      if (flushTriangles > 0) {
+        const long long room = std::max<long long>(flushTriangles - sinceFlush, perInstance);
+        count = std::min<std::size_t>(left, static_cast<std::size_t>(std::max<long long>(room / perInstance, 1)));
+      }
+      draw(*b->mesh, b->slot, first, count);
+      first += count;
+      left -= count;
+      sinceFlush += perInstance * static_cast<long long>(count);
+      if (flushTriangles > 0 && sinceFlush >= flushTriangles) {
+        glFlush();
+        sinceFlush = 0;
+      }
+    }
   }
 
   // Blob shadows over the opaque world, under everything see-through.
@@ -645,6 +661,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
   glUseProgram(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  // Let the world be drawn while the caller prepares the UI.
+  if (flushTriangles > 0) glFlush();
 }
 
 void Renderer::Finish() { glFinish(); }

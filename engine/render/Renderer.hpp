@@ -46,6 +46,12 @@ class Renderer {
   // frame rate on slow (software) renderers. The UI is drawn at full size.
   float renderScale = 1;
 
+  // Triangles handed to the driver between flushes of the opaque world (0:
+  // no extra flushes). A software rasteriser only starts drawing at a flush:
+  // flushing in batches lets its threads draw one batch while this thread
+  // prepares the next.
+  int flushTriangles = 4000;
+
   // Offscreen drawing (screenshots): binds a framebuffer of that size;
   // Render and UI drawing then go there until EndOffscreen.
   bool BeginOffscreen(int width, int height);

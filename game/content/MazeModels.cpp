@@ -28,14 +28,42 @@ void BevelBox(MeshBuilder& b, Vec3 center, Vec3 size, float bevel) {
            Vec3(size.x - 2 * bevel, bevel, size.z - 2 * bevel));
 }
 
-// A flat hexagon lying at height y (its top face only).
+// Corner `i` of a hexagon around `c` at height y.
+Vec3 HexCorner(Vec3 c, float radius, float y, float startAngle, int i) {
+  const float a = (startAngle + 60.0f * float(i)) * engine::kDeg2Rad;
+  return c + Vec3(std::sin(a) * radius, y, std::cos(a) * radius);
+}
+
+// A flat hexagon lying at height y (its top face only, four triangles).
 void FlatHex(MeshBuilder& b, Vec3 c, float radius, float y, float startAngle) {
+  Vec3 v[6];
+  for (int i = 0; i < 6; ++i) v[i] = HexCorner(c, radius, y, startAngle, i);
+  for (int i = 1; i < 5; ++i) b.AddTriangle(v[0], v[i], v[i + 1]);
+}
+
+// The slanted sides of a hexagonal band from radius r0 at y0 to r1 at y1.
+void HexBand(MeshBuilder& b, float r0, float y0, float r1, float y1, float startAngle) {
   for (int i = 0; i < 6; ++i) {
-    const float a0 = (startAngle + 60.0f * float(i)) * engine::kDeg2Rad;
-    const float a1 = (startAngle + 60.0f * float(i + 1)) * engine::kDeg2Rad;
-    b.AddTriangle(c + Vec3(0, y, 0), c + Vec3(std::sin(a0) * radius, y, std::cos(a0) * radius),
-                  c + Vec3(std::sin(a1) * radius, y, std::cos(a1) * radius));
+    b.AddQuad(HexCorner(Vec3(0), r0, y0, startAngle, i), HexCorner(Vec3(0), r0, y0, startAngle, i + 1),
+              HexCorner(Vec3(0), r1, y1, startAngle, i + 1), HexCorner(Vec3(0), r1, y1, startAngle, i));
   }
+}
+
+// The faces of a box that can be seen: `faces` holds the Face bits to draw
+// (the bottom is never drawn). Doors repeat all over a level, so faces
+// hidden inside a neighbouring part are left out.
+enum Face : unsigned { kBack = 1, kFront = 2, kLeft = 4, kRight = 8, kTop = 16, kSides = 15, kAll = 31 };
+void BoxFaces(MeshBuilder& b, Vec3 c, Vec3 s, unsigned faces) {
+  const Vec3 h = s * 0.5f;
+  const Vec3 v[8] = {
+      c + Vec3(-h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, -h.z), c + Vec3(h.x, h.y, -h.z), c + Vec3(-h.x, h.y, -h.z),
+      c + Vec3(-h.x, -h.y, h.z),  c + Vec3(h.x, -h.y, h.z),  c + Vec3(h.x, h.y, h.z),  c + Vec3(-h.x, h.y, h.z),
+  };
+  if (faces & kBack) b.AddQuad(v[0], v[3], v[2], v[1]);
+  if (faces & kFront) b.AddQuad(v[5], v[6], v[7], v[4]);
+  if (faces & kLeft) b.AddQuad(v[4], v[7], v[3], v[0]);
+  if (faces & kRight) b.AddQuad(v[1], v[2], v[6], v[5]);
+  if (faces & kTop) b.AddQuad(v[3], v[7], v[6], v[2]);
 }
 
 MeshData HexFloor(const MazeSettings& s) {
@@ -43,17 +71,11 @@ MeshData HexFloor(const MazeSettings& s) {
   MeshBuilder b("HexFloor");
   b.SkipDownwardFaces();
   b.BeginSlot();  // 0: base, a plinth under the walls with a chamfered rim, and a centre inlay
-  b.AddPrism(Vec3(0), 6, r, -s.floorThickness, -0.06f, 0);
-  b.AddFrustum(Vec3(0, -0.06f, 0), r, r * 0.94f, 0.04f, 6);
+  HexBand(b, r, -s.floorThickness, r, -0.06f, 0);
+  HexBand(b, r, -0.06f, r * 0.93f, 0.0f, 0);
   FlatHex(b, Vec3(0), r * 0.2f, 0.01f, 30);
-  b.BeginSlot();  // 1: surface, an inset slab with a ring of flagstones
-  b.AddPrism(Vec3(0), 6, r * 0.93f, -0.03f, 0.0f, 0);
-  FlatHex(b, Vec3(0), r * 0.42f, 0.008f, 30);
-  for (int k = 0; k < 6; ++k) {
-    // Six flagstones around the inlay.
-    const float a = (30.0f + 60.0f * float(k)) * engine::kDeg2Rad;
-    FlatHex(b, Vec3(std::sin(a) * r * 0.66f, 0, std::cos(a) * r * 0.66f), r * 0.17f, 0.005f, 0);
-  }
+  b.BeginSlot();  // 1: surface, an inset slab (one colour and one normal: details on it would not show)
+  FlatHex(b, Vec3(0), r * 0.93f, 0.0f, 0);
   return b.Build();
 }
 
@@ -92,19 +114,19 @@ MeshData DoorFrame(const MazeSettings& s) {
   const float t = s.wallThickness, hgt = s.wallHeight;
   MeshBuilder b("DoorFrame");
   b.SkipDownwardFaces();
-  // Doors are the most repeated model of a level: plain boxes keep them cheap.
+  // Doors are the most repeated model of a level: plain boxes keep them
+  // cheap, without the faces that the cap and the posts hide.
+  const float postX = 0.5f * (half + g), postY = 0.5f * (0.12f + hgt - 0.07f);
   b.BeginSlot();  // 0: top, one cap over both posts and the lintel
   b.AddBox(Vec3(0, hgt - 0.035f, 0), Vec3(2 * half + 0.02f, 0.07f, t + 0.05f));
   b.BeginSlot();  // 1: main, two posts and a thin lintel carrying the lamp
-  b.AddBox(Vec3(-0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0),
-           Vec3(half - g, hgt - 0.19f, t + 0.02f));
-  b.AddBox(Vec3(0.5f * (half + g), 0.5f * (0.12f + hgt - 0.07f), 0),
-           Vec3(half - g, hgt - 0.19f, t + 0.02f));
-  b.AddBox(Vec3(0, hgt - 0.11f, 0), Vec3(2 * g, 0.08f, t * 0.7f));
+  BoxFaces(b, Vec3(-postX, postY, 0), Vec3(half - g, hgt - 0.19f, t + 0.02f), kSides);
+  BoxFaces(b, Vec3(postX, postY, 0), Vec3(half - g, hgt - 0.19f, t + 0.02f), kSides);
+  BoxFaces(b, Vec3(0, hgt - 0.11f, 0), Vec3(2 * g, 0.08f, t * 0.7f), kBack | kFront);
   b.BeginSlot();  // 2: base, and the threshold across the gap
-  b.AddBox(Vec3(-0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f));
-  b.AddBox(Vec3(0.5f * (half + g), 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f));
-  b.AddBox(Vec3(0, 0.008f, 0), Vec3(2 * g, 0.016f, t + 0.06f));
+  b.AddBox(Vec3(-postX, 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f));
+  b.AddBox(Vec3(postX, 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f));
+  BoxFaces(b, Vec3(0, 0.008f, 0), Vec3(2 * g, 0.016f, t + 0.06f), kBack | kFront | kTop);
   return b.Build();
 }
 
@@ -130,8 +152,13 @@ MeshData DoorBar(const MazeSettings& s, float dir, const char* name) {
 MeshData AlarmLamp() {
   MeshBuilder b("AlarmLamp");
   b.SkipDownwardFaces();
-  b.AddFrustum(Vec3(0, 0.0f, 0), 0.06f, 0.045f, 0.07f, 6);
-  b.AddFrustum(Vec3(0, 0.07f, 0), 0.045f, 0.0f, 0.07f, 6);  // the glass dome
+  // A hexagonal base under a glass dome (the base's lid is hidden by the dome).
+  for (int i = 0; i < 6; ++i) {
+    const Vec3 a0 = HexCorner(Vec3(0), 0.06f, 0, 0, i), a1 = HexCorner(Vec3(0), 0.06f, 0, 0, i + 1);
+    const Vec3 b0 = HexCorner(Vec3(0), 0.045f, 0.07f, 0, i), b1 = HexCorner(Vec3(0), 0.045f, 0.07f, 0, i + 1);
+    b.AddQuad(a0, a1, b1, b0);
+    b.AddTriangle(b0, b1, Vec3(0, 0.14f, 0));
+  }
   return b.Build();
 }
 
