@@ -27,6 +27,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = this;
+  if (components_.capacity() == 0) components_.reserve(4);
   components_.push_back(std::move(c));
   scene_->OnAttached(ref);
 }

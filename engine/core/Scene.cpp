@@ -51,11 +51,23 @@ GameObject& Scene::Instantiate(const Prefab& prefab, Vec3 position, Quat rotatio
   return root;
 }
 
+namespace {
+// An empty buffer, reusing a spare one's storage when there is one.
+template <class V>
+V TakeSpare(std::vector<V>& spares) {
+  if (spares.empty()) return V();
+  V v = std::move(spares.back());
+  spares.pop_back();
+  return v;
+}
+}  // namespace
+
 void Scene::EndBatch() {
   assert(batchDepth_ > 0);
   if (--batchDepth_ > 0) return;
   // Awake in creation order; objects created meanwhile join at the end.
-  std::vector<Ref<GameObject>> created;
+  std::vector<Ref<GameObject>> created = TakeSpare(spareRefs_);
+  created.reserve(batch_.size());
   while (!batch_.empty()) {
     created.clear();
     for (GameObject* go : batch_) {
@@ -69,6 +81,8 @@ void Scene::EndBatch() {
       for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
     }
   }
+  created.clear();
+  spareRefs_.push_back(std::move(created));
 }
 
 void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
@@ -110,8 +124,9 @@ void Scene::RefreshLive(Component& c) {
 
 void Scene::OnHierarchyChanged(GameObject& root) {
   // First settle the flags of the whole subtree, then deliver the hooks.
-  std::vector<Ref<GameObject>> changed;
-  std::vector<GameObject*> stack{&root};
+  std::vector<Ref<GameObject>> changed = TakeSpare(spareRefs_);
+  std::vector<GameObject*> stack = TakeSpare(spareStacks_);
+  stack.push_back(&root);
   while (!stack.empty()) {
     GameObject* go = stack.back();
     stack.pop_back();
@@ -123,11 +138,14 @@ void Scene::OnHierarchyChanged(GameObject& root) {
     const auto& children = go->transform_.children_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
+  spareStacks_.push_back(std::move(stack));
   for (const Ref<GameObject>& ref : changed) {
     GameObject* go = ref.get();
     if (!go || go->inBatch_) continue;
     for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
   }
+  changed.clear();
+  spareRefs_.push_back(std::move(changed));
 }
 
 void Scene::Register(Component& c) {

@@ -148,6 +148,9 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<GameObject*> batch_;
+  // Spare buffers for EndBatch and OnHierarchyChanged (which may nest).
+  std::vector<std::vector<Ref<GameObject>>> spareRefs_;
+  std::vector<std::vector<GameObject*>> spareStacks_;
   int batchDepth_ = 0;
   SlotList lists_[kListCount];
   std::vector<Ref<GameObject>> doomedObjects_;
