@@ -18,18 +18,7 @@ using hexcape::testing::Box;
 using hexcape::testing::ReportLog;
 using Log = std::vector<std::string>;
 
-class ColliderTest : public ::testing::Test {
- protected:
-  void SetUp() override { engine::Time::SetFixedDeltaTime(0.02f); }
-  engine::Scene& scene() { return f.scene(); }
-  Log Step() {
-    log.clear();
-    f.Frames(1, 0.02f);
-    return log;
-  }
-  hexcape::testing::SceneFixture f;
-  Log log;
-};
+using ColliderTest = hexcape::testing::PhysicsTest;
 
 TEST_F(ColliderTest, FollowsTheWorldPoseAndScaleOfItsObject) {
   GameObject& parent = scene().CreateObject("Parent");

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "tests/support/SceneFixture.hpp"
 
 namespace hexcape::testing {
 
@@ -36,6 +41,23 @@ class ReportLog : public engine::Component {
     out_->push_back(gameObject().name() + ":" + kind + ":" + other.gameObject().name());
   }
   std::vector<std::string>* out_;
+};
+
+// A scene stepped one fixed step per frame, with the reports of a step in
+// `log`; the layer table is reset afterwards.
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Time::SetFixedDeltaTime(0.02f); }
+  void TearDown() override { engine::Physics::ResetLayerCollisions(); }
+  engine::Scene& scene() { return f.scene(); }
+  // One frame with exactly one physics step; returns its reports.
+  std::vector<std::string> Step() {
+    log.clear();
+    f.Frames(1, 0.02f);
+    return log;
+  }
+  SceneFixture f;
+  std::vector<std::string> log;
 };
 
 }  // namespace hexcape::testing

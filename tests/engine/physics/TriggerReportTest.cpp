@@ -18,17 +18,8 @@ using hexcape::testing::Box;
 using hexcape::testing::ReportLog;
 using Log = std::vector<std::string>;
 
-class TriggerReportTest : public ::testing::Test {
+class TriggerReportTest : public hexcape::testing::PhysicsTest {
  protected:
-  void SetUp() override { engine::Time::SetFixedDeltaTime(0.02f); }
-  void TearDown() override { engine::Physics::ResetLayerCollisions(); }
-  engine::Scene& scene() { return f.scene(); }
-  // One frame with exactly one physics step.
-  Log Step() {
-    log.clear();
-    f.Frames(1, 0.02f);
-    return log;
-  }
   GameObject& Character(const std::string& name, Vec3 p, int layer = 0) {
     GameObject& go = scene().CreateObject(name);
     go.SetLayer(layer);
@@ -42,8 +33,6 @@ class TriggerReportTest : public ::testing::Test {
     go.AddComponent<ReportLog>(&log);
     return go;
   }
-  hexcape::testing::SceneFixture f;
-  Log log;
 };
 
 TEST_F(TriggerReportTest, EnterStayExitOnBothObjects) {
