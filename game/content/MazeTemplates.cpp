@@ -55,20 +55,30 @@ std::vector<Vec3> FloorHull(const MazeSettings& s) {
   return v;
 }
 
-// A side's pivot is the top of the wall at the middle of the edge, where its
-// alarm lamp sits; x runs along the edge and z points out of the room.
-void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* debris,
-               const std::shared_ptr<const engine::AnimatorController>& doorAnimator) {
-  const MazeSettings& s = c.settings;
-  const MazeColors& col = c.colors;
-  Side& sd = side.AddComponent<Side>();
-  side.SetLayer(s.sideTriggerLayer);
-  side.AddComponent<engine::BoxCollider>(s.sideTriggerSize, s.sideTriggerCenter, true);
-  sd._center = &side;
-  sd.wallBreakFXPrefab = debris;
-  sd.alarmLightLit = col.lampLit;
-  side.AddComponent<MeshRenderer>("AlarmLamp", std::vector{col.lampOff});
+// What every room and side shares, worked out once per registration.
+struct RoomParts {
+  const MazeContent* content = nullptr;
+  const engine::Prefab* debris = nullptr;
+  std::shared_ptr<const engine::AnimatorController> doorAnimator;
+  std::vector<Vec3> floorHull;
   engine::ParticleSettings glow;
+  std::vector<engine::MaterialRef> wallMats;
+  struct SidePose {
+    Vec3 position;
+    engine::Quat rotation;
+  };
+  SidePose sides[6];
+};
+
+RoomParts MakeRoomParts(const MazeContent& c, const engine::Prefab* debris,
+                        std::shared_ptr<const engine::AnimatorController> doorAnimator) {
+  const MazeSettings& s = c.settings;
+  RoomParts p;
+  p.content = &c;
+  p.debris = debris;
+  p.doorAnimator = std::move(doorAnimator);
+  p.floorHull = FloorHull(s);
+  engine::ParticleSettings& glow = p.glow;
   glow.looping = true;
   glow.rateOverTime = 6;
   glow.lifetime = {0.4f, 0.7f};
@@ -78,14 +88,37 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
   glow.shape = engine::ParticleSettings::Shape::Hemisphere;
   glow.shapeRadius = 0.03f;
   glow.maxParticles = 8;
-  side.AddComponent<engine::ParticleSystem>(glow).material = col.lampGlow;
+  const MazeColors& col = c.colors;
+  p.wallMats = {col.templateWall.wallTop, col.templateWall.wallMain, col.templateWall.wallBase};
+  const float apothem = 0.5f * kRoomWidth;
+  for (int k = 0; k < 6; ++k) {
+    const float yaw = 30.0f + 60.0f * float(k);  // side k faces direction k
+    const engine::Quat q = engine::AngleAxis(yaw, engine::vec3::up);
+    p.sides[k] = {q * (engine::vec3::forward * apothem) + Vec3(0, s.wallHeight, 0), q};
+  }
+  return p;
+}
+
+// A side's pivot is the top of the wall at the middle of the edge, where its
+// alarm lamp sits; x runs along the edge and z points out of the room.
+void BuildSide(GameObject& side, const RoomParts& parts) {
+  const MazeContent& c = *parts.content;
+  const MazeSettings& s = c.settings;
+  const MazeColors& col = c.colors;
+  Side& sd = side.AddComponent<Side>();
+  side.SetLayer(s.sideTriggerLayer);
+  side.AddComponent<engine::BoxCollider>(s.sideTriggerSize, s.sideTriggerCenter, true);
+  sd._center = &side;
+  sd.wallBreakFXPrefab = parts.debris;
+  sd.alarmLightLit = col.lampLit;
+  side.AddComponent<MeshRenderer>("AlarmLamp", std::vector{col.lampOff});
+  side.AddComponent<engine::ParticleSystem>(parts.glow).material = col.lampGlow;
   sd._alarmLights.emplace_back(&side);
 
   const Vec3 base(0, -s.wallHeight, 0);
   GameObject& plain = Child(side, "PlainWall", base);
   plain.SetLayer(s.wallLayer);
-  const std::vector<engine::MaterialRef> wallMats{
-      col.templateWall.wallTop, col.templateWall.wallMain, col.templateWall.wallBase};
+  const std::vector<engine::MaterialRef>& wallMats = parts.wallMats;
   sd._plainWall = &plain;
   sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", wallMats);
   const float h = s.wallHeight, t = s.wallThickness;
@@ -99,7 +132,7 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
   const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
-  auto& anim = door.AddComponent<engine::Animator>(doorAnimator);
+  auto& anim = door.AddComponent<engine::Animator>(parts.doorAnimator);
   anim.SetEnabled(false);  // woken by the door controller
   GameObject& trigger = Child(door, "DoorTrigger");
   trigger.SetLayer(s.characterTriggerLayer);
@@ -127,8 +160,8 @@ void BuildSide(GameObject& side, const MazeContent& c, const engine::Prefab* deb
 }
 
 // The room's root carries the Tile and the floor (renderer, collider, tag).
-void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* debris,
-               const std::shared_ptr<const engine::AnimatorController>& doorAnimator) {
+void BuildRoom(GameObject& root, const RoomParts& parts) {
+  const MazeContent& c = *parts.content;
   const MazeSettings& s = c.settings;
   const MazeColors& col = c.colors;
   Tile& tile = root.AddComponent<Tile>();
@@ -136,16 +169,14 @@ void BuildRoom(GameObject& root, const MazeContent& c, const engine::Prefab* deb
   root.SetLayer(s.floorLayer);
   tile._groundRend = &root.AddComponent<MeshRenderer>(
       "HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
-  root.AddComponent<engine::MeshCollider>(FloorHull(s), std::vector<std::uint32_t>{}, true);
+  root.AddComponent<engine::MeshCollider>(parts.floorHull, std::vector<std::uint32_t>{}, true);
 
-  const float apothem = 0.5f * kRoomWidth;
+  static const char* const kSideNames[6] = {"Side0", "Side1", "Side2", "Side3", "Side4", "Side5"};
+  tile._sides.reserve(6);
   for (int k = 0; k < 6; ++k) {
-    const float yaw = 30.0f + 60.0f * float(k);  // side k faces direction k
-    GameObject& side = root.scene().CreateObject(fmt::format("Side{}", k), &root.transform());
-    const engine::Quat q = engine::AngleAxis(yaw, engine::vec3::up);
-    side.transform().SetLocalPositionAndRotation(
-        q * (engine::vec3::forward * apothem) + Vec3(0, s.wallHeight, 0), q);
-    BuildSide(side, c, debris, doorAnimator);
+    GameObject& side = root.scene().CreateObject(kSideNames[k], &root.transform());
+    side.transform().SetLocalPositionAndRotation(parts.sides[k].position, parts.sides[k].rotation);
+    BuildSide(side, parts);
     tile._sides.emplace_back(side.GetComponent<Side>());
   }
 
@@ -228,9 +259,8 @@ void RegisterMazeTemplates(const MazeContent& content) {
   engine::PrefabCatalogue::Register("MazeEntrance",
                                     [c](GameObject& root) { BuildEntrance(root, *c); });
   engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
-  engine::PrefabCatalogue::Register("MazeRoom", [c, d = &debris, doorAnimator](GameObject& root) {
-    BuildRoom(root, *c, d, doorAnimator);
-  });
+  auto parts = std::make_shared<const RoomParts>(MakeRoomParts(*c, &debris, doorAnimator));
+  engine::PrefabCatalogue::Register("MazeRoom", [c, parts](GameObject& root) { BuildRoom(root, *parts); });
 }
 
 MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {

@@ -95,6 +95,10 @@ bool Grid::GenerateGrid() {
   dr = 1.8013327f;
 
   engine::Scene& s = scene();
+  const std::size_t rooms = std::size_t(allTiles.columns()) * std::size_t(allTiles.rows());
+  for (auto* list : {&level._tilesWithoutProps, &level._tilesWithoutEntities, &level._wanderableTiles}) {
+    list->reserve(list->size() + rooms);
+  }
   for (int i = 0; float(i) < _gridSize.x; ++i) {
     for (int j = 0; float(j) < _gridSize.y; ++j) {
       const engine::Vec3 position(w * (float(i) + 0.5f * float(j % 2)), 0.0f, float(j) * dr);

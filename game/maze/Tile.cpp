@@ -16,6 +16,8 @@ namespace game {
 
 void Tile::Awake() {
   SetupWallsInitially();
+  _walls.reserve(_sides.size());
+  _doors.reserve(_sides.size());
   for (int k = 0; k < static_cast<int>(_sides.size()); ++k) _walls.push_back(k);
   gridIsDone_ = Grid::GridIsDone.Subscribe([this] { OpenClosedTiles(); });
   _exitSide = _sides.at(1);
