@@ -12,8 +12,11 @@
 
 namespace {
 
-// Grid.Init, then (with `withStep`) the frame holding the first physics step.
-void RunMaze(benchmark::State& state, bool withStep) {
+enum class Timed { Init, InitAndStep, StepOnly };
+
+// Grid.Init, then (unless `Init` only) the frame holding the first physics
+// step; `StepOnly` times that frame alone.
+void RunMaze(benchmark::State& state, Timed timed) {
   const int rows = static_cast<int>(state.range(0));
   const int columns = static_cast<int>(state.range(1));
   const game::MazeContent& content = game::DefaultMazeContent();
@@ -27,8 +30,10 @@ void RunMaze(benchmark::State& state, bool withStep) {
     engine::Time::Reset();
     state.ResumeTiming();
 
+    if (timed == Timed::StepOnly) state.PauseTiming();
     maze.grid->Init(engine::Vec2(float(rows), float(columns)));
-    if (withStep) loop.Step(engine::Time::fixedDeltaTime() * 1.5f);
+    if (timed == Timed::StepOnly) state.ResumeTiming();
+    if (timed != Timed::Init) loop.Step(engine::Time::fixedDeltaTime() * 1.5f);
 
     state.PauseTiming();
     scenes.reset();
@@ -42,13 +47,22 @@ void RunMaze(benchmark::State& state, bool withStep) {
 }
 
 void BM_MazeInitAndFirstPhysicsStep(benchmark::State& state) {
-  RunMaze(state, true);
+  RunMaze(state, Timed::InitAndStep);
 }
 void BM_MazeInitOnly(benchmark::State& state) {
-  RunMaze(state, false);
+  RunMaze(state, Timed::Init);
+}
+void BM_MazeFirstStepOnly(benchmark::State& state) {
+  RunMaze(state, Timed::StepOnly);
 }
 
 BENCHMARK(BM_MazeInitOnly)
+    ->Args({6, 14})
+    ->Args({50, 50})
+    ->Args({100, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MazeFirstStepOnly)
     ->Args({6, 14})
     ->Args({50, 50})
     ->Args({100, 100})
