@@ -1,7 +1,9 @@
 #include "engine/render/Mesh.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 
@@ -21,17 +23,63 @@ void MeshData::RecomputeBounds() {
 
 struct MeshCatalogue::Model {
   std::string name;
+  std::uint64_t hash = 0;
   Builder builder;  // empty while the name is not registered
   Mesh built;
   bool reported = false;  // the unknown name was logged
 };
 
 namespace {
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+// Every renderer looks its model name up once, so the lookup is a small
+// open-addressed table rather than a general map.
+// Model names are short: their length and first and last eight bytes
+// tell them apart well enough for a table that compares names anyway.
+std::uint64_t Hash(std::string_view s) {
+  std::uint64_t head = 0, tail = 0;
+  if (s.size() >= 8) {
+    std::memcpy(&head, s.data(), 8);
+    std::memcpy(&tail, s.data() + s.size() - 8, 8);
+  } else if (!s.empty()) {
+    std::memcpy(&head, s.data(), s.size());
+  }
+  std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ s.size()) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+
+struct Models {
+  std::vector<std::unique_ptr<MeshCatalogue::Model>> all;
+  std::vector<MeshCatalogue::Model*> slots;  // size a power of two, at most half full
+
+  MeshCatalogue::Model* Find(std::string_view name, std::uint64_t hash) const {
+    if (slots.empty()) return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      MeshCatalogue::Model* m = slots[i];
+      if (!m) return nullptr;
+      if (m->hash == hash && m->name == name) return m;
+    }
+  }
+  void Place(MeshCatalogue::Model* m) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = m->hash & mask;
+    while (slots[i]) i = (i + 1) & mask;
+    slots[i] = m;
+  }
+  MeshCatalogue::Model& Add(std::string_view name, std::uint64_t hash) {
+    auto model = std::make_unique<MeshCatalogue::Model>();
+    model->name = std::string(name);
+    model->hash = hash;
+    all.push_back(std::move(model));
+    if (all.size() * 2 > slots.size()) {
+      slots.assign(std::max<std::size_t>(64, slots.size() * 2), nullptr);
+      for (const auto& m : all) Place(m.get());
+    } else {
+      Place(all.back().get());
+    }
+    return *all.back();
+  }
 };
-using Models = std::unordered_map<std::string, std::unique_ptr<MeshCatalogue::Model>, NameHash, std::equal_to<>>;
+
 Models& Entries() {
   static Models entries;
   return entries;
@@ -40,19 +88,13 @@ std::uint64_t catalogueVersion = 1;
 const Mesh kNoMesh;
 const std::string kNoName;
 
-MeshCatalogue::Model* Lookup(std::string_view name) {
-  auto& entries = Entries();
-  auto it = entries.find(name);
-  return it == entries.end() ? nullptr : it->second.get();
-}
+MeshCatalogue::Model* Lookup(std::string_view name) { return Entries().Find(name, Hash(name)); }
 
 MeshCatalogue::Model& Make(std::string_view name) {
-  if (MeshCatalogue::Model* m = Lookup(name)) return *m;
-  auto model = std::make_unique<MeshCatalogue::Model>();
-  model->name = std::string(name);
-  MeshCatalogue::Model& ref = *model;
-  Entries().emplace(ref.name, std::move(model));
-  return ref;
+  const std::uint64_t hash = Hash(name);
+  Models& entries = Entries();
+  if (MeshCatalogue::Model* m = entries.Find(name, hash)) return *m;
+  return entries.Add(name, hash);
 }
 }  // namespace
 
