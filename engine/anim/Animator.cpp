@@ -149,15 +149,16 @@ void Animator::RegisterEvent(Component& owner, const std::string& function,
   std::erase_if(owned, [](const Owned& o) { return !o.owner; });
   Ref<Component> ref(&owner);
   owned.push_back({ref, RegisterEvent(function, [ref, op = std::move(operation)] {
-                      if (ref) op();
-                    })});
+                     if (ref) op();
+                   })});
 }
 
 void Animator::Fire(const AnimationEventDef& event, int state) {
   Event<>* receivers = nullptr;
   if (extras_) {
     auto it = extras_->events.find(event.function);
-    if (it != extras_->events.end() && it->second->subscriberCount() > 0) receivers = it->second.get();
+    if (it != extras_->events.end() && it->second->subscriberCount() > 0)
+      receivers = it->second.get();
   }
   if (!receivers) {
     const std::string key = "event:" + event.function;

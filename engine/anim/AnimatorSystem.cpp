@@ -23,14 +23,18 @@ void AnimatorSystem::Add(Animator* animator) {
 
 void AnimatorSystem::Remove(Animator* animator) {
   const int slot = animator->systemSlot_;
-  if (slot < 0 || static_cast<std::size_t>(slot) >= animators_.size() || animators_[slot] != animator) return;
+  if (slot < 0 || static_cast<std::size_t>(slot) >= animators_.size() ||
+      animators_[slot] != animator)
+    return;
   animators_[slot] = nullptr;
   animator->systemSlot_ = -1;
   holes_ = true;
   --count_;
 }
 
-std::size_t AnimatorSystem::count() const { return count_; }
+std::size_t AnimatorSystem::count() const {
+  return count_;
+}
 
 void AnimatorSystem::PostUpdate(float deltaTime) {
   const std::size_t n = animators_.size();

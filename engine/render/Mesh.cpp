@@ -88,7 +88,9 @@ std::uint64_t catalogueVersion = 1;
 const Mesh kNoMesh;
 const std::string kNoName;
 
-MeshCatalogue::Model* Lookup(std::string_view name) { return Entries().Find(name, Hash(name)); }
+MeshCatalogue::Model* Lookup(std::string_view name) {
+  return Entries().Find(name, Hash(name));
+}
 
 MeshCatalogue::Model& Make(std::string_view name) {
   const std::uint64_t hash = Hash(name);
@@ -128,13 +130,17 @@ const Mesh& MeshCatalogue::Get(const Model* model) {
   return m.built;
 }
 
-Mesh MeshCatalogue::Get(std::string_view name) { return Get(&Make(name)); }
+Mesh MeshCatalogue::Get(std::string_view name) {
+  return Get(&Make(name));
+}
 
 bool MeshCatalogue::Has(std::string_view name) {
   const Model* m = Lookup(name);
   return m && m->builder;
 }
 
-const std::string& MeshCatalogue::NameOf(const Model* model) { return model ? model->name : kNoName; }
+const std::string& MeshCatalogue::NameOf(const Model* model) {
+  return model ? model->name : kNoName;
+}
 
 }  // namespace engine

@@ -22,7 +22,9 @@ void ParticleSystem::Awake() {
   if (settings.playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { Relist(); }
+void ParticleSystem::OnEnable() {
+  Relist();
+}
 
 void ParticleSystem::OnDisable() {
   if (renderSlot_ < 0) return;

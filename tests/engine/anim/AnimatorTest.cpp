@@ -309,7 +309,7 @@ TEST_F(AnimatorTest, ReplacingTheControllerRestoresEveryParameterDefault) {
     "defaultState": "Shut",
     "states": [ { "name": "Shut", "length": 1, "loop": true } ],
     "transitions": [] })",
-                                       "small");
+                                         "small");
   ASSERT_NE(small, nullptr);
   animator.SetFloat("Speed", 3);
   animator.SetInteger("Mode", 7);

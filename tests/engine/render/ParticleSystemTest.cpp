@@ -6,8 +6,8 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/MaterialList.hpp"
-#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -105,8 +105,10 @@ TEST(MeshRenderer, FollowsTheCatalogueAndItsModelName) {
 TEST(MeshRenderer, MaterialListsKeepTheirSlotsAtEverySize) {
   SceneFixture f;
   std::vector<engine::MaterialRef> pool;
-  for (int i = 0; i < 6; ++i) pool.push_back(engine::MakeMaterial("M" + std::to_string(i), {1, 1, 1, 1}));
-  auto& r = f.scene().CreateObject("Thing").AddComponent<engine::MeshRenderer>("X", std::vector{pool[5]});
+  for (int i = 0; i < 6; ++i)
+    pool.push_back(engine::MakeMaterial("M" + std::to_string(i), {1, 1, 1, 1}));
+  auto& r =
+      f.scene().CreateObject("Thing").AddComponent<engine::MeshRenderer>("X", std::vector{pool[5]});
   EXPECT_EQ(r.material(), pool[5]);
   for (std::size_t n : {0u, 1u, 3u, 4u, 6u, 2u, 5u, 0u}) {
     const std::vector<engine::MaterialRef> want(pool.begin(), pool.begin() + static_cast<long>(n));
@@ -124,7 +126,8 @@ TEST(MeshRenderer, MaterialListsKeepTheirSlotsAtEverySize) {
     r.SetMaterial(pool[5]);
     ASSERT_EQ(r.materials().size(), std::max<std::size_t>(n, 1));
     EXPECT_EQ(r.materials()[0], pool[5]);
-    for (std::size_t i = 1; i < n; ++i) EXPECT_EQ(r.materials()[i], pool[i]) << "slot " << i << " of " << n;
+    for (std::size_t i = 1; i < n; ++i)
+      EXPECT_EQ(r.materials()[i], pool[i]) << "slot " << i << " of " << n;
   }
   engine::MaterialList grown{pool[0], pool[1], pool[2]};
   grown.push_back(pool[3]);

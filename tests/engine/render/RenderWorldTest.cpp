@@ -114,7 +114,8 @@ TEST(RenderWorld, AParticleSystemAdvancesFromTheFrameItStarts) {
     engine::ParticleSettings settings;
     engine::ParticleSystem* made = nullptr;
     void Update() override {
-      if (!made) made = &scene().CreateObject("Late").AddComponent<engine::ParticleSystem>(settings);
+      if (!made)
+        made = &scene().CreateObject("Late").AddComponent<engine::ParticleSystem>(settings);
     }
   };
   auto& spawner = f.scene().CreateObject("Spawner").AddComponent<Spawner>();
