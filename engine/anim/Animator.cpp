@@ -20,10 +20,8 @@ Animator::~Animator() = default;
 void Animator::Values::Reset(std::size_t n) {
   if (n <= kInline) {
     heap_.reset();
-    data_ = inline_;
   } else {
     heap_ = std::make_unique<Value[]>(n);
-    data_ = heap_.get();
   }
 }
 

@@ -123,14 +123,13 @@ class Animator final : public Component {
   class Values {
    public:
     void Reset(std::size_t n);
-    Value& operator[](std::size_t i) { return data_[i]; }
-    const Value& operator[](std::size_t i) const { return data_[i]; }
+    Value& operator[](std::size_t i) { return heap_ ? heap_[i] : inline_[i]; }
+    const Value& operator[](std::size_t i) const { return heap_ ? heap_[i] : inline_[i]; }
 
    private:
     static constexpr std::size_t kInline = 3;
     Value inline_[kInline];
     std::unique_ptr<Value[]> heap_;
-    Value* data_ = inline_;
   };
   // Event receivers and error bookkeeping: made on first use, so that an
   // animator nobody listens to carries none of it.

@@ -22,12 +22,16 @@ class MaterialList {
   using size_type = std::size_t;
   static constexpr std::size_t kInline = 3;
 
-  MaterialList() = default;
-  MaterialList(std::initializer_list<MaterialRef> list) { Assign(list.begin(), list.size()); }
-  MaterialList(const std::vector<MaterialRef>& list) { Assign(list.data(), list.size()); }
-  MaterialList(std::vector<MaterialRef>&& list) { Take(list.data(), list.size()); }
-  MaterialList(const MaterialList& other) { Assign(other.data(), other.size()); }
-  MaterialList(MaterialList&& other) noexcept { Steal(other); }
+  MaterialList() { std::uninitialized_value_construct_n(inline_, kInline); }
+  MaterialList(std::initializer_list<MaterialRef> list) : MaterialList() {
+    Assign(list.begin(), list.size());
+  }
+  MaterialList(const std::vector<MaterialRef>& list) : MaterialList() {
+    Assign(list.data(), list.size());
+  }
+  MaterialList(std::vector<MaterialRef>&& list) : MaterialList() { Take(list.data(), list.size()); }
+  MaterialList(const MaterialList& other) : MaterialList() { Assign(other.data(), other.size()); }
+  MaterialList(MaterialList&& other) noexcept : MaterialList() { Steal(other); }
   MaterialList& operator=(const MaterialList& other) {
     if (this != &other) Assign(other.data(), other.size());
     return *this;
@@ -36,11 +40,11 @@ class MaterialList {
     if (this != &other) Steal(other);
     return *this;
   }
-  ~MaterialList() = default;
+  ~MaterialList() { Release(); }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const MaterialRef* data() const { return heap_ ? heap_.get() : inline_; }
+  const MaterialRef* data() const { return onHeap() ? heap_ : inline_; }
   const MaterialRef& operator[](std::size_t i) const { return data()[i]; }
   const MaterialRef& front() const { return data()[0]; }
   const MaterialRef& back() const { return data()[size_ - 1]; }
@@ -61,7 +65,8 @@ class MaterialList {
   }
 
  private:
-  MaterialRef* mutableData() { return heap_ ? heap_.get() : inline_; }
+  bool onHeap() const { return size_ > kInline; }
+  MaterialRef* mutableData() { return onHeap() ? heap_ : inline_; }
   static bool Equal(const MaterialRef* a, std::size_t na, const MaterialRef* b, std::size_t nb) {
     if (na != nb) return false;
     for (std::size_t i = 0; i < na; ++i) {
@@ -69,66 +74,80 @@ class MaterialList {
     }
     return true;
   }
-  void Assign(const MaterialRef* items, std::size_t n);
-  void Take(MaterialRef* items, std::size_t n);
-  void Steal(MaterialList& other);
-  void ClearInline(std::size_t from) {
-    for (std::size_t i = from; i < kInline; ++i) inline_[i].reset();
+  // Ends the lifetime of the current storage, inline or heap.
+  void Release() {
+    if (onHeap()) {
+      delete[] heap_;
+    } else {
+      std::destroy_n(inline_, kInline);
+    }
   }
+  // Makes the storage inline (empty slots past `n` stay or become null).
+  void MakeInline() {
+    if (!onHeap()) return;
+    delete[] heap_;
+    std::uninitialized_value_construct_n(inline_, kInline);
+    size_ = 0;
+  }
+  void AdoptHeap(MaterialRef* heap, std::size_t n) {
+    Release();
+    heap_ = heap;
+    size_ = static_cast<std::uint32_t>(n);
+  }
+  template <class Put>
+  void Fill(std::size_t n, Put put);
+  void Assign(const MaterialRef* items, std::size_t n) {
+    Fill(n, [items](MaterialRef& slot, std::size_t i) { slot = items[i]; });
+  }
+  void Take(MaterialRef* items, std::size_t n) {
+    Fill(n, [items](MaterialRef& slot, std::size_t i) { slot = std::move(items[i]); });
+  }
+  void Steal(MaterialList& other);
 
-  MaterialRef inline_[kInline];
-  std::unique_ptr<MaterialRef[]> heap_;  // every slot, when more than kInline
+  // Up to kInline slots live here; more go to a heap array of exactly size_.
+  union {
+    MaterialRef inline_[kInline];
+    MaterialRef* heap_;
+  };
   std::uint32_t size_ = 0;
 };
 
-inline void MaterialList::Assign(const MaterialRef* items, std::size_t n) {
+template <class Put>
+void MaterialList::Fill(std::size_t n, Put put) {
   if (n <= kInline) {
-    for (std::size_t i = 0; i < n; ++i) inline_[i] = items[i];
-    ClearInline(n);
-    heap_.reset();
+    MakeInline();
+    for (std::size_t i = 0; i < n; ++i) put(inline_[i], i);
+    for (std::size_t i = n; i < kInline; ++i) inline_[i].reset();
+    size_ = static_cast<std::uint32_t>(n);
   } else {
-    auto heap = std::make_unique<MaterialRef[]>(n);
-    for (std::size_t i = 0; i < n; ++i) heap[i] = items[i];
-    heap_ = std::move(heap);
-    ClearInline(0);
+    auto* heap = new MaterialRef[n];
+    for (std::size_t i = 0; i < n; ++i) put(heap[i], i);
+    AdoptHeap(heap, n);
   }
-  size_ = static_cast<std::uint32_t>(n);
-}
-
-inline void MaterialList::Take(MaterialRef* items, std::size_t n) {
-  if (n <= kInline) {
-    for (std::size_t i = 0; i < n; ++i) inline_[i] = std::move(items[i]);
-    ClearInline(n);
-    heap_.reset();
-  } else {
-    auto heap = std::make_unique<MaterialRef[]>(n);
-    for (std::size_t i = 0; i < n; ++i) heap[i] = std::move(items[i]);
-    heap_ = std::move(heap);
-    ClearInline(0);
-  }
-  size_ = static_cast<std::uint32_t>(n);
 }
 
 inline void MaterialList::Steal(MaterialList& other) {
-  if (other.heap_) {
-    heap_ = std::move(other.heap_);
-    ClearInline(0);
+  if (other.onHeap()) {
+    AdoptHeap(other.heap_, other.size_);
+    std::uninitialized_value_construct_n(other.inline_, kInline);
   } else {
+    MakeInline();
     for (std::size_t i = 0; i < kInline; ++i) inline_[i] = std::move(other.inline_[i]);
-    heap_.reset();
+    size_ = other.size_;
   }
-  size_ = other.size_;
   other.size_ = 0;
 }
 
 inline void MaterialList::push_back(MaterialRef material) {
-  if (size_ < kInline && !heap_) {
+  if (size_ < kInline) {
     inline_[size_++] = std::move(material);
     return;
   }
-  std::vector<MaterialRef> grown(begin(), end());
-  grown.push_back(std::move(material));
-  Take(grown.data(), grown.size());
+  auto* heap = new MaterialRef[size_ + 1];
+  MaterialRef* old = mutableData();
+  for (std::size_t i = 0; i < size_; ++i) heap[i] = std::move(old[i]);
+  heap[size_] = std::move(material);
+  AdoptHeap(heap, size_ + 1);
 }
 
 }  // namespace engine
