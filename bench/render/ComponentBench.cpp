@@ -2,7 +2,8 @@
 // objects, each with 3 mesh renderers (2 materials each), a particle system
 // that does not play and a disabled animator, as a maze room's walls, lamps
 // and doors carry them. Reports the cost per object of creating them in one
-// batch, of tearing the scene down, and of one frame once they exist.
+// batch (materials given as vectors, or with /1 as inline lists), of tearing
+// the scene down, and of one frame once they exist.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/MaterialList.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 
@@ -43,18 +45,23 @@ const Assets& GetAssets() {
   return assets;
 }
 
-void Build(engine::Scene& scene) {
+template <class List>
+void BuildWith(engine::Scene& scene) {
   const Assets& as = GetAssets();
   engine::Scene::Batch batch(scene);
   for (int i = 0; i < kObjects; ++i) {
     engine::GameObject& o = scene.CreateObject("Wall");
     o.transform().SetLocalPosition({float(i % 100), 0, float(i / 100)});
-    o.AddComponent<engine::MeshRenderer>("PlainWall", std::vector{as.a, as.b});
-    o.AddComponent<engine::MeshRenderer>("DoorFrame", std::vector{as.b, as.a});
-    o.AddComponent<engine::MeshRenderer>("AlarmLamp", std::vector{as.a, as.b});
+    o.AddComponent<engine::MeshRenderer>("PlainWall", List{as.a, as.b});
+    o.AddComponent<engine::MeshRenderer>("DoorFrame", List{as.b, as.a});
+    o.AddComponent<engine::MeshRenderer>("AlarmLamp", List{as.a, as.b});
     o.AddComponent<engine::ParticleSystem>(as.settings).material = as.glow;
     o.AddComponent<engine::Animator>(as.door).SetEnabled(false);
   }
+}
+
+void Build(engine::Scene& scene) {
+  BuildWith<std::vector<engine::MaterialRef>>(scene);
 }
 
 void PerObject(benchmark::State& state) {
@@ -71,14 +78,22 @@ void BM_RenderComponentsCreate10k(benchmark::State& state) {
     state.PauseTiming();
     auto scene = std::make_unique<engine::Scene>("Bench");
     state.ResumeTiming();
-    Build(*scene);
+    if (state.range(0) == 0) {
+      Build(*scene);
+    } else {
+      BuildWith<engine::MaterialList>(*scene);
+    }
     state.PauseTiming();
     scene.reset();
     state.ResumeTiming();
   }
   PerObject(state);
 }
-BENCHMARK(BM_RenderComponentsCreate10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderComponentsCreate10k)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Destroying the scene that holds them.
 void BM_RenderComponentsTeardown10k(benchmark::State& state) {
