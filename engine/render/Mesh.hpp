@@ -54,7 +54,7 @@ class MeshCatalogue {
   static const Mesh& Get(const Model* model);
   // The interned name ("" for nullptr).
   static const std::string& NameOf(const Model* model);
-  // Changes with every Register (renderers drop cached models then).
+  // Changes with every Register (for anything that keeps models of its own).
   static std::uint64_t version();
 };
 
