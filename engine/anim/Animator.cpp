@@ -17,6 +17,19 @@ constexpr double kMaxPassesPerStep = 64;
 
 Animator::~Animator() = default;
 
+void Animator::Values::Reset(std::size_t n) {
+  if (n <= kInline) {
+    heap_.reset();
+  } else {
+    heap_ = std::make_unique<Value[]>(n);
+  }
+}
+
+Animator::Extras& Animator::extras() const {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
 void Animator::OnEnable() {
   scene().GetSystem<AnimatorSystem>().Add(this);
 }
@@ -27,17 +40,20 @@ void Animator::OnDisable() {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
   controller_ = std::move(controller);
-  values_.clear();
   previous_ = {};
   current_ = {};
   ++serial_;
-  if (!controller_) return;
-  for (const AnimatorParameter& p : controller_->parameters()) {
-    Value v;
-    v.f = p.defaultValue;
-    v.i = static_cast<int>(p.defaultValue);
-    v.b = p.defaultValue != 0;
-    values_.push_back(v);
+  if (!controller_) {
+    values_.Reset(0);
+    return;
+  }
+  const std::vector<AnimatorParameter>& params = controller_->parameters();
+  values_.Reset(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    Value& v = values_[i];
+    v.f = params[i].defaultValue;
+    v.i = static_cast<int>(params[i].defaultValue);
+    v.b = params[i].defaultValue != 0;
   }
   current_.state = controller_->defaultState();
 }
@@ -49,9 +65,9 @@ void Animator::ReportOnce(const std::string& key, const std::string& message) co
   if (controller_) {
     first = controller_->FirstReport(key);
   } else {
-    first = std::find(reportedWithoutController_.begin(), reportedWithoutController_.end(), key) ==
-            reportedWithoutController_.end();
-    if (first) reportedWithoutController_.push_back(key);
+    std::vector<std::string>& reported = extras().reportedWithoutController;
+    first = std::find(reported.begin(), reported.end(), key) == reported.end();
+    if (first) reported.push_back(key);
   }
   if (first) Log::Error("{}", message);
 }
@@ -120,23 +136,29 @@ bool Animator::HasParameter(std::string_view name) const {
 // ---------------------------------------------------------------- events
 
 Subscription Animator::RegisterEvent(const std::string& function, std::function<void()> operation) {
-  auto& slot = events_[function];
+  auto& slot = extras().events[function];
   if (!slot) slot = std::make_unique<Event<>>();
   return slot->Subscribe(std::move(operation));
 }
 
 void Animator::RegisterEvent(Component& owner, const std::string& function,
                              std::function<void()> operation) {
-  std::erase_if(owned_, [](const Owned& o) { return !o.owner; });
+  std::vector<Owned>& owned = extras().owned;
+  std::erase_if(owned, [](const Owned& o) { return !o.owner; });
   Ref<Component> ref(&owner);
-  owned_.push_back({ref, RegisterEvent(function, [ref, op = std::move(operation)] {
-                      if (ref) op();
-                    })});
+  owned.push_back({ref, RegisterEvent(function, [ref, op = std::move(operation)] {
+                     if (ref) op();
+                   })});
 }
 
 void Animator::Fire(const AnimationEventDef& event, int state) {
-  auto it = events_.find(event.function);
-  if (it == events_.end() || it->second->subscriberCount() == 0) {
+  Event<>* receivers = nullptr;
+  if (extras_) {
+    auto it = extras_->events.find(event.function);
+    if (it != extras_->events.end() && it->second->subscriberCount() > 0)
+      receivers = it->second.get();
+  }
+  if (!receivers) {
     const std::string key = "event:" + event.function;
     if (controller_->FirstReport(key)) {
       Log::Warn("Animator on '{}': clip event '{}' of state '{}' ({}) has no receiver",
@@ -145,7 +167,7 @@ void Animator::Fire(const AnimationEventDef& event, int state) {
     }
     return;
   }
-  it->second->Invoke();
+  receivers->Invoke();
 }
 
 // ---------------------------------------------------------------- state

@@ -118,6 +118,30 @@ class Animator final : public Component {
     int i = 0;
     bool b = false;
   };
+  // One value per controller parameter, sized when the controller is set;
+  // a few live inside the animator, more go to the heap.
+  class Values {
+   public:
+    void Reset(std::size_t n);
+    Value& operator[](std::size_t i) { return heap_ ? heap_[i] : inline_[i]; }
+    const Value& operator[](std::size_t i) const { return heap_ ? heap_[i] : inline_[i]; }
+
+   private:
+    static constexpr std::size_t kInline = 3;
+    Value inline_[kInline];
+    std::unique_ptr<Value[]> heap_;
+  };
+  // Event receivers and error bookkeeping: made on first use, so that an
+  // animator nobody listens to carries none of it.
+  struct Owned {
+    Ref<Component> owner;
+    Subscription subscription;
+  };
+  struct Extras {
+    std::unordered_map<std::string, std::unique_ptr<Event<>>> events;
+    std::vector<Owned> owned;
+    std::vector<std::string> reportedWithoutController;
+  };
 
   int Parameter(std::string_view name, AnimatorParameterType type) const;
   void ReportOnce(const std::string& key, const std::string& message) const;
@@ -131,21 +155,18 @@ class Animator final : public Component {
   bool TryTransitions(const std::vector<int>& list, float prevTime);
   void Enter(int state, float blend);
   bool Stopped() const;
+  Extras& extras() const;
 
+  friend class AnimatorSystem;
   std::shared_ptr<const AnimatorController> controller_;
-  std::vector<Value> values_;
+  Values values_;
   Playing current_;
   Playing previous_;
   float blendElapsed_ = 0;
   float blendDuration_ = 0;
+  int systemSlot_ = -1;       // place in the scene's AnimatorSystem list
   std::uint64_t serial_ = 0;  // bumped by every state change
-  std::unordered_map<std::string, std::unique_ptr<Event<>>> events_;
-  struct Owned {
-    Ref<Component> owner;
-    Subscription subscription;
-  };
-  std::vector<Owned> owned_;
-  mutable std::vector<std::string> reportedWithoutController_;
+  mutable std::unique_ptr<Extras> extras_;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ class Scene;
 class AnimatorSystem final : public SceneSystem {
  public:
   explicit AnimatorSystem(Scene& scene);
+  ~AnimatorSystem() override;
   int order() const override { return 50; }
   void PostUpdate(float deltaTime) override;
 
@@ -23,7 +24,8 @@ class AnimatorSystem final : public SceneSystem {
   std::size_t count() const;
 
  private:
-  std::vector<Animator*> animators_;
+  std::vector<Animator*> animators_;  // nullptr: left since the last frame
+  std::size_t count_ = 0;
   bool holes_ = false;
 };
 

@@ -37,6 +37,10 @@ using Mesh = std::shared_ptr<const MeshData>;
 class MeshCatalogue {
  public:
   using Builder = std::function<MeshData()>;
+  // The catalogue's record of one model name, registered or not: one per
+  // name for the run, at a fixed address, so that renderers keep a pointer
+  // to it instead of the name and a cached model.
+  struct Model;
   // Registers (or replaces) the model `name`; a replaced model is rebuilt on
   // its next request.
   static void Register(std::string name, Builder builder);
@@ -44,7 +48,13 @@ class MeshCatalogue {
   // when no model of that name is registered.
   static Mesh Get(std::string_view name);
   static bool Has(std::string_view name);
-  // Changes with every Register (renderers drop cached models then).
+  // The record of `name`, made on first request (nullptr for "").
+  static const Model* Intern(std::string_view name);
+  // As Get(name), for an interned name; nullptr for nullptr.
+  static const Mesh& Get(const Model* model);
+  // The interned name ("" for nullptr).
+  static const std::string& NameOf(const Model* model);
+  // Changes with every Register (for anything that keeps models of its own).
   static std::uint64_t version();
 };
 

@@ -9,23 +9,8 @@ void MeshRenderer::SetMaterial(MaterialRef material) {
   if (materials_.empty()) {
     materials_.push_back(std::move(material));
   } else {
-    materials_.front() = std::move(material);
+    materials_.Set(0, std::move(material));
   }
-}
-
-void MeshRenderer::SetModel(std::string model) {
-  model_ = std::move(model);
-  mesh_.reset();
-  meshVersion_ = 0;
-}
-
-Mesh MeshRenderer::mesh() const {
-  const std::uint64_t v = MeshCatalogue::version();
-  if (meshVersion_ != v) {
-    mesh_ = model_.empty() ? nullptr : MeshCatalogue::Get(model_);
-    meshVersion_ = v;
-  }
-  return mesh_;
 }
 
 void MeshRenderer::OnEnable() { scene().GetSystem<RenderWorld>().Add(*this); }

@@ -2,12 +2,12 @@
 // data: works headless; the renderer only reads it.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/core/Component.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/MaterialList.hpp"
 #include "engine/render/Mesh.hpp"
 
 namespace engine {
@@ -15,19 +15,19 @@ namespace engine {
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
-  explicit MeshRenderer(std::string model, std::vector<MaterialRef> materials = {})
-      : model_(std::move(model)), materials_(std::move(materials)) {}
+  explicit MeshRenderer(std::string_view model, MaterialList materials = {})
+      : model_(MeshCatalogue::Intern(model)), materials_(std::move(materials)) {}
 
   // Name of the model in the MeshCatalogue.
-  const std::string& model() const { return model_; }
-  void SetModel(std::string model);
-  // The model's data, or nullptr when the name is unknown. Resolved once and
-  // kept until the model name or the catalogue changes.
-  Mesh mesh() const;
+  const std::string& model() const { return MeshCatalogue::NameOf(model_); }
+  void SetModel(std::string_view model) { model_ = MeshCatalogue::Intern(model); }
+  // The model's data, or nullptr when the name is unknown. Follows the
+  // model name and the catalogue's registrations.
+  const Mesh& mesh() const { return MeshCatalogue::Get(model_); }
 
   // One material per slot; an empty slot (nullptr) is not drawn.
-  const std::vector<MaterialRef>& materials() const { return materials_; }
-  void SetMaterials(std::vector<MaterialRef> materials) { materials_ = std::move(materials); }
+  const MaterialList& materials() const { return materials_; }
+  void SetMaterials(MaterialList materials) { materials_ = std::move(materials); }
   // Slot 0.
   MaterialRef material() const { return materials_.empty() ? nullptr : materials_.front(); }
   void SetMaterial(MaterialRef material);
@@ -43,10 +43,8 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderWorld;
-  std::string model_;
-  std::vector<MaterialRef> materials_;
-  mutable Mesh mesh_;
-  mutable std::uint64_t meshVersion_ = 0;
+  const MeshCatalogue::Model* model_ = nullptr;
+  MaterialList materials_;
   int renderSlot_ = -1;  // place in the scene's RenderWorld list
 };
 

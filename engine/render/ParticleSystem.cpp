@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
-#include "engine/core/Time.hpp"
 #include "engine/render/RenderWorld.hpp"
 
 namespace engine {
@@ -23,10 +22,23 @@ void ParticleSystem::Awake() {
   if (settings.playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { scene().GetSystem<RenderWorld>().Add(*this); }
+void ParticleSystem::OnEnable() {
+  Relist();
+}
 
 void ParticleSystem::OnDisable() {
+  if (renderSlot_ < 0) return;
   if (auto* world = scene().FindSystem<RenderWorld>()) world->Remove(*this);
+}
+
+void ParticleSystem::Relist() {
+  const bool listed = renderSlot_ >= 0;
+  const bool wanted = isActiveAndEnabled() && isPlaying();
+  if (wanted && !listed) {
+    scene().GetSystem<RenderWorld>().Add(*this);
+  } else if (!wanted && listed) {
+    if (auto* world = scene().FindSystem<RenderWorld>()) world->Remove(*this);
+  }
 }
 
 void ParticleSystem::Play() {
@@ -34,15 +46,18 @@ void ParticleSystem::Play() {
   cycleTime_ = 0;
   emitDebt_ = 0;
   Emit(settings.burstCount);
+  Relist();
 }
 
 void ParticleSystem::Stop(bool clear) {
   emitting_ = false;
   if (clear) particles_.clear();
+  Relist();
 }
 
-void ParticleSystem::Update() {
-  if (isPlaying()) Simulate(Time::deltaTime());
+void ParticleSystem::Clear() {
+  particles_.clear();
+  Relist();
 }
 
 void ParticleSystem::Emit(int count) {

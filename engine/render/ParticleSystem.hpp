@@ -1,7 +1,9 @@
 // ParticleSystem: bursts and loops of small sprites (dust, splashes, debris,
 // lamp glows, pickup effects). Simulated in game time on the CPU, headless
 // too, with its own random stream so that effects never change the game's
-// random draws. The renderer draws `particles()` with `material`.
+// random draws. The renderer draws `particles()` with `material`. A system
+// that is not playing costs nothing per frame: the scene's RenderWorld lists
+// and advances only live systems that emit or still show particles.
 #pragma once
 
 #include <cstdint>
@@ -56,26 +58,31 @@ class ParticleSystem : public Component {
   void Play();
   // Stops emitting; live particles fade out unless `clear`.
   void Stop(bool clear = false);
-  void Clear() { particles_.clear(); }
+  void Clear();
   // Emitting, or still showing particles of the last emission.
   bool isPlaying() const { return emitting_ || !particles_.empty(); }
   bool isEmitting() const { return emitting_; }
   const std::vector<Particle>& particles() const { return particles_; }
 
-  // Advances the simulation by `dt` seconds (Update does this each frame).
+  // Advances the simulation by `dt` seconds (the RenderWorld does this each
+  // frame from the one the system starts in, after Update, while it is live
+  // and playing).
   void Simulate(float dt);
 
  protected:
   void Awake() override;
   void OnEnable() override;
+  void Start() override { ticking_ = true; }
   void OnDisable() override;
-  void Update() override;
 
  private:
   friend class RenderWorld;
   int renderSlot_ = -1;  // place in the scene's RenderWorld list
+  bool ticking_ = false;  // started: the RenderWorld advances it
   void Emit(int count);
   float Next01();
+  // Joins or leaves the RenderWorld list as the system starts or ends playing.
+  void Relist();
 
   std::vector<Particle> particles_;
   bool emitting_ = false;

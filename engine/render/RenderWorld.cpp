@@ -34,6 +34,19 @@ void RenderWorld::Remove(MeshRenderer& r) { RemoveFrom(meshes_, r); }
 void RenderWorld::Add(ParticleSystem& p) { AddTo(particles_, p); }
 void RenderWorld::Remove(ParticleSystem& p) { RemoveFrom(particles_, p); }
 
+void RenderWorld::PostUpdate(float deltaTime) {
+  // Simulation never touches other components, so the list changes only here.
+  for (std::size_t i = 0; i < particles_.size();) {
+    ParticleSystem& p = *particles_[i];
+    if (p.ticking_) p.Simulate(deltaTime);
+    if (p.isPlaying()) {
+      ++i;
+    } else {
+      RemoveFrom(particles_, p);  // the last one moves to `i`
+    }
+  }
+}
+
 void RenderWorld::SetMainCamera(Camera* camera) {
   ClearMainCamera(camera);
   cameras_.push_back(camera);

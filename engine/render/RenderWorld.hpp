@@ -1,7 +1,9 @@
-// RenderWorld: the scene's list of what is drawn (live mesh renderers and
-// particle systems, kept by their own enable and disable hooks) and its
-// lighting: one directional light, ambient light, fog and the sky colour.
-// Plain data: works headless; the renderer only reads it.
+// RenderWorld: the scene's list of what is drawn (live mesh renderers, and
+// live particle systems while they play, kept by the components' own hooks)
+// and its lighting: one directional light, ambient light, fog and the sky
+// colour. Works headless; the renderer only reads it. Each frame, after
+// Update and before the other systems, it advances the listed particle
+// systems and drops those that have finished.
 #pragma once
 
 #include <vector>
@@ -31,6 +33,8 @@ class RenderWorld : public SceneSystem {
  public:
   explicit RenderWorld(Scene& /*scene*/) {}
   ~RenderWorld() override;
+  int order() const override { return -100; }
+  void PostUpdate(float deltaTime) override;
 
   const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }

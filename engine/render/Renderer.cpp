@@ -453,7 +453,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
       const float radius = r->blobShadowRadius;
       if (frustum.Intersects(p, Vec3(radius, 0.05f, radius))) m.shadows.emplace_back(p.x, p.y + 0.03f, p.z, radius);
     }
-    const Mesh mesh = r->mesh();
+    const Mesh& mesh = r->mesh();
     if (!mesh || mesh->indices.empty()) continue;
     const Mat4& model = t.localToWorldMatrix();
     Vec3 center, half;

@@ -62,7 +62,7 @@ struct RoomParts {
   std::shared_ptr<const engine::AnimatorController> doorAnimator;
   std::vector<Vec3> floorHull;
   engine::ParticleSettings glow;
-  std::vector<engine::MaterialRef> wallMats;
+  engine::MaterialList wallMats;
   struct SidePose {
     Vec3 position;
     engine::Quat rotation;
@@ -111,14 +111,14 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   sd._center = &side;
   sd.wallBreakFXPrefab = parts.debris;
   sd.alarmLightLit = col.lampLit;
-  side.AddComponent<MeshRenderer>("AlarmLamp", std::vector{col.lampOff});
+  side.AddComponent<MeshRenderer>("AlarmLamp", engine::MaterialList{col.lampOff});
   side.AddComponent<engine::ParticleSystem>(parts.glow).material = col.lampGlow;
   sd._alarmLights.emplace_back(&side);
 
   const Vec3 base(0, -s.wallHeight, 0);
   GameObject& plain = Child(side, "PlainWall", base);
   plain.SetLayer(s.wallLayer);
-  const std::vector<engine::MaterialRef>& wallMats = parts.wallMats;
+  const engine::MaterialList& wallMats = parts.wallMats;
   sd._plainWall = &plain;
   sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", wallMats);
   const float h = s.wallHeight, t = s.wallThickness;
@@ -142,15 +142,15 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   controller._doorSide = s.doorAnimationTrigger;
   controller._anim = &anim;
   GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
-  sd._lDoorRend =
-      &left.AddComponent<MeshRenderer>("DoorLeafL", std::vector{col.templateDoor.doorBase});
+  sd._lDoorRend = &left.AddComponent<MeshRenderer>("DoorLeafL",
+                                                   engine::MaterialList{col.templateDoor.doorBase});
   sd._lDoorBarRend =
-      &left.AddComponent<MeshRenderer>("DoorBarL", std::vector{col.templateDoor.doorBar});
+      &left.AddComponent<MeshRenderer>("DoorBarL", engine::MaterialList{col.templateDoor.doorBar});
   GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
-  sd._rDoorRend =
-      &right.AddComponent<MeshRenderer>("DoorLeafR", std::vector{col.templateDoor.doorBase});
+  sd._rDoorRend = &right.AddComponent<MeshRenderer>(
+      "DoorLeafR", engine::MaterialList{col.templateDoor.doorBase});
   sd._rDoorBarRend =
-      &right.AddComponent<MeshRenderer>("DoorBarR", std::vector{col.templateDoor.doorBar});
+      &right.AddComponent<MeshRenderer>("DoorBarR", engine::MaterialList{col.templateDoor.doorBar});
   auto& pose = door.AddComponent<DoorPose>();
   pose.animator = &anim;
   pose.leftLeaf = &left;
@@ -168,7 +168,7 @@ void BuildRoom(GameObject& root, const RoomParts& parts) {
   root.SetTag(s.floorTag);
   root.SetLayer(s.floorLayer);
   tile._groundRend = &root.AddComponent<MeshRenderer>(
-      "HexFloor", std::vector{col.templateTile.tileBase, col.templateTile.tileFloor});
+      "HexFloor", engine::MaterialList{col.templateTile.tileBase, col.templateTile.tileFloor});
   root.AddComponent<engine::MeshCollider>(parts.floorHull, std::vector<std::uint32_t>{}, true);
 
   static const char* const kSideNames[6] = {"Side0", "Side1", "Side2", "Side3", "Side4", "Side5"};
@@ -191,19 +191,22 @@ void BuildRoom(GameObject& root, const RoomParts& parts) {
 }
 
 void BuildEntrance(GameObject& root, const MazeContent& c) {
-  root.AddComponent<MeshRenderer>("EntrancePad", std::vector{c.colors.entranceMat});
+  root.AddComponent<MeshRenderer>("EntrancePad", engine::MaterialList{c.colors.entranceMat});
 }
 
 void BuildExit(GameObject& root, const MazeContent& c) {
   const MazeSettings& s = c.settings;
-  Child(root, "Dock").AddComponent<MeshRenderer>("ExitDock", std::vector{c.colors.boatHull});
-  Child(root, "Water").AddComponent<MeshRenderer>("ExitWater", std::vector{c.colors.water});
+  Child(root, "Dock")
+      .AddComponent<MeshRenderer>("ExitDock", engine::MaterialList{c.colors.boatHull});
+  Child(root, "Water")
+      .AddComponent<MeshRenderer>("ExitWater", engine::MaterialList{c.colors.water});
   GameObject& finish = Child(root, "Finish", s.finishCenter);
   finish.SetTag("Finish");
   finish.SetLayer(s.characterTriggerLayer);
   finish.AddComponent<engine::BoxCollider>(s.finishSize, Vec3(0), true);
   GameObject& boat = Child(root, "Boat", s.boatPosition);
-  boat.AddComponent<MeshRenderer>("Boat", std::vector{c.colors.boatHull, c.colors.boatTrim});
+  boat.AddComponent<MeshRenderer>("Boat",
+                                  engine::MaterialList{c.colors.boatHull, c.colors.boatTrim});
   for (std::size_t i = 0; i < s.boatPlaces.size(); ++i) {
     Child(boat, fmt::format("Place{}", i).c_str(), s.boatPlaces[i]);
   }
@@ -260,7 +263,8 @@ void RegisterMazeTemplates(const MazeContent& content) {
                                     [c](GameObject& root) { BuildEntrance(root, *c); });
   engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
   auto parts = std::make_shared<const RoomParts>(MakeRoomParts(*c, &debris, doorAnimator));
-  engine::PrefabCatalogue::Register("MazeRoom", [c, parts](GameObject& root) { BuildRoom(root, *parts); });
+  engine::PrefabCatalogue::Register("MazeRoom",
+                                    [c, parts](GameObject& root) { BuildRoom(root, *parts); });
 }
 
 MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {

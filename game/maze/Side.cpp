@@ -21,11 +21,10 @@ void Side::GetColorScheme() {
   ColorRandomizer* colors = ColorRandomizer::colorRandomizerSingleton.get();
   if (!colors) return;
   const WallColorScheme& wall = colors->currentWallColorScheme;
-  std::vector<engine::MaterialRef> list(
-      std::max<std::size_t>(_plainWallRend->materials().size(), 3));
-  list[0] = wall.wallTop;
-  list[1] = wall.wallMain;
-  list[2] = wall.wallBase;
+  // Slots past the third, if the model has any, are left empty.
+  engine::MaterialList list{wall.wallTop, wall.wallMain, wall.wallBase};
+  for (std::size_t i = list.size(); i < _plainWallRend->materials().size(); ++i)
+    list.push_back(nullptr);
   _plainWallRend->SetMaterials(list);
   _doorWallRend->SetMaterials(std::move(list));
   const DoorColorScheme& door = colors->currentDoorColorScheme;

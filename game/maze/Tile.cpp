@@ -89,9 +89,11 @@ void Tile::OpenClosedTiles() {
 void Tile::GetColorScheme() {
   ColorRandomizer* colors = ColorRandomizer::colorRandomizerSingleton.get();
   if (!colors || !_groundRend) return;
-  std::vector<engine::MaterialRef> list(std::max<std::size_t>(_groundRend->materials().size(), 2));
-  list[0] = colors->currentTileColorScheme.tileBase;
-  list[1] = colors->currentTileColorScheme.tileFloor;
+  // Slots past the second, if the model has any, are left empty.
+  engine::MaterialList list{colors->currentTileColorScheme.tileBase,
+                            colors->currentTileColorScheme.tileFloor};
+  for (std::size_t i = list.size(); i < _groundRend->materials().size(); ++i)
+    list.push_back(nullptr);
   _groundRend->SetMaterials(std::move(list));
 }
 

@@ -300,6 +300,64 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndUnknownStatesAreReported) {
   EXPECT_EQ(log.errors(), 1);
 }
 
+// Values of a small controller live in the animator, those of a larger one
+// on the heap: switching between them must restore every default.
+TEST_F(AnimatorTest, ReplacingTheControllerRestoresEveryParameterDefault) {
+  auto small = AnimatorController::Parse(R"({
+    "name": "Small",
+    "parameters": [ { "name": "Open", "type": "bool", "default": true }, { "name": "Go", "type": "trigger" } ],
+    "defaultState": "Shut",
+    "states": [ { "name": "Shut", "length": 1, "loop": true } ],
+    "transitions": [] })",
+                                         "small");
+  ASSERT_NE(small, nullptr);
+  animator.SetFloat("Speed", 3);
+  animator.SetInteger("Mode", 7);
+  animator.SetBool("Dead", true);
+  animator.SetController(small);
+  EXPECT_TRUE(animator.GetBool("Open"));
+  EXPECT_FALSE(animator.IsTriggerSet("Go"));
+  animator.SetBool("Open", false);
+  animator.SetTrigger("Go");
+  animator.SetController(TestController());
+  EXPECT_FLOAT_EQ(animator.GetFloat("Speed"), 0.25f);
+  EXPECT_EQ(animator.GetInteger("Mode"), 1);
+  EXPECT_FALSE(animator.GetBool("Dead"));
+  EXPECT_FALSE(animator.IsTriggerSet("Go"));
+  animator.SetController(small);
+  EXPECT_TRUE(animator.GetBool("Open"));
+  EXPECT_FALSE(animator.IsTriggerSet("Go"));
+}
+
+// Animators leaving and joining the system, even twice in one frame, are
+// advanced once a frame each, and the others keep their order.
+TEST(AnimatorSystem, AdvancesEachEnabledAnimatorOnceAFrame) {
+  SceneFixture f;
+  std::vector<Animator*> all;
+  for (int i = 0; i < 4; ++i)
+    all.push_back(&f.scene().CreateObject("Npc").AddComponent<Animator>(TestController()));
+  auto& system = f.scene().GetSystem<engine::AnimatorSystem>();
+  EXPECT_EQ(system.count(), 4u);
+  f.Frames(6);
+  all[1]->SetEnabled(false);
+  all[2]->SetEnabled(false);
+  all[2]->SetEnabled(true);  // back before the system compacts
+  EXPECT_EQ(system.count(), 3u);
+  f.Frames(6);
+  all[1]->SetEnabled(true);
+  all[1]->SetEnabled(true);
+  EXPECT_EQ(system.count(), 4u);
+  f.Frames(6);
+  const float frame = 1.0f / 60;
+  EXPECT_NEAR(all[0]->normalizedTime(), 18 * frame, 1e-4f);
+  EXPECT_NEAR(all[1]->normalizedTime(), 12 * frame, 1e-4f);
+  EXPECT_NEAR(all[2]->normalizedTime(), 18 * frame, 1e-4f);
+  EXPECT_NEAR(all[3]->normalizedTime(), 18 * frame, 1e-4f);
+  f.scene().Destroy(all[0]->gameObject());
+  f.Frames(1);
+  EXPECT_EQ(system.count(), 3u);
+}
+
 TEST(AnimatorWithoutController, IgnoresParametersWithOneErrorPerName) {
   SceneFixture f;
   auto& animator = f.scene().CreateObject("Prop").AddComponent<Animator>();

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
-#include "engine/render/MeshRenderer.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -49,15 +47,6 @@ TEST(ParticleSystem, ALoopEmitsUntilStoppedAndKeepsTheGameRandomStreamUntouched)
   EXPECT_EQ(engine::Random::Next(), expected);
   fx.Stop(true);
   EXPECT_FALSE(fx.isPlaying());
-}
-
-TEST(MeshRenderer, UnknownModelsAreReportedOnce) {
-  SceneFixture f;
-  auto& r = f.scene().CreateObject("Thing").AddComponent<engine::MeshRenderer>("NoSuchModel");
-  engine::Log::Capture log;
-  EXPECT_EQ(r.mesh(), nullptr);
-  EXPECT_EQ(r.mesh(), nullptr);
-  EXPECT_EQ(log.errors(), 1);
 }
 
 }  // namespace

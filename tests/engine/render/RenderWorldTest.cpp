@@ -34,6 +34,8 @@ TEST(RenderWorld, ListsOnlyLiveRenderersThroughDeactivationAndDestruction) {
   auto* rb = &b.AddComponent<engine::MeshRenderer>("X");
   auto* rc = &c.AddComponent<engine::MeshRenderer>("X");
   auto& fx = c.AddComponent<engine::ParticleSystem>();
+  fx.settings.looping = true;
+  fx.Play();
   auto& world = f.scene().GetSystem<engine::RenderWorld>();
   EXPECT_EQ(world.meshRenderers().size(), 3u);
   EXPECT_EQ(world.particleSystems().size(), 1u);
@@ -44,12 +46,86 @@ TEST(RenderWorld, ListsOnlyLiveRenderersThroughDeactivationAndDestruction) {
   EXPECT_FALSE(Listed(f.scene(), rc));
   EXPECT_TRUE(world.particleSystems().empty());
   b.SetActive(true);
+  EXPECT_EQ(world.particleSystems().size(), 1u) << "still playing";
   ra->SetEnabled(false);
   EXPECT_EQ(world.meshRenderers().size(), 2u);
   f.scene().Destroy(b);
   f.Frames(1);
   EXPECT_TRUE(world.meshRenderers().empty());
-  (void)fx;
+  EXPECT_TRUE(world.particleSystems().empty());
+}
+
+// Lamps that never light must cost nothing: a system is listed (and
+// advanced) only while it is live and emits or shows particles.
+TEST(RenderWorld, ListsParticleSystemsOnlyWhilePlaying) {
+  SceneFixture f;
+  engine::ParticleSettings s;
+  s.burstCount = 4;
+  s.duration = 0.1f;
+  s.lifetime = {0.2f, 0.2f};
+  auto& lamp = f.scene().CreateObject("Lamp");
+  auto& fx = lamp.AddComponent<engine::ParticleSystem>(s);
+  auto& world = f.scene().GetSystem<engine::RenderWorld>();
+  f.Frames(2);
+  EXPECT_TRUE(world.particleSystems().empty());
+
+  fx.Play();
+  ASSERT_EQ(world.particleSystems().size(), 1u);
+  f.Seconds(0.15f);
+  EXPECT_FALSE(fx.isEmitting());
+  EXPECT_EQ(world.particleSystems().size(), 1u) << "its particles still show";
+  f.Seconds(0.15f);
+  EXPECT_FALSE(fx.isPlaying());
+  EXPECT_TRUE(world.particleSystems().empty()) << "left when its last particle died";
+
+  // Played while inactive: listed once the object wakes, and only then advanced.
+  lamp.SetActive(false);
+  fx.Play();
+  EXPECT_TRUE(world.particleSystems().empty());
+  f.Seconds(0.5f);
+  EXPECT_EQ(fx.particles().size(), 4u) << "an inactive system does not advance";
+  lamp.SetActive(true);
+  EXPECT_EQ(world.particleSystems().size(), 1u);
+
+  fx.Stop(true);
+  EXPECT_TRUE(world.particleSystems().empty());
+  fx.Play();
+  fx.Clear();
+  EXPECT_EQ(world.particleSystems().size(), 1u) << "still emitting";
+  fx.Stop();
+  EXPECT_TRUE(world.particleSystems().empty());
+}
+
+// A system made during a frame first advances in the next one, as it did
+// when it was updated like any component: only after its Start.
+TEST(RenderWorld, AParticleSystemAdvancesFromTheFrameItStarts) {
+  SceneFixture f;
+  engine::ParticleSettings s;
+  s.burstCount = 1;
+  s.lifetime = {1, 1};
+  s.playOnAwake = true;
+  auto& fx = f.scene().CreateObject("Puff").AddComponent<engine::ParticleSystem>(s);
+  ASSERT_EQ(fx.particles().size(), 1u);
+  EXPECT_EQ(fx.particles()[0].age, 0.0f);
+  f.Frames(1);
+  EXPECT_GT(fx.particles()[0].age, 0.0f);
+
+  struct Spawner : engine::Component {
+    engine::ParticleSettings settings;
+    engine::ParticleSystem* made = nullptr;
+    void Update() override {
+      if (!made)
+        made = &scene().CreateObject("Late").AddComponent<engine::ParticleSystem>(settings);
+    }
+  };
+  auto& spawner = f.scene().CreateObject("Spawner").AddComponent<Spawner>();
+  spawner.settings = s;
+  f.Frames(1);  // the spawner starts, and its Update makes the system
+  ASSERT_NE(spawner.made, nullptr);
+  ASSERT_EQ(spawner.made->particles().size(), 1u);
+  EXPECT_EQ(spawner.made->particles()[0].age, 0.0f);
+  f.Frames(1);
+  EXPECT_GT(spawner.made->particles()[0].age, 0.0f);
 }
 
 TEST(RenderWorld, TheLatestEnabledCameraIsTheMainOne) {
