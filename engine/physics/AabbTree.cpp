@@ -1,0 +1,298 @@
+#include "engine/physics/AabbTree.hpp"
+
+#include <limits>
+
+namespace engine::detail {
+
+namespace {
+// Depth stays under kSahDepth plus log2 of the leaves: below kSahDepth the
+// splits are medians.
+constexpr int kSahDepth = 40;
+constexpr std::size_t kSahLeaves = 4;  // smaller subtrees: medians
+constexpr float kLarge = std::numeric_limits<float>::max();
+}  // namespace
+
+std::int32_t AabbTree::Allocate() {
+  if (free_ == kNull) {
+    nodes_.emplace_back();
+    return std::int32_t(nodes_.size() - 1);
+  }
+  const std::int32_t i = free_;
+  Node& n = nodes_[std::size_t(i)];
+  free_ = n.parent;
+  n = Node();
+  return i;
+}
+
+void AabbTree::Free(std::int32_t i) {
+  Node& n = nodes_[std::size_t(i)];
+  n.parent = free_;
+  n.height = -1;
+  n.body = nullptr;
+  free_ = i;
+}
+
+void AabbTree::Clear() {
+  nodes_.clear();
+  root_ = free_ = kNull;
+  leaves_ = 0;
+}
+
+std::int32_t AabbTree::CreateLeaf(PhysicsBody* body, const Aabb& box) {
+  const std::int32_t leaf = Allocate();
+  Node& n = nodes_[std::size_t(leaf)];
+  n.box = box;
+  n.body = body;
+  n.height = 0;
+  ++leaves_;
+  return leaf;
+}
+
+std::int32_t AabbTree::Insert(PhysicsBody* body, const Aabb& box) {
+  const std::int32_t leaf = CreateLeaf(body, box);
+  InsertLeaf(leaf);
+  return leaf;
+}
+
+void AabbTree::InsertLeaf(std::int32_t leaf) {
+  if (root_ == kNull) {
+    root_ = leaf;
+    nodes_[std::size_t(leaf)].parent = kNull;
+    return;
+  }
+  // The sibling of least cost: the area of the new parent plus the growth
+  // of every ancestor.
+  const Aabb box = nodes_[std::size_t(leaf)].box;
+  std::int32_t index = root_;
+  while (!nodes_[std::size_t(index)].leaf()) {
+    const Node& n = nodes_[std::size_t(index)];
+    const float area = n.box.Area();
+    const float combined = Aabb::Union(n.box, box).Area();
+    const float cost = 2 * combined;
+    const float inheritance = 2 * (combined - area);
+    float childCost[2];
+    for (int k = 0; k < 2; ++k) {
+      const Node& c = nodes_[std::size_t(n.child[k])];
+      const float grown = Aabb::Union(c.box, box).Area();
+      childCost[k] = (c.leaf() ? grown : grown - c.box.Area()) + inheritance;
+    }
+    if (cost < childCost[0] && cost < childCost[1]) break;
+    index = childCost[0] < childCost[1] ? n.child[0] : n.child[1];
+  }
+  const std::int32_t sibling = index;
+  const std::int32_t oldParent = nodes_[std::size_t(sibling)].parent;
+  const std::int32_t parent = Allocate();
+  {
+    Node& p = nodes_[std::size_t(parent)];
+    p.parent = oldParent;
+    p.box = Aabb::Union(box, nodes_[std::size_t(sibling)].box);
+    p.height = nodes_[std::size_t(sibling)].height + 1;
+    p.child[0] = sibling;
+    p.child[1] = leaf;
+  }
+  if (oldParent != kNull) {
+    Node& op = nodes_[std::size_t(oldParent)];
+    op.child[op.child[0] == sibling ? 0 : 1] = parent;
+  } else {
+    root_ = parent;
+  }
+  nodes_[std::size_t(sibling)].parent = parent;
+  nodes_[std::size_t(leaf)].parent = parent;
+  Refit(nodes_[std::size_t(leaf)].parent);
+}
+
+// Walks up from `i`, rebalancing and refitting boxes and heights.
+void AabbTree::Refit(std::int32_t i) {
+  while (i != kNull) {
+    i = Balance(i);
+    Node& n = nodes_[std::size_t(i)];
+    const Node& a = nodes_[std::size_t(n.child[0])];
+    const Node& b = nodes_[std::size_t(n.child[1])];
+    n.height = 1 + std::max(a.height, b.height);
+    n.box = Aabb::Union(a.box, b.box);
+    i = n.parent;
+  }
+}
+
+void AabbTree::Remove(std::int32_t leaf) {
+  --leaves_;
+  if (leaf == root_) {
+    root_ = kNull;
+    Free(leaf);
+    return;
+  }
+  const std::int32_t parent = nodes_[std::size_t(leaf)].parent;
+  const Node& p = nodes_[std::size_t(parent)];
+  const std::int32_t grand = p.parent;
+  const std::int32_t sibling = p.child[0] == leaf ? p.child[1] : p.child[0];
+  if (grand != kNull) {
+    Node& g = nodes_[std::size_t(grand)];
+    g.child[g.child[0] == parent ? 0 : 1] = sibling;
+    nodes_[std::size_t(sibling)].parent = grand;
+    Free(parent);
+    Refit(grand);
+  } else {
+    root_ = sibling;
+    nodes_[std::size_t(sibling)].parent = kNull;
+    Free(parent);
+  }
+  Free(leaf);
+}
+
+// A left or right rotation at `ia` when its children's heights differ by
+// more than one; returns the node now in its place.
+std::int32_t AabbTree::Balance(std::int32_t ia) {
+  Node& a = nodes_[std::size_t(ia)];
+  if (a.leaf() || a.height < 2) return ia;
+  const std::int32_t ib = a.child[0];
+  const std::int32_t ic = a.child[1];
+  Node& b = nodes_[std::size_t(ib)];
+  Node& c = nodes_[std::size_t(ic)];
+  const int balance = c.height - b.height;
+  // Raises child `iu` (of `a`, on side `side`), keeping the other child `io`.
+  auto rotate = [&](std::int32_t iu, int side) {
+    Node& u = nodes_[std::size_t(iu)];
+    const std::int32_t io = a.child[1 - side];
+    const Node& o = nodes_[std::size_t(io)];
+    const std::int32_t f = u.child[0];
+    const std::int32_t g = u.child[1];
+    Node& nf = nodes_[std::size_t(f)];
+    Node& ng = nodes_[std::size_t(g)];
+    u.child[0] = ia;
+    u.parent = a.parent;
+    a.parent = iu;
+    if (u.parent != kNull) {
+      Node& up = nodes_[std::size_t(u.parent)];
+      up.child[up.child[0] == ia ? 0 : 1] = iu;
+    } else {
+      root_ = iu;
+    }
+    // The taller grandchild stays under u; the other moves under a.
+    const bool fTaller = nf.height > ng.height;
+    const std::int32_t keep = fTaller ? f : g;
+    const std::int32_t move = fTaller ? g : f;
+    Node& nk = nodes_[std::size_t(keep)];
+    Node& nm = nodes_[std::size_t(move)];
+    u.child[1] = keep;
+    a.child[side] = move;
+    nm.parent = ia;
+    a.box = Aabb::Union(o.box, nm.box);
+    u.box = Aabb::Union(a.box, nk.box);
+    a.height = 1 + std::max(o.height, nm.height);
+    u.height = 1 + std::max(a.height, nk.height);
+    return iu;
+  };
+  if (balance > 1) return rotate(ic, 1);
+  if (balance < -1) return rotate(ib, 0);
+  return ia;
+}
+
+void AabbTree::Rebuild(const std::vector<std::int32_t>& extra) {
+  buildScratch_.clear();
+  if (root_ != kNull) {
+    std::vector<std::int32_t>& stack = stack_;
+    const std::size_t base = stack.size();
+    stack.push_back(root_);
+    while (stack.size() > base) {
+      const std::int32_t i = stack.back();
+      stack.pop_back();
+      Node& n = nodes_[std::size_t(i)];
+      if (n.leaf()) {
+        buildScratch_.push_back({n.box.min + n.box.max, 0, i});
+      } else {
+        stack.push_back(n.child[0]);
+        stack.push_back(n.child[1]);
+        Free(i);
+      }
+    }
+  }
+  for (std::int32_t i : extra) {
+    const Node& n = nodes_[std::size_t(i)];
+    buildScratch_.push_back({n.box.min + n.box.max, 0, i});
+  }
+  root_ = buildScratch_.empty() ? kNull : Build(buildScratch_.data(), buildScratch_.size(), kNull, 0);
+}
+
+std::int32_t AabbTree::Build(BuildLeaf* leaves, std::size_t n, std::int32_t parent, int depth) {
+  if (n == 1) {
+    Node& leaf = nodes_[std::size_t(leaves[0].node)];
+    leaf.parent = parent;
+    return leaves[0].node;
+  }
+  Vec3 mn(kLarge), mx(-kLarge);
+  for (std::size_t i = 0; i < n; ++i) {
+    mn = glm::min(mn, leaves[i].centre);
+    mx = glm::max(mx, leaves[i].centre);
+  }
+  int axis = 0;
+  for (int k = 1; k < 3; ++k) {
+    if (mx[k] - mn[k] > mx[axis] - mn[axis]) axis = k;
+  }
+  std::size_t mid = n / 2;
+  const float extent = mx[axis] - mn[axis];
+  bool split = false;
+  if (n > kSahLeaves && extent > 0 && depth < kSahDepth) {
+    // Surface-area heuristic over binned centres: tight boxes for rays.
+    constexpr int kMaxBins = 16;
+    const int bins = n < 64 ? 8 : kMaxBins;  // small subtrees: coarser bins
+    Aabb box[kMaxBins];
+    std::size_t count[kMaxBins] = {};
+    const float scale = float(bins) / extent;
+    for (std::size_t i = 0; i < n; ++i) {
+      const int k = leaves[i].bin = std::min(bins - 1, int((leaves[i].centre[axis] - mn[axis]) * scale));
+      const Aabb& b = nodes_[std::size_t(leaves[i].node)].box;
+      box[k] = count[k]++ == 0 ? b : Aabb::Union(box[k], b);
+    }
+    float leftCost[kMaxBins] = {};
+    Aabb acc;
+    std::size_t accCount = 0;
+    for (int k = 0; k < bins - 1; ++k) {
+      if (count[k]) {
+        acc = accCount == 0 ? box[k] : Aabb::Union(acc, box[k]);
+        accCount += count[k];
+      }
+      leftCost[k] = accCount ? acc.Area() * float(accCount) : 0;
+    }
+    float best = kLarge;
+    int bestBin = -1;
+    accCount = 0;
+    std::size_t leftCount = n;
+    for (int k = bins - 1; k > 0; --k) {
+      if (count[k]) {
+        acc = accCount == 0 ? box[k] : Aabb::Union(acc, box[k]);
+        accCount += count[k];
+      }
+      leftCount -= count[k];
+      if (accCount == 0 || leftCount == 0) continue;
+      const float cost = leftCost[k - 1] + acc.Area() * float(accCount);
+      if (cost < best) {
+        best = cost;
+        bestBin = k;
+      }
+    }
+    if (bestBin > 0) {
+      mid = std::size_t(std::partition(leaves, leaves + n, [&](const BuildLeaf& l) { return l.bin < bestBin; }) -
+                        leaves);
+      split = mid > 0 && mid < n;
+    }
+  }
+  if (!split) {
+    mid = n / 2;
+    std::nth_element(leaves, leaves + mid, leaves + n,
+                     [axis](const BuildLeaf& a, const BuildLeaf& b) { return a.centre[axis] < b.centre[axis]; });
+  }
+  const std::int32_t index = Allocate();
+  const std::int32_t left = Build(leaves, mid, index, depth + 1);
+  const std::int32_t right = Build(leaves + mid, n - mid, index, depth + 1);
+  Node& node = nodes_[std::size_t(index)];
+  const Node& a = nodes_[std::size_t(left)];
+  const Node& b = nodes_[std::size_t(right)];
+  node.parent = parent;
+  node.child[0] = left;
+  node.child[1] = right;
+  node.box = Aabb::Union(a.box, b.box);
+  node.height = 1 + std::max(a.height, b.height);
+  return index;
+}
+
+}  // namespace engine::detail
