@@ -85,7 +85,8 @@ void AabbTree::InsertLeaf(std::int32_t leaf) {
   {
     Node& p = nodes_[std::size_t(parent)];
     p.parent = oldParent;
-    p.box = Aabb::Union(box, nodes_[std::size_t(sibling)].box);
+    // An empty box: Refit takes the parent's box and height as changed.
+    p.box = {Vec3(kLarge), Vec3(-kLarge)};
     p.height = nodes_[std::size_t(sibling)].height + 1;
     p.child[0] = sibling;
     p.child[1] = leaf;
@@ -98,18 +99,25 @@ void AabbTree::InsertLeaf(std::int32_t leaf) {
   }
   nodes_[std::size_t(sibling)].parent = parent;
   nodes_[std::size_t(leaf)].parent = parent;
-  Refit(nodes_[std::size_t(leaf)].parent);
+  Refit(nodes_[std::size_t(leaf)].parent, true);
 }
 
 // Walks up from `i`, rebalancing and refitting boxes and heights.
-void AabbTree::Refit(std::int32_t i) {
+// Stops where a node's box and height come out unchanged: its ancestors
+// are then unchanged too. With `balance`, rotates where the children's
+// heights differ by more than one.
+void AabbTree::Refit(std::int32_t i, bool balance) {
   while (i != kNull) {
-    i = Balance(i);
+    const std::int32_t before = i;
+    if (balance) i = Balance(i);
     Node& n = nodes_[std::size_t(i)];
     const Node& a = nodes_[std::size_t(n.child[0])];
     const Node& b = nodes_[std::size_t(n.child[1])];
-    n.height = 1 + std::max(a.height, b.height);
-    n.box = Aabb::Union(a.box, b.box);
+    const std::int32_t height = 1 + std::max(a.height, b.height);
+    const Aabb box = Aabb::Union(a.box, b.box);
+    if (i == before && height == n.height && box.min == n.box.min && box.max == n.box.max) return;
+    n.height = height;
+    n.box = box;
     i = n.parent;
   }
 }
@@ -130,7 +138,9 @@ void AabbTree::Remove(std::int32_t leaf) {
     g.child[g.child[0] == parent ? 0 : 1] = sibling;
     nodes_[std::size_t(sibling)].parent = grand;
     Free(parent);
-    Refit(grand);
+    // No rotations on the way up: a removal only shrinks boxes, and a tree
+    // built top-down is not height-balanced to begin with.
+    Refit(grand, false);
   } else {
     root_ = sibling;
     nodes_[std::size_t(sibling)].parent = kNull;
@@ -198,7 +208,7 @@ void AabbTree::Rebuild(const std::vector<std::int32_t>& extra) {
       stack.pop_back();
       Node& n = nodes_[std::size_t(i)];
       if (n.leaf()) {
-        buildScratch_.push_back({n.box.min + n.box.max, 0, i});
+        buildScratch_.push_back({n.box, n.box.min + n.box.max, 0, i});
       } else {
         stack.push_back(n.child[0]);
         stack.push_back(n.child[1]);
@@ -208,7 +218,7 @@ void AabbTree::Rebuild(const std::vector<std::int32_t>& extra) {
   }
   for (std::int32_t i : extra) {
     const Node& n = nodes_[std::size_t(i)];
-    buildScratch_.push_back({n.box.min + n.box.max, 0, i});
+    buildScratch_.push_back({n.box, n.box.min + n.box.max, 0, i});
   }
   root_ = buildScratch_.empty() ? kNull : Build(buildScratch_.data(), buildScratch_.size(), kNull, 0);
 }
@@ -240,7 +250,7 @@ std::int32_t AabbTree::Build(BuildLeaf* leaves, std::size_t n, std::int32_t pare
     const float scale = float(bins) / extent;
     for (std::size_t i = 0; i < n; ++i) {
       const int k = leaves[i].bin = std::min(bins - 1, int((leaves[i].centre[axis] - mn[axis]) * scale));
-      const Aabb& b = nodes_[std::size_t(leaves[i].node)].box;
+      const Aabb& b = leaves[i].box;
       box[k] = count[k]++ == 0 ? b : Aabb::Union(box[k], b);
     }
     float leftCost[kMaxBins] = {};

@@ -211,6 +211,7 @@ class AabbTree {
   }
 
   struct BuildLeaf {
+    Aabb box;
     Vec3 centre;
     int bin;
     std::int32_t node;
@@ -219,7 +220,7 @@ class AabbTree {
   std::int32_t Allocate();
   void Free(std::int32_t i);
   void InsertLeaf(std::int32_t leaf);
-  void Refit(std::int32_t i);
+  void Refit(std::int32_t i, bool balance);
   std::int32_t Balance(std::int32_t a);
   std::int32_t Build(BuildLeaf* leaves, std::size_t n, std::int32_t parent, int depth);
 

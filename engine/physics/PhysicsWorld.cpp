@@ -35,7 +35,9 @@ namespace engine {
 
 namespace {
 
-enum TreeIndex { kSolidStatic = 0, kSolidMoving = 1, kTriggerStatic = 2, kTriggerMoving = 3, kTreeCount = 4 };
+// Trees by kind and layer: tree index = kind * 32 + layer.
+enum TreeKind { kSolidStatic = 0, kSolidMoving = 1, kTriggerStatic = 2, kTriggerMoving = 3, kKindCount = 4 };
+constexpr int kTreeCount = kKindCount * 32;
 
 btVector3 Bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 Vec3 Gl(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
@@ -72,7 +74,7 @@ struct PhysicsBody {
   const Transform* transform = nullptr;
   std::uint32_t serial = 0;
   std::int32_t leaf = AabbTree::kNull;  // node in its tree
-  std::int8_t tree = -1;
+  std::int16_t tree = -1;
   std::uint8_t layer = 0;
   bool trigger = false;
   bool moving = false;
@@ -117,19 +119,6 @@ using detail::AabbTree;
 using detail::PhysicsBody;
 
 namespace {
-
-bool Ignored(int a, int b) { return Physics::GetIgnoreLayerCollision(a, b); }
-
-// Whether some layer of `a` may pair with some layer of `b` (bit sets).
-bool AnyPairable(std::uint32_t a, std::uint32_t b) {
-  for (int i = 0; i < 32; ++i) {
-    if (!((a >> i) & 1u)) continue;
-    for (int j = 0; j < 32; ++j) {
-      if (((b >> j) & 1u) && !Ignored(i, j)) return true;
-    }
-  }
-  return false;
-}
 
 // Bodies in blocks that never move: addresses stay valid; freed bodies are
 // reused first.
@@ -400,8 +389,6 @@ Aabb BoxOf(const PhysicsBody& b) {
 struct PhysicsWorld::Impl {
   struct Tree {
     AabbTree tree;
-    int layerCount[32] = {};
-    std::uint32_t layers = 0;
     std::size_t size = 0;
     std::size_t insertsSinceOptimize = 0;
   };
@@ -439,6 +426,7 @@ struct PhysicsWorld::Impl {
 
   BodyPool pool;
   Tree trees[kTreeCount];
+  std::uint32_t occupied[kKindCount] = {};  // per kind: layers whose tree is not empty
   std::vector<PhysicsBody*> bodies;
   std::vector<PhysicsBody*> retired;
   std::vector<PhysicsBody*> leaving;
@@ -463,15 +451,44 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> found;
   std::vector<Pair> merged;
   std::vector<Report> reports[3];
+  // The layer collision table as bit sets: bit j of collides[i] when
+  // layers i and j collide.
+  std::uint32_t collides[32] = {};
+  std::uint64_t collidesVersion = 0;
   std::uint32_t nextSerial = 1;
   std::uint64_t stepCount = 0;
   std::uint64_t tableVersion = 0;
   bool delivering = false;
 
+  // ------------------------------------------------------------ layers
+
+  void RefreshLayers() {
+    if (collidesVersion == Physics::layerTableVersion()) return;
+    collidesVersion = Physics::layerTableVersion();
+    for (int i = 0; i < 32; ++i) {
+      collides[i] = 0;
+      for (int j = 0; j < 32; ++j) {
+        if (!Physics::GetIgnoreLayerCollision(i, j)) collides[i] |= 1u << j;
+      }
+    }
+  }
+  bool Ignored(int a, int b) const { return !((collides[a & 31] >> (b & 31)) & 1u); }
+
   // ------------------------------------------------------------ trees
 
-  static bool IsMovingTree(int index) { return index == kSolidMoving || index == kTriggerMoving; }
-  static int TreeFor(const PhysicsBody& b) { return (b.trigger ? kTriggerStatic : kSolidStatic) + (b.moving ? 1 : 0); }
+  static bool IsMovingKind(int kind) { return kind == kSolidMoving || kind == kTriggerMoving; }
+  static bool IsMovingTree(int index) { return IsMovingKind(index / 32); }
+  static int KindOf(const PhysicsBody& b) { return (b.trigger ? kTriggerStatic : kSolidStatic) + (b.moving ? 1 : 0); }
+  static int TreeFor(const PhysicsBody& b) { return KindOf(b) * 32 + b.layer; }
+
+  // Calls f(tree index, Tree&) for the non-empty trees of `kind` on `layers`.
+  template <class F>
+  void ForTrees(int kind, std::uint32_t layers, F&& f) {
+    for (std::uint32_t bits = occupied[kind] & layers; bits; bits &= bits - 1) {
+      const int index = kind * 32 + __builtin_ctz(bits);
+      f(index, trees[index]);
+    }
+  }
 
   // The box a body's leaf gets: fattened for moving bodies.
   static Aabb LeafBox(const PhysicsBody& b, int tree) {
@@ -481,10 +498,9 @@ struct PhysicsWorld::Impl {
   }
 
   void Joined(Tree& t, PhysicsBody& b, int index) {
-    b.tree = std::int8_t(index);
-    ++t.size;
+    b.tree = std::int16_t(index);
+    if (t.size++ == 0) occupied[index / 32] |= 1u << (index % 32);
     ++t.insertsSinceOptimize;
-    if (t.layerCount[b.layer]++ == 0) t.layers |= 1u << b.layer;
   }
 
   void AddToTree(PhysicsBody& b) {
@@ -505,8 +521,7 @@ struct PhysicsWorld::Impl {
     if (b.tree < 0) return;
     Tree& t = trees[b.tree];
     t.tree.Remove(b.leaf);
-    --t.size;
-    if (--t.layerCount[b.layer] == 0) t.layers &= ~(1u << b.layer);
+    if (--t.size == 0) occupied[b.tree / 32] &= ~(1u << (b.tree % 32));
     b.tree = -1;
     b.leaf = AabbTree::kNull;
   }
@@ -525,12 +540,8 @@ struct PhysicsWorld::Impl {
   }
 
   void SetLayer(PhysicsBody& b, int layer) {
-    if (b.tree >= 0) {
-      Tree& t = trees[b.tree];
-      if (--t.layerCount[b.layer] == 0) t.layers &= ~(1u << b.layer);
-      if (t.layerCount[layer]++ == 0) t.layers |= 1u << layer;
-    }
-    b.layer = std::uint8_t(layer);
+    b.layer = std::uint8_t(layer & 31);
+    Retree(b);
   }
 
   void Retree(PhysicsBody& b) {
@@ -574,12 +585,13 @@ struct PhysicsWorld::Impl {
   // Rebuilds static trees that took many insertions since their last build.
   void OptimizeTrees() {
     Flush();
-    for (int i : {int(kSolidStatic), int(kTriggerStatic)}) {
-      Tree& t = trees[i];
-      if (t.insertsSinceOptimize < 64 || t.insertsSinceOptimize * 10 < t.size) continue;
-      leafScratch.clear();
-      t.tree.Rebuild(leafScratch);
-      t.insertsSinceOptimize = 0;
+    for (int kind : {int(kSolidStatic), int(kTriggerStatic)}) {
+      ForTrees(kind, kAllLayers, [&](int, Tree& t) {
+        if (t.insertsSinceOptimize < 64 || t.insertsSinceOptimize * 10 < t.size) return;
+        leafScratch.clear();
+        t.tree.Rebuild(leafScratch);
+        t.insertsSinceOptimize = 0;
+      });
     }
   }
 
@@ -751,7 +763,7 @@ struct PhysicsWorld::Impl {
     b.transform = &c.transform();
     b.serial = nextSerial++;
     serialFlags.push_back(0);
-    b.layer = std::uint8_t(b.object->layer());
+    b.layer = std::uint8_t(b.object->layer() & 31);
     b.trigger = c.isTrigger();
     BuildShape(b);
     b.moving = b.upright;  // characters move
@@ -1033,16 +1045,15 @@ struct PhysicsWorld::Impl {
   }
 
   void FindPairs(PhysicsBody& b) {
-    for (int i = b.trigger ? 0 : int(kTriggerStatic); i < kTreeCount; ++i) {
-      Tree& t = trees[i];
-      if (t.size == 0) continue;
-      if (!IsMovingTree(i) && !AnyPairable(1u << b.layer, t.layers)) continue;
+    for (int kind = b.trigger ? 0 : int(kTriggerStatic); kind < kKindCount; ++kind) {
+      ForTrees(kind, collides[b.layer], [&](int, Tree& t) {
       t.tree.Query(b.box, [&](PhysicsBody* other) {
         if (other == &b || other->object == b.object) return true;
         if (!b.trigger && !other->trigger) return true;
         if (other->dirty && other->serial < b.serial) return true;  // found from its side
         Consider(b, *other);
         return true;
+      });
       });
     }
   }
@@ -1061,21 +1072,21 @@ struct PhysicsWorld::Impl {
   // Every new overlap when most bodies are dirty (a level's start): the
   // trees walked against each other instead of one query per body.
   void FindAllPairs() {
-    // Pairs of trees holding at least one trigger side.
+    // Pairs of tree kinds holding at least one trigger side, then pairs of
+    // layers that collide.
     static constexpr int kTreePairs[][2] = {{kTriggerStatic, kTriggerStatic}, {kTriggerStatic, kTriggerMoving},
                                             {kTriggerStatic, kSolidStatic},   {kTriggerStatic, kSolidMoving},
                                             {kTriggerMoving, kTriggerMoving}, {kTriggerMoving, kSolidStatic},
                                             {kTriggerMoving, kSolidMoving}};
     auto test = [this](PhysicsBody* a, PhysicsBody* b) { TestPair(*a, *b); };
     for (const auto& tp : kTreePairs) {
-      Tree& ta = trees[tp[0]];
-      Tree& tb = trees[tp[1]];
-      if (ta.size == 0 || tb.size == 0) continue;
-      // Static trees keep their layer counts; moving bodies may have changed
-      // layer since the sync, so their trees are always walked.
-      if (!IsMovingTree(tp[0]) && !IsMovingTree(tp[1]) && !AnyPairable(ta.layers, tb.layers)) continue;
-      if (tp[0] == tp[1]) ta.tree.SelfPairs(test);
-      else ta.tree.CrossPairs(tb.tree, test);
+      ForTrees(tp[0], kAllLayers, [&](int ia, Tree& ta) {
+        const int la = ia % 32;
+        ForTrees(tp[1], collides[la], [&](int ib, Tree& tb) {
+          if (ia == ib) ta.tree.SelfPairs(test);
+          else if (tp[0] != tp[1] || ia < ib) ta.tree.CrossPairs(tb.tree, test);
+        });
+      });
     }
   }
 
@@ -1193,6 +1204,7 @@ struct PhysicsWorld::Impl {
 
   void Step() {
     ++stepCount;
+    RefreshLayers();
     // Sync first: bodies still waiting for their tree move without tree updates.
     Sync();
     OptimizeTrees();
@@ -1227,13 +1239,11 @@ struct PhysicsWorld::Impl {
     const Vec3 inv(dir.x != 0 ? 1 / dir.x : kHuge, dir.y != 0 ? 1 / dir.y : kHuge, dir.z != 0 ? 1 / dir.z : kHuge);
     PhysicsBody* hitBody = nullptr;
     btVector3 hitNormal(0, 1, 0);
-    const int last = triggers == QueryTriggers::Collide ? kTreeCount : int(kTriggerStatic);
-    for (int ti = 0; ti < last; ++ti) {
-      Tree& tree = trees[ti];
-      if (tree.size == 0) continue;
+    const int last = triggers == QueryTriggers::Collide ? kKindCount : int(kTriggerStatic);
+    for (int kind = 0; kind < last; ++kind) {
       // Moving bodies (characters) may change layer between steps: read it live.
-      const bool live = IsMovingTree(ti);
-      if (!live && !(tree.layers & mask)) continue;
+      const bool live = IsMovingKind(kind);
+      ForTrees(kind, live ? kAllLayers : mask, [&](int, Tree& tree) {
       tree.tree.Ray(origin, inv, best, [&](PhysicsBody* b, float& tmax) {
         if (!((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return;
         RayResult r;
@@ -1242,6 +1252,7 @@ struct PhysicsWorld::Impl {
           hitBody = b;
           hitNormal = r.normal;
         }
+      });
       });
     }
     if (!hitBody) return std::nullopt;
@@ -1269,18 +1280,17 @@ struct PhysicsWorld::Impl {
     overlapScratch.clear();
     const btVector3 c = Bt(centre);
     const Aabb volume{centre - Vec3(radius), centre + Vec3(radius)};
-    const int last = triggers == QueryTriggers::Collide ? kTreeCount : int(kTriggerStatic);
-    for (int ti = 0; ti < last; ++ti) {
-      Tree& tree = trees[ti];
-      if (tree.size == 0) continue;
-      const bool live = IsMovingTree(ti);
-      if (!live && !(tree.layers & mask)) continue;
+    const int last = triggers == QueryTriggers::Collide ? kKindCount : int(kTriggerStatic);
+    for (int kind = 0; kind < last; ++kind) {
+      const bool live = IsMovingKind(kind);
+      ForTrees(kind, live ? kAllLayers : mask, [&](int, Tree& tree) {
       tree.tree.Query(volume, [&](PhysicsBody* b) {
         if (!((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return true;
         if (!b->box.Overlaps(volume)) return true;
         if (!SphereOverlaps(c, radius, *b) || b->object->destroying()) return true;
         overlapScratch.push_back({float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
         return true;
+      });
       });
     }
     std::sort(overlapScratch.begin(), overlapScratch.end(), [](const OverlapEntry& x, const OverlapEntry& y) {
@@ -1298,7 +1308,7 @@ struct PhysicsWorld::Impl {
   };
 
   // Whether `other` blocks the character `self`.
-  static bool Blocks(const PhysicsBody& self, const PhysicsBody& other) {
+  bool Blocks(const PhysicsBody& self, const PhysicsBody& other) const {
     if (&other == &self || other.trigger || other.retired || other.object->destroying()) return false;
     if (other.transform->IsChildOf(*self.transform)) return false;  // its own parts
     return !Ignored(self.object->layer(), other.object->layer());
@@ -1307,11 +1317,14 @@ struct PhysicsWorld::Impl {
   // Calls f(PhysicsBody&) for every solid body whose box overlaps `box`.
   template <class F>
   void ForSolids(const Aabb& box, F&& f) {
-    for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
-      if (trees[ti].size == 0) continue;
-      trees[ti].tree.Query(box, [&](PhysicsBody* b) {
-        if (b->box.Overlaps(box)) return f(*b);
-        return true;
+    bool more = true;
+    for (int kind : {int(kSolidStatic), int(kSolidMoving)}) {
+      ForTrees(kind, kAllLayers, [&](int, Tree& t) {
+        if (!more) return;
+        t.tree.Query(box, [&](PhysicsBody* b) {
+          if (b->box.Overlaps(box)) more = f(*b);
+          return more;
+        });
       });
     }
   }
@@ -1442,6 +1455,7 @@ struct PhysicsWorld::Impl {
       return CollisionFlags::None;
     }
     Flush();
+    RefreshLayers();
     Transform& transform = cc.transform();
     if (transform.worldVersion() != self.version) {
       self.version = transform.worldVersion();
@@ -1578,7 +1592,11 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, std::uint32_t layerM
 std::size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
 std::size_t PhysicsWorld::overlapCount() const { return impl_->pairs.size(); }
 std::size_t PhysicsWorld::movingCount() const {
-  return impl_->trees[kSolidMoving].size + impl_->trees[kTriggerMoving].size;
+  std::size_t n = 0;
+  for (int kind : {int(kSolidMoving), int(kTriggerMoving)}) {
+    impl_->ForTrees(kind, kAllLayers, [&](int, const Impl::Tree& t) { n += t.size; });
+  }
+  return n;
 }
 
 void PhysicsWorld::Add(Collider& c) {
