@@ -10,7 +10,24 @@ namespace {
 constexpr int kSahDepth = 40;
 constexpr std::size_t kSahLeaves = 4;  // smaller subtrees: medians
 constexpr float kLarge = std::numeric_limits<float>::max();
+// Ranges of at most this many leaves are split by the surface-area
+// heuristic; larger ones on the bits of their Morton codes.
+constexpr std::size_t kSahRange = 1;
+
+// The bits of v (10 of them) spread to every third bit.
+std::uint32_t Spread(std::uint32_t v) {
+  v = (v * 0x00010001u) & 0xFF0000FFu;
+  v = (v * 0x00000101u) & 0x0F00F00Fu;
+  v = (v * 0x00000011u) & 0xC30C30C3u;
+  v = (v * 0x00000005u) & 0x49249249u;
+  return v;
+}
 }  // namespace
+
+thread_local std::vector<AabbTree::BuildLeaf> AabbTree::buildScratch_;
+thread_local std::vector<AabbTree::BuildLeaf> AabbTree::sortedScratch_;
+thread_local std::vector<AabbTree::MortonKey> AabbTree::keys_;
+thread_local std::vector<AabbTree::MortonKey> AabbTree::keysTmp_;
 
 std::int32_t AabbTree::Allocate() {
   if (free_ == kNull) {
@@ -35,7 +52,7 @@ void AabbTree::Free(std::int32_t i) {
 void AabbTree::Clear() {
   nodes_.clear();
   root_ = free_ = kNull;
-  leaves_ = 0;
+  leaves_ = dead_ = 0;
 }
 
 std::int32_t AabbTree::CreateLeaf(PhysicsBody* body, const Aabb& box) {
@@ -197,30 +214,97 @@ std::int32_t AabbTree::Balance(std::int32_t ia) {
   return ia;
 }
 
-void AabbTree::Rebuild(const std::vector<std::int32_t>& extra) {
+void AabbTree::Rebuild() {
+  // One pass over the node array: live leaves (linked or not) are kept,
+  // everything else goes back to the free list, lowest index first.
   buildScratch_.clear();
-  if (root_ != kNull) {
-    std::vector<std::int32_t>& stack = stack_;
-    const std::size_t base = stack.size();
-    stack.push_back(root_);
-    while (stack.size() > base) {
-      const std::int32_t i = stack.back();
-      stack.pop_back();
-      Node& n = nodes_[std::size_t(i)];
-      if (n.leaf()) {
-        buildScratch_.push_back({n.box, n.box.min + n.box.max, 0, i});
-      } else {
-        stack.push_back(n.child[0]);
-        stack.push_back(n.child[1]);
-        Free(i);
-      }
+  buildScratch_.reserve(leaves_);
+  free_ = kNull;
+  for (std::size_t k = nodes_.size(); k-- > 0;) {
+    Node& n = nodes_[k];
+    if (n.height == 0 && n.body) {
+      buildScratch_.push_back({n.box, n.box.min + n.box.max, 0, std::int32_t(k)});
+    } else {
+      n.parent = free_;
+      n.height = -1;
+      n.body = nullptr;
+      free_ = std::int32_t(k);
     }
   }
-  for (std::int32_t i : extra) {
-    const Node& n = nodes_[std::size_t(i)];
-    buildScratch_.push_back({n.box, n.box.min + n.box.max, 0, i});
+  leaves_ = buildScratch_.size();
+  dead_ = 0;
+  const std::size_t n = buildScratch_.size();
+  if (n == 0) {
+    root_ = kNull;
+    return;
   }
-  root_ = buildScratch_.empty() ? kNull : Build(buildScratch_.data(), buildScratch_.size(), kNull, 0);
+  nodes_.reserve(nodes_.size() + n);
+  if (n <= kSahRange) {
+    root_ = Build(buildScratch_.data(), n, kNull, 0);
+    return;
+  }
+  // Morton codes of the leaf centres over their bounds, radix-sorted.
+  Vec3 mn(kLarge), mx(-kLarge);
+  for (const BuildLeaf& l : buildScratch_) {
+    mn = glm::min(mn, l.centre);
+    mx = glm::max(mx, l.centre);
+  }
+  const Vec3 extent = mx - mn;
+  const float longest = std::max({extent.x, extent.y, extent.z, 1e-6f});
+  const float scale = 1023.0f / longest;  // one grid for all axes: cells stay cubes
+  keys_.resize(n);
+  keysTmp_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vec3 q = (buildScratch_[i].centre - mn) * scale;
+    const auto cell = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1023.0f)); };
+    keys_[i] = {(Spread(cell(q.x)) << 2) | (Spread(cell(q.y)) << 1) | Spread(cell(q.z)), std::uint32_t(i)};
+  }
+  for (int shift = 0; shift < 30; shift += 10) {
+    std::uint32_t count[1025] = {};
+    for (const MortonKey& k : keys_) ++count[((k.code >> shift) & 1023u) + 1];
+    for (int b = 0; b < 1024; ++b) count[b + 1] += count[b];
+    for (const MortonKey& k : keys_) keysTmp_[count[(k.code >> shift) & 1023u]++] = k;
+    keys_.swap(keysTmp_);
+  }
+  sortedScratch_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) sortedScratch_[i] = buildScratch_[keys_[i].index];
+  root_ = BuildMorton(0, n, kNull, 0);
+}
+
+// Leaves [lo, hi) of sortedScratch_, split where their codes' highest
+// differing bit changes (in the middle when the codes are all equal).
+std::int32_t AabbTree::BuildMorton(std::size_t lo, std::size_t hi, std::int32_t parent, int depth) {
+  const std::size_t n = hi - lo;
+  if (n <= kSahRange) return Build(sortedScratch_.data() + lo, n, parent, depth);
+  const std::uint32_t first = keys_[lo].code, last = keys_[hi - 1].code;
+  std::size_t mid = lo + n / 2;
+  if (first != last) {
+    const std::uint32_t bit = 1u << (31 - __builtin_clz(first ^ last));
+    // First key with that bit set: the codes are sorted.
+    std::size_t a = lo, b = hi - 1;
+    while (a + 1 < b) {
+      const std::size_t m = a + (b - a) / 2;
+      if (keys_[m].code & bit) b = m;
+      else a = m;
+    }
+    mid = b;
+  }
+  const std::int32_t index = Allocate();
+  const std::int32_t left = BuildMorton(lo, mid, index, depth + 1);
+  const std::int32_t right = BuildMorton(mid, hi, index, depth + 1);
+  return Link(index, left, right, parent);
+}
+
+std::int32_t AabbTree::Link(std::int32_t index, std::int32_t left, std::int32_t right, std::int32_t parent) {
+  Node& node = nodes_[std::size_t(index)];
+  const Node& a = nodes_[std::size_t(left)];
+  const Node& b = nodes_[std::size_t(right)];
+  node.parent = parent;
+  node.child[0] = left;
+  node.child[1] = right;
+  node.box = Aabb::Union(a.box, b.box);
+  node.height = 1 + std::max(a.height, b.height);
+  return index;
 }
 
 std::int32_t AabbTree::Build(BuildLeaf* leaves, std::size_t n, std::int32_t parent, int depth) {
@@ -245,20 +329,23 @@ std::int32_t AabbTree::Build(BuildLeaf* leaves, std::size_t n, std::int32_t pare
     // Surface-area heuristic over binned centres: tight boxes for rays.
     constexpr int kMaxBins = 16;
     const int bins = n < 64 ? 8 : kMaxBins;  // small subtrees: coarser bins
-    Aabb box[kMaxBins];
+    union Bin {
+      Bin() {}  // left unset: read only once counted
+      Aabb box;
+    } bin[kMaxBins];
     std::size_t count[kMaxBins] = {};
     const float scale = float(bins) / extent;
     for (std::size_t i = 0; i < n; ++i) {
       const int k = leaves[i].bin = std::min(bins - 1, int((leaves[i].centre[axis] - mn[axis]) * scale));
       const Aabb& b = leaves[i].box;
-      box[k] = count[k]++ == 0 ? b : Aabb::Union(box[k], b);
+      bin[k].box = count[k]++ == 0 ? b : Aabb::Union(bin[k].box, b);
     }
     float leftCost[kMaxBins] = {};
     Aabb acc;
     std::size_t accCount = 0;
     for (int k = 0; k < bins - 1; ++k) {
       if (count[k]) {
-        acc = accCount == 0 ? box[k] : Aabb::Union(acc, box[k]);
+        acc = accCount == 0 ? bin[k].box : Aabb::Union(acc, bin[k].box);
         accCount += count[k];
       }
       leftCost[k] = accCount ? acc.Area() * float(accCount) : 0;
@@ -269,7 +356,7 @@ std::int32_t AabbTree::Build(BuildLeaf* leaves, std::size_t n, std::int32_t pare
     std::size_t leftCount = n;
     for (int k = bins - 1; k > 0; --k) {
       if (count[k]) {
-        acc = accCount == 0 ? box[k] : Aabb::Union(acc, box[k]);
+        acc = accCount == 0 ? bin[k].box : Aabb::Union(acc, bin[k].box);
         accCount += count[k];
       }
       leftCount -= count[k];
@@ -294,15 +381,7 @@ std::int32_t AabbTree::Build(BuildLeaf* leaves, std::size_t n, std::int32_t pare
   const std::int32_t index = Allocate();
   const std::int32_t left = Build(leaves, mid, index, depth + 1);
   const std::int32_t right = Build(leaves + mid, n - mid, index, depth + 1);
-  Node& node = nodes_[std::size_t(index)];
-  const Node& a = nodes_[std::size_t(left)];
-  const Node& b = nodes_[std::size_t(right)];
-  node.parent = parent;
-  node.child[0] = left;
-  node.child[1] = right;
-  node.box = Aabb::Union(a.box, b.box);
-  node.height = 1 + std::max(a.height, b.height);
-  return index;
+  return Link(index, left, right, parent);
 }
 
 }  // namespace engine::detail

@@ -2,9 +2,12 @@
 // physics world's broadphase. Nodes live in one array with a free list
 // (indices stay valid while the array grows). Leaves are inserted one by
 // one at the sibling of least surface-area cost with AVL-style rotations
-// on the way up, or the whole tree is rebuilt top-down (binned
-// surface-area heuristic) for a large batch. Queries: boxes, rays (front
-// to back), and every overlapping leaf pair within one tree or between two.
+// on the way up, or the whole tree is rebuilt for a large batch: leaves
+// sorted along a Morton curve and split on its bits, small ranges split by
+// the binned surface-area heuristic. A leaf can be killed in O(1) (its body
+// cleared; queries skip it) and is dropped at the next rebuild. Queries:
+// boxes, rays (front to back), and every overlapping leaf pair within one
+// tree or between two.
 #pragma once
 
 #include <algorithm>
@@ -56,15 +59,23 @@ class AabbTree {
   // A new leaf for `body` with box `box`; returns its node.
   std::int32_t Insert(PhysicsBody* body, const Aabb& box);
   void Remove(std::int32_t leaf);
+  // Clears a leaf's body: queries skip it until the next Rebuild drops it.
+  void Kill(std::int32_t leaf) {
+    nodes_[std::size_t(leaf)].body = nullptr;
+    ++dead_;
+  }
+  std::size_t deadCount() const { return dead_; }
   // A new leaf not linked into the tree yet (see Rebuild).
   std::int32_t CreateLeaf(PhysicsBody* body, const Aabb& box);
-  // Rebuilds the tree top-down over its leaves and the unlinked `extra` ones.
-  void Rebuild(const std::vector<std::int32_t>& extra);
+  // Rebuilds the tree over its live leaves, linked or not.
+  void Rebuild();
+  // Room for `leaves` leaves and their parents.
+  void Reserve(std::size_t leaves) { nodes_.reserve(2 * leaves); }
   void Clear();
 
   const Node& node(std::int32_t i) const { return nodes_[std::size_t(i)]; }
   std::int32_t root() const { return root_; }
-  std::size_t leafCount() const { return leaves_; }
+  std::size_t leafCount() const { return leaves_; }  // killed ones included
   // Whether a leaf's box holds `box` (a moved body whose fattened leaf
   // still holds it stays where it is).
   bool Fits(std::int32_t leaf, const Aabb& box) const { return nodes_[std::size_t(leaf)].box.Contains(box); }
@@ -80,7 +91,7 @@ class AabbTree {
       const Node& n = nodes_[std::size_t(stack.pop())];
       if (!n.box.Overlaps(box)) continue;
       if (n.leaf()) {
-        if (!f(n.body)) return;
+        if (n.body && !f(n.body)) return;
       } else {
         stack.push(n.child[0]);
         stack.push(n.child[1]);
@@ -104,7 +115,7 @@ class AabbTree {
       if (e.t > tmax) continue;
       const Node& n = nodes_[std::size_t(e.node)];
       if (n.leaf()) {
-        f(n.body, tmax);
+        if (n.body) f(n.body, tmax);
         continue;
       }
       float t0 = 0, t1 = 0;
@@ -201,7 +212,7 @@ class AabbTree {
       }
       if (!a.box.Overlaps(b.box)) continue;
       if (a.leaf() && b.leaf()) {
-        f(a.body, b.body);
+        if (a.body && b.body) f(a.body, b.body);
       } else if (b.leaf() || (!a.leaf() && a.box.Area() >= b.box.Area())) {
         stack.insert(stack.end(), {a.child[0], ib, a.child[1], ib});
       } else {
@@ -216,6 +227,10 @@ class AabbTree {
     int bin;
     std::int32_t node;
   };
+  struct MortonKey {
+    std::uint32_t code;
+    std::uint32_t index;  // in buildScratch_
+  };
 
   std::int32_t Allocate();
   void Free(std::int32_t i);
@@ -223,12 +238,19 @@ class AabbTree {
   void Refit(std::int32_t i, bool balance);
   std::int32_t Balance(std::int32_t a);
   std::int32_t Build(BuildLeaf* leaves, std::size_t n, std::int32_t parent, int depth);
+  std::int32_t BuildMorton(std::size_t lo, std::size_t hi, std::int32_t parent, int depth);
+  std::int32_t Link(std::int32_t index, std::int32_t left, std::int32_t right, std::int32_t parent);
 
   std::vector<Node> nodes_;
   std::int32_t root_ = kNull;
   std::int32_t free_ = kNull;
   std::size_t leaves_ = 0;
-  std::vector<BuildLeaf> buildScratch_;
+  std::size_t dead_ = 0;
+  // Rebuild's scratch, shared by every tree of the thread: a level's start
+  // reuses the pages of the last one.
+  static thread_local std::vector<BuildLeaf> buildScratch_;
+  static thread_local std::vector<BuildLeaf> sortedScratch_;
+  static thread_local std::vector<MortonKey> keys_, keysTmp_;
   mutable std::vector<std::int32_t> stack_;
   mutable std::vector<std::int32_t> pairStack_;
   mutable std::vector<RayEntry> rayStack_;

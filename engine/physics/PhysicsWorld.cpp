@@ -434,7 +434,6 @@ struct PhysicsWorld::Impl {
   std::vector<PhysicsBody*> fresh;    // enabled since the last step
   std::vector<PhysicsBody*> pending;  // enabled, not yet in a tree
   std::vector<PhysicsBody*> flushScratch[kTreeCount];
-  std::vector<std::int32_t> leafScratch;
   std::unordered_map<std::uint64_t, std::vector<std::unique_ptr<SharedShape>>> shapes;
   // Per serial: kDirty, kRetired. Lets the pair merge skip untouched bodies.
   static constexpr std::uint8_t kDirty = 1, kRetired = 2;
@@ -520,8 +519,13 @@ struct PhysicsWorld::Impl {
     }
     if (b.tree < 0) return;
     Tree& t = trees[b.tree];
-    t.tree.Remove(b.leaf);
-    if (--t.size == 0) occupied[b.tree / 32] &= ~(1u << (b.tree % 32));
+    // Killed, not unlinked: a removal costs no walk through the tree, and a
+    // tree with many dead leaves is rebuilt (see Purge).
+    t.tree.Kill(b.leaf);
+    if (--t.size == 0) {
+      occupied[b.tree / 32] &= ~(1u << (b.tree % 32));
+      t.tree.Clear();
+    }
     b.tree = -1;
     b.leaf = AabbTree::kNull;
   }
@@ -567,13 +571,12 @@ struct PhysicsWorld::Impl {
       if (batch.size() < kBulkBatch) {
         for (PhysicsBody* b : batch) AddToTree(*b);
       } else {
-        leafScratch.clear();
+        t.tree.Reserve(t.tree.leafCount() - t.tree.deadCount() + batch.size());
         for (PhysicsBody* b : batch) {
           b->leaf = t.tree.CreateLeaf(b, LeafBox(*b, i));
           Joined(t, *b, i);
-          leafScratch.push_back(b->leaf);
         }
-        t.tree.Rebuild(leafScratch);
+        t.tree.Rebuild();
         t.insertsSinceOptimize = 0;
       }
       batch.clear();
@@ -582,14 +585,25 @@ struct PhysicsWorld::Impl {
 
   static constexpr std::size_t kBulkBatch = 64;
 
+  // Rebuilds trees in which a quarter of the leaves are dead.
+  void Purge() {
+    for (int kind = 0; kind < kKindCount; ++kind) {
+      ForTrees(kind, kAllLayers, [&](int, Tree& t) {
+        const std::size_t dead = t.tree.deadCount();
+        if (dead < 64 || dead * 4 < t.tree.leafCount()) return;
+        t.tree.Rebuild();
+      });
+    }
+  }
+
   // Rebuilds static trees that took many insertions since their last build.
   void OptimizeTrees() {
     Flush();
+    Purge();
     for (int kind : {int(kSolidStatic), int(kTriggerStatic)}) {
       ForTrees(kind, kAllLayers, [&](int, Tree& t) {
         if (t.insertsSinceOptimize < 64 || t.insertsSinceOptimize * 10 < t.size) return;
-        leafScratch.clear();
-        t.tree.Rebuild(leafScratch);
+        t.tree.Rebuild();
         t.insertsSinceOptimize = 0;
       });
     }
@@ -1221,6 +1235,7 @@ struct PhysicsWorld::Impl {
     for (auto& r : reports) r.clear();
     for (PhysicsBody* b : leaving) pool.Free(b);
     leaving.clear();
+    Purge();
   }
 
   // ------------------------------------------------------------ queries
