@@ -85,7 +85,7 @@ class AabbTree {
   template <class F>
   void Query(const Aabb& box, F&& f) const {
     if (root_ == kNull) return;
-    Stack stack(stack_);
+    SmallStack<std::int32_t> stack;
     stack.push(root_);
     while (!stack.empty()) {
       const Node& n = nodes_[std::size_t(stack.pop())];
@@ -104,14 +104,12 @@ class AabbTree {
   template <class F>
   void Ray(Vec3 o, Vec3 inv, float& tmax, F&& f) const {
     if (root_ == kNull) return;
-    std::vector<RayEntry>& stack = rayStack_;
-    const std::size_t base = stack.size();
+    SmallStack<RayEntry> stack;
     float t = 0;
     if (!RayBox(o, inv, nodes_[std::size_t(root_)].box, tmax, t)) return;
-    stack.push_back({root_, t});
-    while (stack.size() > base) {
-      const RayEntry e = stack.back();
-      stack.pop_back();
+    stack.push({root_, t});
+    while (!stack.empty()) {
+      const RayEntry e = stack.pop();
       if (e.t > tmax) continue;
       const Node& n = nodes_[std::size_t(e.node)];
       if (n.leaf()) {
@@ -124,16 +122,16 @@ class AabbTree {
       // Nearer child on top.
       if (h0 && h1) {
         if (t0 < t1) {
-          stack.push_back({n.child[1], t1});
-          stack.push_back({n.child[0], t0});
+          stack.push({n.child[1], t1});
+          stack.push({n.child[0], t0});
         } else {
-          stack.push_back({n.child[0], t0});
-          stack.push_back({n.child[1], t1});
+          stack.push({n.child[0], t0});
+          stack.push({n.child[1], t1});
         }
       } else if (h0) {
-        stack.push_back({n.child[0], t0});
+        stack.push({n.child[0], t0});
       } else if (h1) {
-        stack.push_back({n.child[1], t1});
+        stack.push({n.child[1], t1});
       }
     }
   }
@@ -175,22 +173,33 @@ class AabbTree {
   }
 
  private:
-  // A query stack borrowed from the tree's scratch (queries may nest).
-  class Stack {
+  // A traversal stack on the C++ stack, moving to the heap if it ever
+  // outgrows its 64 entries.
+  template <class T>
+  class SmallStack {
    public:
-    explicit Stack(std::vector<std::int32_t>& v) : v_(v), base_(v.size()) {}
-    ~Stack() { v_.resize(base_); }
-    void push(std::int32_t i) { v_.push_back(i); }
-    std::int32_t pop() {
-      const std::int32_t i = v_.back();
-      v_.pop_back();
-      return i;
+    SmallStack() = default;
+    SmallStack(const SmallStack&) = delete;
+    SmallStack& operator=(const SmallStack&) = delete;
+    void push(const T& v) {
+      if (size_ == capacity_) Grow();
+      data_[size_++] = v;
     }
-    bool empty() const { return v_.size() == base_; }
+    T pop() { return data_[--size_]; }
+    bool empty() const { return size_ == 0; }
 
    private:
-    std::vector<std::int32_t>& v_;
-    std::size_t base_;
+    void Grow() {
+      if (data_ == inline_) heap_.assign(inline_, inline_ + size_);
+      heap_.resize(capacity_ * 2);
+      data_ = heap_.data();
+      capacity_ = heap_.size();
+    }
+    T inline_[64];
+    std::vector<T> heap_;
+    T* data_ = inline_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 64;
   };
 
   // Pairs of nodes (a of this tree, b of `other`) on `stack`; within one
@@ -251,9 +260,7 @@ class AabbTree {
   static thread_local std::vector<BuildLeaf> buildScratch_;
   static thread_local std::vector<BuildLeaf> sortedScratch_;
   static thread_local std::vector<MortonKey> keys_, keysTmp_;
-  mutable std::vector<std::int32_t> stack_;
   mutable std::vector<std::int32_t> pairStack_;
-  mutable std::vector<RayEntry> rayStack_;
 };
 
 }  // namespace engine::detail

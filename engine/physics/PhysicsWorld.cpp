@@ -46,7 +46,7 @@ constexpr float kTiny = 1e-6f;
 constexpr float kMinExtent = 1e-4f;
 // Leaves of moving bodies are this much larger than the body on each side,
 // so that small moves leave the tree alone.
-constexpr float kFatMargin = 0.1f;
+constexpr float kFatMargin = 0.05f;
 
 // A hull or triangle mesh's Bullet shape, shared by every body with the
 // same geometry and scale.
@@ -427,6 +427,7 @@ struct PhysicsWorld::Impl {
   BodyPool pool;
   Tree trees[kTreeCount];
   std::uint32_t occupied[kKindCount] = {};  // per kind: layers whose tree is not empty
+  std::size_t killed = 0;                   // dead leaves in the trees, roughly (see Purge)
   std::vector<PhysicsBody*> bodies;
   std::vector<PhysicsBody*> retired;
   std::vector<PhysicsBody*> leaving;
@@ -522,6 +523,7 @@ struct PhysicsWorld::Impl {
     // Killed, not unlinked: a removal costs no walk through the tree, and a
     // tree with many dead leaves is rebuilt (see Purge).
     t.tree.Kill(b.leaf);
+    ++killed;
     if (--t.size == 0) {
       occupied[b.tree / 32] &= ~(1u << (b.tree % 32));
       t.tree.Clear();
@@ -587,11 +589,13 @@ struct PhysicsWorld::Impl {
 
   // Rebuilds trees in which a quarter of the leaves are dead.
   void Purge() {
+    if (killed < 64) return;
+    killed = 0;
     for (int kind = 0; kind < kKindCount; ++kind) {
       ForTrees(kind, kAllLayers, [&](int, Tree& t) {
         const std::size_t dead = t.tree.deadCount();
-        if (dead < 64 || dead * 4 < t.tree.leafCount()) return;
-        t.tree.Rebuild();
+        if (dead >= 64 && dead * 4 >= t.tree.leafCount()) t.tree.Rebuild();
+        killed += t.tree.deadCount();
       });
     }
   }
