@@ -295,6 +295,35 @@ std::int32_t AabbTree::BuildMorton(std::size_t lo, std::size_t hi, std::int32_t 
   return Link(index, left, right, parent);
 }
 
+void AabbTree::Compact() {
+  if (root_ != kNull) {
+    root_ = Prune(root_);
+    if (root_ != kNull) nodes_[std::size_t(root_)].parent = kNull;
+  }
+  dead_ = 0;
+}
+
+// The subtree at `i` without its killed leaves (kNull when none is left),
+// boxes and heights refitted.
+std::int32_t AabbTree::Prune(std::int32_t i) {
+  Node& n = nodes_[std::size_t(i)];
+  if (n.leaf()) {
+    if (n.body) return i;
+    Free(i);
+    --leaves_;
+    return kNull;
+  }
+  const std::int32_t left = Prune(n.child[0]);
+  const std::int32_t right = Prune(n.child[1]);
+  if (left == kNull || right == kNull) {
+    Free(i);
+    return left == kNull ? right : left;
+  }
+  nodes_[std::size_t(left)].parent = i;
+  nodes_[std::size_t(right)].parent = i;
+  return Link(i, left, right, n.parent);
+}
+
 std::int32_t AabbTree::Link(std::int32_t index, std::int32_t left, std::int32_t right, std::int32_t parent) {
   Node& node = nodes_[std::size_t(index)];
   const Node& a = nodes_[std::size_t(left)];

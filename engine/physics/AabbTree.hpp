@@ -69,6 +69,8 @@ class AabbTree {
   std::int32_t CreateLeaf(PhysicsBody* body, const Aabb& box);
   // Rebuilds the tree over its live leaves, linked or not.
   void Rebuild();
+  // Unlinks the killed leaves, keeping the rest of the tree's shape.
+  void Compact();
   // Room for `leaves` leaves and their parents.
   void Reserve(std::size_t leaves) { nodes_.reserve(2 * leaves); }
   void Clear();
@@ -249,12 +251,13 @@ class AabbTree {
   std::int32_t Build(BuildLeaf* leaves, std::size_t n, std::int32_t parent, int depth);
   std::int32_t BuildMorton(std::size_t lo, std::size_t hi, std::int32_t parent, int depth);
   std::int32_t Link(std::int32_t index, std::int32_t left, std::int32_t right, std::int32_t parent);
+  std::int32_t Prune(std::int32_t i);
 
   std::vector<Node> nodes_;
   std::int32_t root_ = kNull;
   std::int32_t free_ = kNull;
   std::size_t leaves_ = 0;
-  std::size_t dead_ = 0;
+  std::size_t dead_ = 0;  // killed leaves still linked
   // Rebuild's scratch, shared by every tree of the thread: a level's start
   // reuses the pages of the last one.
   static thread_local std::vector<BuildLeaf> buildScratch_;

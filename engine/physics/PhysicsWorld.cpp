@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 
@@ -120,6 +121,19 @@ using detail::PhysicsBody;
 
 namespace {
 
+// Whether a component is a collider: dynamic_cast once per dynamic type.
+bool IsCollider(Component* c) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool collider = false;
+  };
+  thread_local Slot cache[64];
+  const std::type_info* type = &typeid(*c);
+  Slot& slot = cache[(std::uintptr_t(type) >> 4) & 63];
+  if (slot.type != type) slot = {type, dynamic_cast<Collider*>(c) != nullptr};
+  return slot.collider;
+}
+
 // Bodies in blocks that never move: addresses stay valid; freed bodies are
 // reused first.
 class BodyPool {
@@ -163,6 +177,7 @@ class BulletShape {
     switch (b.kind) {
       case K::Box: {
         btBoxShape& box = storage_.emplace<btBoxShape>(b.half);
+        // A smaller margin than Bullet's default keeps box corners sharp.
         box.setMargin(std::min<btScalar>(0.01f, std::min({b.half.x(), b.half.y(), b.half.z()}) * 0.5f));
         shape_ = &box;
         break;
@@ -587,14 +602,14 @@ struct PhysicsWorld::Impl {
 
   static constexpr std::size_t kBulkBatch = 64;
 
-  // Rebuilds trees in which a quarter of the leaves are dead.
+  // Unlinks the dead leaves of trees in which a quarter of them are dead.
   void Purge() {
     if (killed < 64) return;
     killed = 0;
     for (int kind = 0; kind < kKindCount; ++kind) {
       ForTrees(kind, kAllLayers, [&](int, Tree& t) {
         const std::size_t dead = t.tree.deadCount();
-        if (dead >= 64 && dead * 4 >= t.tree.leafCount()) t.tree.Rebuild();
+        if (dead >= 64 && dead * 4 >= t.tree.leafCount()) t.tree.Compact();
         killed += t.tree.deadCount();
       });
     }
@@ -706,11 +721,8 @@ struct PhysicsWorld::Impl {
     const std::vector<std::uint32_t>& indices = s.indices ? *s.indices : kNoIndices;
     switch (s.kind) {
       case ColliderShape::Kind::Box: {
-        const Vec3 h = glm::max(glm::abs(s.size) * scale * 0.5f, Vec3(kMinExtent));
-        // A smaller margin than Bullet's default keeps box corners sharp.
-        btBoxShape box(Bt(h));
-        box.setMargin(std::min<btScalar>(0.01f, std::min({h.x, h.y, h.z}) * 0.5f));
-        b.half = box.getHalfExtentsWithMargin();
+        // Bullet's box keeps these extents whatever its margin (see BulletShape).
+        b.half = Bt(glm::max(glm::abs(s.size) * scale * 0.5f, Vec3(kMinExtent)));
         break;
       }
       case ColliderShape::Kind::Sphere: {
@@ -818,7 +830,8 @@ struct PhysicsWorld::Impl {
     const Collider& c = *b.collider;
     if (c.enabled() && b.object->activeInHierarchy() && !b.object->destroying()) {
       for (const auto& other : b.object->components()) {
-        if (auto* oc = dynamic_cast<Collider*>(other.get()); oc && oc->body_) oc->body_->listenersKnown = false;
+        if (!IsCollider(other.get())) continue;
+        if (auto* oc = static_cast<Collider*>(other.get()); oc->body_) oc->body_->listenersKnown = false;
       }
     }
     retired.push_back(&b);
@@ -920,9 +933,53 @@ struct PhysicsWorld::Impl {
       if (quick >= 0) return quick == 1;
       return GjkOverlap(a, b);
     }
+    if (a.kind == K::Box && b.kind == K::Box) return BoxesOverlap(a, b);
     if (!Convex(a.kind) && !Convex(b.kind)) return false;
     if (Convex(a.kind) && Convex(b.kind)) return GjkOverlap(a, b);
     return ContactTest(a, b);
+  }
+
+  // Two oriented boxes: separating axes (the 3 + 3 face normals and their
+  // 9 cross products).
+  static bool BoxesOverlap(const PhysicsBody& a, const PhysicsBody& b) {
+    const btMatrix3x3& ba = a.pose.getBasis();
+    const btMatrix3x3& bb = b.pose.getBasis();
+    btVector3 axA[3], axB[3];
+    for (int i = 0; i < 3; ++i) {
+      axA[i] = ba.getColumn(i);
+      axB[i] = bb.getColumn(i);
+    }
+    // b's axes and centre in a's frame; a small epsilon keeps near-parallel
+    // edges from producing a false separating axis.
+    btScalar r[3][3], absR[3][3], t[3];
+    const btVector3 d = b.pose.getOrigin() - a.pose.getOrigin();
+    for (int i = 0; i < 3; ++i) {
+      t[i] = d.dot(axA[i]);
+      for (int j = 0; j < 3; ++j) {
+        r[i][j] = axA[i].dot(axB[j]);
+        absR[i][j] = btFabs(r[i][j]) + 1e-6f;
+      }
+    }
+    const btVector3& ea = a.half;
+    const btVector3& eb = b.half;
+    for (int i = 0; i < 3; ++i) {
+      const btScalar rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
+      if (btFabs(t[i]) > ea[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+      const btScalar ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
+      if (btFabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+      for (int j = 0; j < 3; ++j) {
+        const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+        const btScalar ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+        const btScalar rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+        if (btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+      }
+    }
+    return true;
   }
 
   // Capsule against box without GJK where the answer is plain: 0 apart,
@@ -1167,7 +1224,7 @@ struct PhysicsWorld::Impl {
     if (b.listenersKnown && print == b.componentPrint) return b.listeners;
     b.listeners.clear();
     for (const auto& c : components) {
-      if (!dynamic_cast<Collider*>(c.get())) b.listeners.push_back(c.get());
+      if (!IsCollider(c.get())) b.listeners.push_back(c.get());
     }
     b.componentPrint = print;
     b.listenersKnown = true;

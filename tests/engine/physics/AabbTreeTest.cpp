@@ -131,11 +131,20 @@ TEST(AabbTreeTest, QueriesMatchBruteForceThroughInsertsRebuildsRemovalsAndKills)
   EXPECT_EQ(tree.deadCount(), 75u);
   ExpectMatches(tree, m, "removed and killed leaves");
 
-  tree.Rebuild();
+  tree.Compact();
   EXPECT_EQ(tree.deadCount(), 0u);
   EXPECT_EQ(tree.leafCount(), m.live.size());
   for (int i = 0; i < 100; ++i) insert(false);
-  ExpectMatches(tree, m, "inserts into a rebuilt tree");
+  ExpectMatches(tree, m, "inserts into a compacted tree");
+
+  for (int i = 0; i < 200; ++i) {
+    const int id = m.Pick();
+    tree.Kill(m.leaf[id]);
+    m.live.erase(id);
+  }
+  tree.Rebuild();
+  EXPECT_EQ(tree.leafCount(), m.live.size());
+  ExpectMatches(tree, m, "rebuilt without killed leaves");
 
   while (!m.live.empty()) {
     const int id = m.Pick();
