@@ -156,10 +156,11 @@ TEST_F(ColliderTest, SharedMeshesKeepEachCollidersScaleAndOutliveAnyOneUser) {
                                : &go.AddComponent<engine::MeshCollider>(cube->vertices, cube->indices, c.convex));
   }
   EXPECT_EQ(colliders[0]->mesh(), cube) << "shared, not copied";
+  std::vector<bool> gone(std::size(cases), false);
   auto expectTops = [&](const char* stage) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
-      if (!colliders[i]->isActiveAndEnabled()) continue;
+      if (gone[i]) continue;
       // Inside a wide floor's reach, past a narrow one's edge.
       for (float dx : {0.0f, 1.5f}) {
         const auto hit = engine::Physics::Raycast(scene(), {c.x + dx, 5, 0.2f}, {0, -1, 0}, 10);
@@ -174,6 +175,7 @@ TEST_F(ColliderTest, SharedMeshesKeepEachCollidersScaleAndOutliveAnyOneUser) {
   expectTops("built");
   colliders[0]->SetEnabled(false);
   scene().Destroy(colliders[3]->gameObject());
+  gone[0] = gone[3] = true;
   f.Frames(1, 0.02f);
   expectTops("after other users left");
   colliders[1]->SetMesh(floor);
