@@ -94,6 +94,7 @@ struct PhysicsBody {
   btTransform pose = btTransform::getIdentity();
   btVector3 half{0, 0, 0};  // box half extents
   Vec3 scale{1, 1, 1};
+  Vec3 center{0, 0, 0};            // the collider's center(), local
   std::uint32_t index = 0;         // in Impl::bodies
   std::uint32_t pendingIndex = 0;  // in Impl::pending
   std::uint64_t version = 0;
@@ -713,6 +714,7 @@ struct PhysicsWorld::Impl {
     const Vec3 scale = glm::abs(b.transform->lossyScale());
     ReleaseShape(b);
     b.scale = scale;
+    b.center = b.collider->center();
     b.kind = s.kind;
     b.upright = s.upright;
     static const std::vector<Vec3> kNoVertices;
@@ -771,7 +773,7 @@ struct PhysicsWorld::Impl {
   void UpdatePose(PhysicsBody& b) {
     const Transform& t = *b.transform;
     if (glm::abs(t.lossyScale()) != b.scale) BuildShape(b);
-    const Vec3 c = t.TransformPoint(b.collider->center());
+    const Vec3 c = t.TransformPoint(b.center);
     const Quat q = b.upright ? QuatIdentity() : t.rotation();
     b.pose = btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(c));
     b.box = BoxOf(b);
@@ -874,6 +876,7 @@ struct PhysicsWorld::Impl {
       if (i + 8 < n) {
         __builtin_prefetch(watch[i + 8].transform);
         __builtin_prefetch(watch[i + 8].object);
+        __builtin_prefetch(bodies[i + 8]);
       }
       Watch& w = watch[i];
       const std::uint64_t v = w.transform->worldVersion();
