@@ -444,7 +444,8 @@ struct PhysicsWorld::Impl {
   Tree trees[kTreeCount];
   std::uint32_t occupied[kKindCount] = {};  // per kind: layers whose tree is not empty
   std::size_t killed = 0;                   // dead leaves in the trees, roughly (see Purge)
-  std::vector<PhysicsBody*> bodies;
+  std::vector<PhysicsBody*> bodies;  // null in holes left by removals
+  std::vector<std::uint32_t> holes;  // free slots of `bodies` and `watch`
   std::vector<PhysicsBody*> retired;
   std::vector<PhysicsBody*> leaving;
   std::vector<PhysicsBody*> dirty;
@@ -457,10 +458,10 @@ struct PhysicsWorld::Impl {
   std::vector<std::uint8_t> serialFlags{0};
   // Per body, same index as `bodies`: what the step's sync reads.
   struct Watch {
-    const Transform* transform;
-    const GameObject* object;
-    std::uint64_t version;
-    int layer;
+    const Transform* transform = nullptr;
+    const GameObject* object = nullptr;
+    std::uint64_t version = 0;
+    int layer = 0;
   };
   std::vector<Watch> watch;
   std::vector<Pair> pairs;
@@ -804,9 +805,17 @@ struct PhysicsWorld::Impl {
     b.pending = true;
     b.pendingIndex = std::uint32_t(pending.size());
     pending.push_back(&b);
-    b.index = std::uint32_t(bodies.size());
-    bodies.push_back(&b);
-    watch.push_back({b.transform, b.object, b.version, b.layer});
+    const Watch w{b.transform, b.object, b.version, b.layer};
+    if (holes.empty()) {
+      b.index = std::uint32_t(bodies.size());
+      bodies.push_back(&b);
+      watch.push_back(w);
+    } else {
+      b.index = holes.back();
+      holes.pop_back();
+      bodies[b.index] = &b;
+      watch[b.index] = w;
+    }
     fresh.push_back(&b);
     MarkDirty(b);
     return b;
@@ -817,14 +826,10 @@ struct PhysicsWorld::Impl {
     ReleaseShape(b);
     b.retired = true;
     serialFlags[b.serial] |= kRetired;
-    const std::size_t i = b.index;
-    if (i + 1 != bodies.size()) {
-      bodies[i] = bodies.back();
-      bodies[i]->index = std::uint32_t(i);
-      watch[i] = watch.back();
-    }
-    bodies.pop_back();
-    watch.pop_back();
+    // A hole rather than a swap with the last body: no other body touched.
+    bodies[b.index] = nullptr;
+    watch[b.index] = {};
+    holes.push_back(b.index);
     // A collider going away while it and its object are live is being
     // destroyed: the colliders left on the object take their listeners
     // afresh, as a new component may reuse its address. (Switched off, it
@@ -869,8 +874,29 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  std::size_t liveCount() const { return bodies.size() - holes.size(); }
+
+  // Closes the holes once they are half the slots.
+  void CloseHoles() {
+    if (holes.size() < 1024 || holes.size() * 2 < bodies.size()) return;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      if (!bodies[i]) continue;
+      if (k != i) {
+        bodies[k] = bodies[i];
+        watch[k] = watch[i];
+        bodies[k]->index = std::uint32_t(k);
+      }
+      ++k;
+    }
+    bodies.resize(k);
+    watch.resize(k);
+    holes.clear();
+  }
+
   void Sync() {
     fresh.clear();
+    CloseHoles();
     const std::size_t n = watch.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (i + 8 < n) {
@@ -879,6 +905,7 @@ struct PhysicsWorld::Impl {
         __builtin_prefetch(bodies[i + 8]);
       }
       Watch& w = watch[i];
+      if (!w.transform) continue;  // a hole
       const std::uint64_t v = w.transform->worldVersion();
       const int layer = w.object->layer();
       if (v == w.version && layer == w.layer) continue;
@@ -1171,7 +1198,7 @@ struct PhysicsWorld::Impl {
   void UpdatePairs() {
     for (auto& r : reports) r.clear();
     found.clear();
-    if (dirty.size() >= 256 && dirty.size() * 4 >= bodies.size()) {
+    if (dirty.size() >= 256 && dirty.size() * 4 >= liveCount()) {
       FindAllPairs();
     } else {
       for (PhysicsBody* b : dirty) {
@@ -1288,7 +1315,9 @@ struct PhysicsWorld::Impl {
     OptimizeTrees();
     if (Physics::layerTableVersion() != tableVersion) {
       tableVersion = Physics::layerTableVersion();
-      for (PhysicsBody* b : bodies) MarkDirty(*b);
+      for (PhysicsBody* b : bodies) {
+        if (b) MarkDirty(*b);
+      }
     }
     // Bodies switched off before this step; freed once their exits are out.
     leaving.swap(retired);
@@ -1648,7 +1677,9 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-  for (PhysicsBody* b : impl_->bodies) b->collider->body_ = nullptr;
+  for (PhysicsBody* b : impl_->bodies) {
+    if (b) b->collider->body_ = nullptr;
+  }
 }
 
 void PhysicsWorld::PhysicsStep(float /*fixedDelta*/) {
@@ -1668,7 +1699,7 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, std::uint32_t layerM
   impl_->OverlapSphere(centre, radius, layerMask, triggers, out);
 }
 
-std::size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::colliderCount() const { return impl_->liveCount(); }
 std::size_t PhysicsWorld::overlapCount() const { return impl_->pairs.size(); }
 std::size_t PhysicsWorld::movingCount() const {
   std::size_t n = 0;

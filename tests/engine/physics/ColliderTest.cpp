@@ -124,6 +124,38 @@ TEST_F(ColliderTest, ABadMeshIndexIsOneErrorAndAnEmptyCollider) {
   EXPECT_FALSE(engine::Physics::Raycast(scene(), {0.2f, 1, 0.2f}, {0, -1, 0}, 5));
 }
 
+TEST_F(ColliderTest, AfterMostCollidersLeaveTheRestStillFollowTheirObjects) {
+  auto& world = scene().GetSystem<engine::PhysicsWorld>();
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 1300; ++i) boxes.push_back(&Box(scene(), "Box", {2.0f * float(i), 0, 0}, {1, 1, 1}));
+  f.Frames(1, 0.02f);
+  for (int i = 0; i < 1300; ++i) {
+    if (i % 13) boxes[std::size_t(i)]->SetActive(false);
+  }
+  EXPECT_EQ(world.colliderCount(), 100u);
+  // Every other one left is raised; rays see the step's poses.
+  auto raised = [](int i) { return i % 26 == 0; };
+  for (int i = 0; i < 1300; i += 13) {
+    if (raised(i)) boxes[std::size_t(i)]->transform().SetPosition({2.0f * float(i), 5, 0});
+  }
+  f.Frames(1, 0.02f);
+  for (int i = 0; i < 1300; i += 13) {
+    const auto hit = engine::Physics::Raycast(scene(), {2.0f * float(i), 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit) << i;
+    EXPECT_EQ(hit->gameObject, boxes[std::size_t(i)]);
+    EXPECT_NEAR(hit->distance, raised(i) ? 4.5f : 9.5f, 1e-3f) << i;
+  }
+  boxes[1]->SetActive(true);
+  boxes[2]->SetActive(true);
+  f.Frames(1, 0.02f);
+  EXPECT_EQ(world.colliderCount(), 102u);
+  const auto hit = engine::Physics::Raycast(scene(), {2, 5, -5}, {0, 0, 1}, 10);
+  EXPECT_FALSE(hit) << "box 1 came back where it was";
+  const auto low = engine::Physics::Raycast(scene(), {2, 0, -5}, {0, 0, 1}, 10);
+  ASSERT_TRUE(low);
+  EXPECT_EQ(low->gameObject, boxes[1]);
+}
+
 TEST_F(ColliderTest, SharedMeshesKeepEachCollidersScaleAndOutliveAnyOneUser) {
   // A unit cube as a hull, and a 2 x 2 floor as a triangle mesh.
   const auto cube = std::make_shared<const engine::ColliderMesh>(engine::ColliderMesh{
