@@ -5,14 +5,7 @@
 namespace engine::detail {
 
 namespace {
-// Depth stays under kSahDepth plus log2 of the leaves: below kSahDepth the
-// splits are medians.
-constexpr int kSahDepth = 40;
-constexpr std::size_t kSahLeaves = 4;  // smaller subtrees: medians
 constexpr float kLarge = std::numeric_limits<float>::max();
-// Ranges of at most this many leaves are split by the surface-area
-// heuristic; larger ones on the bits of their Morton codes.
-constexpr std::size_t kSahRange = 1;
 
 // The bits of v (10 of them) spread to every third bit.
 std::uint32_t Spread(std::uint32_t v) {
@@ -24,8 +17,6 @@ std::uint32_t Spread(std::uint32_t v) {
 }
 }  // namespace
 
-thread_local std::vector<AabbTree::BuildLeaf> AabbTree::buildScratch_;
-thread_local std::vector<AabbTree::BuildLeaf> AabbTree::sortedScratch_;
 thread_local std::vector<AabbTree::MortonKey> AabbTree::keys_;
 thread_local std::vector<AabbTree::MortonKey> AabbTree::keysTmp_;
 
@@ -217,13 +208,17 @@ std::int32_t AabbTree::Balance(std::int32_t ia) {
 void AabbTree::Rebuild() {
   // One pass over the node array: live leaves (linked or not) are kept,
   // everything else goes back to the free list, lowest index first.
-  buildScratch_.clear();
-  buildScratch_.reserve(leaves_);
+  keys_.clear();
+  keys_.reserve(leaves_);
   free_ = kNull;
+  Vec3 mn(kLarge), mx(-kLarge);
   for (std::size_t k = nodes_.size(); k-- > 0;) {
     Node& n = nodes_[k];
     if (n.height == 0 && n.body) {
-      buildScratch_.push_back({n.box, n.box.min + n.box.max, 0, std::int32_t(k)});
+      keys_.push_back({0, std::uint32_t(k)});
+      const Vec3 c = n.box.min + n.box.max;  // twice the centre
+      mn = glm::min(mn, c);
+      mx = glm::max(mx, c);
     } else {
       n.parent = free_;
       n.height = -1;
@@ -231,34 +226,24 @@ void AabbTree::Rebuild() {
       free_ = std::int32_t(k);
     }
   }
-  leaves_ = buildScratch_.size();
+  const std::size_t n = keys_.size();
+  leaves_ = n;
   dead_ = 0;
-  const std::size_t n = buildScratch_.size();
   if (n == 0) {
     root_ = kNull;
     return;
   }
-  nodes_.reserve(nodes_.size() + n);
-  if (n <= kSahRange) {
-    root_ = Build(buildScratch_.data(), n, kNull, 0);
-    return;
-  }
-  // Morton codes of the leaf centres over their bounds, radix-sorted.
-  Vec3 mn(kLarge), mx(-kLarge);
-  for (const BuildLeaf& l : buildScratch_) {
-    mn = glm::min(mn, l.centre);
-    mx = glm::max(mx, l.centre);
-  }
+  // Morton codes of the centres on one grid of cubes over their bounds,
+  // radix-sorted.
   const Vec3 extent = mx - mn;
-  const float longest = std::max({extent.x, extent.y, extent.z, 1e-6f});
-  const float scale = 1023.0f / longest;  // one grid for all axes: cells stay cubes
-  keys_.resize(n);
-  keysTmp_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const Vec3 q = (buildScratch_[i].centre - mn) * scale;
-    const auto cell = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1023.0f)); };
-    keys_[i] = {(Spread(cell(q.x)) << 2) | (Spread(cell(q.y)) << 1) | Spread(cell(q.z)), std::uint32_t(i)};
+  const float scale = 1023.0f / std::max({extent.x, extent.y, extent.z, 1e-6f});
+  const auto cell = [](float v) { return std::uint32_t(std::clamp(v, 0.0f, 1023.0f)); };
+  for (MortonKey& key : keys_) {
+    const Aabb& box = nodes_[key.node].box;
+    const Vec3 q = (box.min + box.max - mn) * scale;
+    key.code = (Spread(cell(q.x)) << 2) | (Spread(cell(q.y)) << 1) | Spread(cell(q.z));
   }
+  keysTmp_.resize(n);
   for (int shift = 0; shift < 30; shift += 10) {
     std::uint32_t count[1025] = {};
     for (const MortonKey& k : keys_) ++count[((k.code >> shift) & 1023u) + 1];
@@ -266,18 +251,20 @@ void AabbTree::Rebuild() {
     for (const MortonKey& k : keys_) keysTmp_[count[(k.code >> shift) & 1023u]++] = k;
     keys_.swap(keysTmp_);
   }
-  sortedScratch_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) sortedScratch_[i] = buildScratch_[keys_[i].index];
-  root_ = BuildMorton(0, n, kNull, 0);
+  nodes_.reserve(2 * n);
+  root_ = BuildMorton(0, n, kNull);
 }
 
-// Leaves [lo, hi) of sortedScratch_, split where their codes' highest
-// differing bit changes (in the middle when the codes are all equal).
-std::int32_t AabbTree::BuildMorton(std::size_t lo, std::size_t hi, std::int32_t parent, int depth) {
-  const std::size_t n = hi - lo;
-  if (n <= kSahRange) return Build(sortedScratch_.data() + lo, n, parent, depth);
+// Leaves [lo, hi) of keys_, split where their codes' highest differing bit
+// changes (in the middle when the codes are all equal).
+std::int32_t AabbTree::BuildMorton(std::size_t lo, std::size_t hi, std::int32_t parent) {
+  if (hi - lo == 1) {
+    const std::int32_t leaf = std::int32_t(keys_[lo].node);
+    nodes_[std::size_t(leaf)].parent = parent;
+    return leaf;
+  }
   const std::uint32_t first = keys_[lo].code, last = keys_[hi - 1].code;
-  std::size_t mid = lo + n / 2;
+  std::size_t mid = lo + (hi - lo) / 2;
   if (first != last) {
     const std::uint32_t bit = 1u << (31 - __builtin_clz(first ^ last));
     // First key with that bit set: the codes are sorted.
@@ -290,8 +277,8 @@ std::int32_t AabbTree::BuildMorton(std::size_t lo, std::size_t hi, std::int32_t 
     mid = b;
   }
   const std::int32_t index = Allocate();
-  const std::int32_t left = BuildMorton(lo, mid, index, depth + 1);
-  const std::int32_t right = BuildMorton(mid, hi, index, depth + 1);
+  const std::int32_t left = BuildMorton(lo, mid, index);
+  const std::int32_t right = BuildMorton(mid, hi, index);
   return Link(index, left, right, parent);
 }
 
@@ -334,83 +321,6 @@ std::int32_t AabbTree::Link(std::int32_t index, std::int32_t left, std::int32_t 
   node.box = Aabb::Union(a.box, b.box);
   node.height = 1 + std::max(a.height, b.height);
   return index;
-}
-
-std::int32_t AabbTree::Build(BuildLeaf* leaves, std::size_t n, std::int32_t parent, int depth) {
-  if (n == 1) {
-    Node& leaf = nodes_[std::size_t(leaves[0].node)];
-    leaf.parent = parent;
-    return leaves[0].node;
-  }
-  Vec3 mn(kLarge), mx(-kLarge);
-  for (std::size_t i = 0; i < n; ++i) {
-    mn = glm::min(mn, leaves[i].centre);
-    mx = glm::max(mx, leaves[i].centre);
-  }
-  int axis = 0;
-  for (int k = 1; k < 3; ++k) {
-    if (mx[k] - mn[k] > mx[axis] - mn[axis]) axis = k;
-  }
-  std::size_t mid = n / 2;
-  const float extent = mx[axis] - mn[axis];
-  bool split = false;
-  if (n > kSahLeaves && extent > 0 && depth < kSahDepth) {
-    // Surface-area heuristic over binned centres: tight boxes for rays.
-    constexpr int kMaxBins = 16;
-    const int bins = n < 64 ? 8 : kMaxBins;  // small subtrees: coarser bins
-    union Bin {
-      Bin() {}  // left unset: read only once counted
-      Aabb box;
-    } bin[kMaxBins];
-    std::size_t count[kMaxBins] = {};
-    const float scale = float(bins) / extent;
-    for (std::size_t i = 0; i < n; ++i) {
-      const int k = leaves[i].bin = std::min(bins - 1, int((leaves[i].centre[axis] - mn[axis]) * scale));
-      const Aabb& b = leaves[i].box;
-      bin[k].box = count[k]++ == 0 ? b : Aabb::Union(bin[k].box, b);
-    }
-    float leftCost[kMaxBins] = {};
-    Aabb acc;
-    std::size_t accCount = 0;
-    for (int k = 0; k < bins - 1; ++k) {
-      if (count[k]) {
-        acc = accCount == 0 ? bin[k].box : Aabb::Union(acc, bin[k].box);
-        accCount += count[k];
-      }
-      leftCost[k] = accCount ? acc.Area() * float(accCount) : 0;
-    }
-    float best = kLarge;
-    int bestBin = -1;
-    accCount = 0;
-    std::size_t leftCount = n;
-    for (int k = bins - 1; k > 0; --k) {
-      if (count[k]) {
-        acc = accCount == 0 ? bin[k].box : Aabb::Union(acc, bin[k].box);
-        accCount += count[k];
-      }
-      leftCount -= count[k];
-      if (accCount == 0 || leftCount == 0) continue;
-      const float cost = leftCost[k - 1] + acc.Area() * float(accCount);
-      if (cost < best) {
-        best = cost;
-        bestBin = k;
-      }
-    }
-    if (bestBin > 0) {
-      mid = std::size_t(std::partition(leaves, leaves + n, [&](const BuildLeaf& l) { return l.bin < bestBin; }) -
-                        leaves);
-      split = mid > 0 && mid < n;
-    }
-  }
-  if (!split) {
-    mid = n / 2;
-    std::nth_element(leaves, leaves + mid, leaves + n,
-                     [axis](const BuildLeaf& a, const BuildLeaf& b) { return a.centre[axis] < b.centre[axis]; });
-  }
-  const std::int32_t index = Allocate();
-  const std::int32_t left = Build(leaves, mid, index, depth + 1);
-  const std::int32_t right = Build(leaves + mid, n - mid, index, depth + 1);
-  return Link(index, left, right, parent);
 }
 
 }  // namespace engine::detail

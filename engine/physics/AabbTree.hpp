@@ -3,9 +3,10 @@
 // (indices stay valid while the array grows). Leaves are inserted one by
 // one at the sibling of least surface-area cost with AVL-style rotations
 // on the way up, or the whole tree is rebuilt for a large batch: leaves
-// sorted along a Morton curve and split on its bits, small ranges split by
-// the binned surface-area heuristic. A leaf can be killed in O(1) (its body
-// cleared; queries skip it) and is dropped at the next rebuild. Queries:
+// radix-sorted along a Morton curve and split on its bits (on a maze
+// its rays are as fast as after a binned surface-area build, which costs
+// several times more). A leaf can be killed in O(1) (its body
+// cleared; queries skip it) and is unlinked by Compact or Rebuild. Queries:
 // boxes, rays (front to back), and every overlapping leaf pair within one
 // tree or between two.
 #pragma once
@@ -232,15 +233,9 @@ class AabbTree {
     }
   }
 
-  struct BuildLeaf {
-    Aabb box;
-    Vec3 centre;
-    int bin;
-    std::int32_t node;
-  };
   struct MortonKey {
     std::uint32_t code;
-    std::uint32_t index;  // in buildScratch_
+    std::uint32_t node;
   };
 
   std::int32_t Allocate();
@@ -248,8 +243,7 @@ class AabbTree {
   void InsertLeaf(std::int32_t leaf);
   void Refit(std::int32_t i, bool balance);
   std::int32_t Balance(std::int32_t a);
-  std::int32_t Build(BuildLeaf* leaves, std::size_t n, std::int32_t parent, int depth);
-  std::int32_t BuildMorton(std::size_t lo, std::size_t hi, std::int32_t parent, int depth);
+  std::int32_t BuildMorton(std::size_t lo, std::size_t hi, std::int32_t parent);
   std::int32_t Link(std::int32_t index, std::int32_t left, std::int32_t right, std::int32_t parent);
   std::int32_t Prune(std::int32_t i);
 
@@ -260,8 +254,6 @@ class AabbTree {
   std::size_t dead_ = 0;  // killed leaves still linked
   // Rebuild's scratch, shared by every tree of the thread: a level's start
   // reuses the pages of the last one.
-  static thread_local std::vector<BuildLeaf> buildScratch_;
-  static thread_local std::vector<BuildLeaf> sortedScratch_;
   static thread_local std::vector<MortonKey> keys_, keysTmp_;
   mutable std::vector<std::int32_t> pairStack_;
 };
