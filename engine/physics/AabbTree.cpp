@@ -147,7 +147,7 @@ void AabbTree::Remove(std::int32_t leaf) {
     nodes_[std::size_t(sibling)].parent = grand;
     Free(parent);
     // No rotations on the way up: a removal only shrinks boxes, and a tree
-    // built top-down is not height-balanced to begin with.
+    // built in bulk is not height-balanced to begin with.
     Refit(grand, false);
   } else {
     root_ = sibling;

@@ -3,7 +3,7 @@
 //   bodies       one pooled PhysicsBody per enabled collider: world pose,
 //                analytic shape, world box; hulls and meshes share one
 //                Bullet shape per geometry and scale
-//   trees        four AabbTrees (static/moving x solid/trigger)
+//   trees        AabbTrees per kind (static/moving x solid/trigger) and layer
 //   sync         transform-version and layer checks, tree migration
 //   narrowphase  analytic ray, sphere and pair tests; GJK and Bullet's own
 //                algorithms for hulls and meshes
@@ -574,8 +574,8 @@ struct PhysicsWorld::Impl {
   }
 
   // Colliders enabled between two tree uses wait in `pending`; a batch goes
-  // into its tree leaf by leaf if small, else the tree is rebuilt top-down
-  // with the batch in O(n log n) (a level's start adds tens of thousands).
+  // into its tree leaf by leaf if small, else the tree is rebuilt with the
+  // batch in a few passes (a level's start adds tens of thousands).
   void Flush() {
     if (pending.empty()) return;
     for (PhysicsBody* b : pending) {
