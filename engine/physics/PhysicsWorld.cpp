@@ -1,7 +1,9 @@
-// PhysicsWorld on Bullet's collision world. Contents:
-//   bodies       one PhysicsBody per enabled collider: Bullet object, shape,
-//                world pose and the analytic form used by fast paths
-//   trees        four btCollisionWorlds (static/moving x solid/trigger)
+// PhysicsWorld: a scene's colliders in our own broadphase, with Bullet for
+// convex hulls, triangle meshes and the character's sweeps. Contents:
+//   bodies       one pooled PhysicsBody per enabled collider: world pose,
+//                analytic shape, world box; hulls and meshes share one
+//                Bullet shape per geometry and scale
+//   trees        AabbTrees per kind (static/moving x solid/trigger) and layer
 //   sync         transform-version and layer checks, tree migration
 //   narrowphase  analytic ray, sphere and pair tests; GJK and Bullet's own
 //                algorithms for hulls and meshes
@@ -12,7 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <typeinfo>
+#include <unordered_map>
+#include <variant>
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -23,19 +29,40 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/physics/AabbTree.hpp"
 #include "engine/physics/Collider.hpp"
 
 namespace engine {
 
 namespace {
 
-enum TreeIndex { kSolidStatic = 0, kSolidMoving = 1, kTriggerStatic = 2, kTriggerMoving = 3, kTreeCount = 4 };
+// Trees by kind and layer: tree index = kind * 32 + layer.
+enum TreeKind { kSolidStatic = 0, kSolidMoving = 1, kTriggerStatic = 2, kTriggerMoving = 3, kKindCount = 4 };
+constexpr int kTreeCount = kKindCount * 32;
 
 btVector3 Bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 Vec3 Gl(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 
 constexpr float kTiny = 1e-6f;
 constexpr float kMinExtent = 1e-4f;
+// Leaves of moving bodies are this much larger than the body on each side,
+// so that small moves leave the tree alone.
+constexpr float kFatMargin = 0.05f;
+
+// A hull or triangle mesh's Bullet shape, shared by every body with the
+// same geometry and scale.
+struct SharedShape {
+  std::uint64_t hash = 0;
+  ColliderShape::Kind kind = ColliderShape::Kind::ConvexHull;
+  Vec3 scale{1, 1, 1};
+  std::vector<Vec3> vertices;          // as given, before scale
+  std::vector<std::uint32_t> indices;  // triangle meshes
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshData;
+  std::vector<btScalar> meshVertices;
+  std::vector<int> meshIndices;
+  std::uint32_t users = 0;
+};
 
 }  // namespace
 
@@ -47,42 +74,36 @@ struct PhysicsBody {
   GameObject* object = nullptr;
   const Transform* transform = nullptr;
   std::uint32_t serial = 0;
-  int layer = 0;
+  std::int32_t leaf = AabbTree::kNull;  // node in its tree
+  std::int16_t tree = -1;
+  std::uint8_t layer = 0;
   bool trigger = false;
   bool moving = false;
   bool dirty = false;
   bool retired = false;
   bool listenersKnown = false;
   bool pending = false;  // enabled, waiting for its tree (see Impl::Flush)
-  std::uint64_t componentPrint = 0;  // the object's component list when listeners were taken
-  std::vector<Component*> listeners;  // the object's components other than colliders
-
   ColliderShape::Kind kind = ColliderShape::Kind::Box;
   bool upright = false;
+  std::uint8_t axis = 1;  // capsule axis
+  std::uint8_t movedSteps = 0;
+  float radius = 0;       // sphere, capsule
+  float halfSegment = 0;  // capsule: half the length of its core segment
+  Aabb box;               // world bounds
   // World pose of the shape and its analytic form.
   btTransform pose = btTransform::getIdentity();
   btVector3 half{0, 0, 0};  // box half extents
-  float radius = 0;         // sphere, capsule
-  float halfSegment = 0;    // capsule: half the length of its core segment
-  int axis = 1;             // capsule axis
   Vec3 scale{1, 1, 1};
-  btVector3 aabbMin{0, 0, 0};
-  btVector3 aabbMax{0, 0, 0};
-
-  Ref<Collider> ref;
+  Vec3 center{0, 0, 0};            // the collider's center(), local
+  std::uint32_t index = 0;         // in Impl::bodies
+  std::uint32_t pendingIndex = 0;  // in Impl::pending
   std::uint64_t version = 0;
   std::uint64_t lastMoveStep = 0;
-  int tree = -1;
-  int movedSteps = 0;
-  std::size_t index = 0;  // in Impl::bodies
-  std::size_t pendingIndex = 0;  // in Impl::pending
-
-  btCollisionObject co;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btTriangleIndexVertexArray> meshData;
-  std::vector<btScalar> meshVertices;
-  std::vector<int> meshIndices;
-
+  SharedShape* shared = nullptr;  // hulls and meshes
+  Ref<Collider> ref;
+  std::uint64_t componentPrint = 0;   // the object's component list when listeners were taken
+  std::vector<Component*> listeners;  // the object's components other than colliders
+  PhysicsBody* nextFree = nullptr;    // in the pool
 
   Vec3 centre() const { return Gl(pose.getOrigin()); }
   btVector3 axisDir() const { return pose.getBasis().getColumn(axis); }
@@ -95,29 +116,103 @@ struct PhysicsBody {
 
 }  // namespace detail
 
+using detail::Aabb;
+using detail::AabbTree;
 using detail::PhysicsBody;
 
 namespace {
 
-PhysicsBody* BodyOf(const btCollisionObject* co) {
-  return co ? static_cast<PhysicsBody*>(co->getUserPointer()) : nullptr;
-}
-PhysicsBody* BodyOf(const btBroadphaseProxy* proxy) {
-  return proxy ? BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
+// Whether a component is a collider: dynamic_cast once per dynamic type.
+bool IsCollider(Component* c) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool collider = false;
+  };
+  thread_local Slot cache[64];
+  const std::type_info* type = &typeid(*c);
+  Slot& slot = cache[(std::uintptr_t(type) >> 4) & 63];
+  if (slot.type != type) slot = {type, dynamic_cast<Collider*>(c) != nullptr};
+  return slot.collider;
 }
 
-bool Ignored(int a, int b) { return Physics::GetIgnoreLayerCollision(a, b); }
+// Bodies in blocks that never move: addresses stay valid; freed bodies are
+// reused first.
+class BodyPool {
+ public:
+  PhysicsBody* Allocate() {
+    if (free_) {
+      PhysicsBody* b = free_;
+      free_ = b->nextFree;
+      b->nextFree = nullptr;
+      return b;
+    }
+    if (blocks_.empty() || used_ == blockSize_) {
+      blockSize_ = blocks_.empty() ? 64 : std::min<std::size_t>(blockSize_ * 2, 4096);
+      blocks_.push_back(std::make_unique<PhysicsBody[]>(blockSize_));
+      used_ = 0;
+    }
+    return &blocks_.back()[used_++];
+  }
+  void Free(PhysicsBody* b) {
+    std::vector<Component*> listeners = std::move(b->listeners);
+    listeners.clear();
+    *b = PhysicsBody();
+    b->listeners = std::move(listeners);  // keeps its capacity for the next user
+    b->nextFree = free_;
+    free_ = b;
+  }
 
-// Whether some layer of `a` may pair with some layer of `b` (bit sets).
-bool AnyPairable(std::uint32_t a, std::uint32_t b) {
-  for (int i = 0; i < 32; ++i) {
-    if (!((a >> i) & 1u)) continue;
-    for (int j = 0; j < 32; ++j) {
-      if (((b >> j) & 1u) && !Ignored(i, j)) return true;
+ private:
+  std::vector<std::unique_ptr<PhysicsBody[]>> blocks_;
+  std::size_t blockSize_ = 0;
+  std::size_t used_ = 0;
+  PhysicsBody* free_ = nullptr;
+};
+
+// A body's shape as Bullet sees it: its shared hull or mesh, or an analytic
+// shape built on the stack.
+class BulletShape {
+ public:
+  explicit BulletShape(const PhysicsBody& b) {
+    using K = ColliderShape::Kind;
+    switch (b.kind) {
+      case K::Box: {
+        btBoxShape& box = storage_.emplace<btBoxShape>(b.half);
+        // A smaller margin than Bullet's default keeps box corners sharp.
+        box.setMargin(std::min<btScalar>(0.01f, std::min({b.half.x(), b.half.y(), b.half.z()}) * 0.5f));
+        shape_ = &box;
+        break;
+      }
+      case K::Sphere: shape_ = &storage_.emplace<btSphereShape>(b.radius); break;
+      case K::Capsule:
+        if (b.axis == 0) shape_ = &storage_.emplace<btCapsuleShapeX>(b.radius, 2 * b.halfSegment);
+        else if (b.axis == 2) shape_ = &storage_.emplace<btCapsuleShapeZ>(b.radius, 2 * b.halfSegment);
+        else shape_ = &storage_.emplace<btCapsuleShape>(b.radius, 2 * b.halfSegment);
+        break;
+      case K::ConvexHull:
+      case K::TriangleMesh: shape_ = b.shared->shape.get(); break;
     }
   }
-  return false;
-}
+  BulletShape(const BulletShape&) = delete;
+  BulletShape& operator=(const BulletShape&) = delete;
+
+  btCollisionShape* get() const { return shape_; }
+  const btConvexShape* convex() const { return static_cast<const btConvexShape*>(shape_); }
+
+ private:
+  std::variant<std::monostate, btBoxShape, btSphereShape, btCapsuleShape, btCapsuleShapeX, btCapsuleShapeZ> storage_;
+  btCollisionShape* shape_ = nullptr;
+};
+
+// A collision object standing for a body in one Bullet call.
+struct Probe {
+  Probe(const PhysicsBody& b, const btCollisionShape* shape) : Probe(b.pose, shape) {}
+  Probe(const btTransform& pose, const btCollisionShape* shape) {
+    object.setCollisionShape(const_cast<btCollisionShape*>(shape));
+    object.setWorldTransform(pose);
+  }
+  btCollisionObject object;
+};
 
 // ---------------------------------------------------------------- geometry
 
@@ -166,22 +261,6 @@ btScalar PointBoxDistance2(const btVector3& p, const PhysicsBody& box) {
     if (v > 0) d2 += v * v;
   }
   return d2;
-}
-
-// Ray against an axis-aligned box; the entry parameter, or false.
-bool RayAabb(const btVector3& o, const btVector3& inv, const btVector3& mn, const btVector3& mx, btScalar tmax,
-             btScalar& tEntry) {
-  btScalar t0 = 0, t1 = tmax;
-  for (int i = 0; i < 3; ++i) {
-    btScalar a = (mn[i] - o[i]) * inv[i];
-    btScalar b = (mx[i] - o[i]) * inv[i];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
-  }
-  tEntry = t0;
-  return true;
 }
 
 // Ray from outside a sphere: the nearest positive hit parameter.
@@ -290,17 +369,42 @@ struct AnyContact : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// World box of a body at its pose (Bullet's own boxes for its shapes).
+Aabb BoxOf(const PhysicsBody& b) {
+  using K = ColliderShape::Kind;
+  const btVector3& c = b.pose.getOrigin();
+  btVector3 extent(0, 0, 0);
+  switch (b.kind) {
+    case K::Box: {
+      const btMatrix3x3 abs = b.pose.getBasis().absolute();
+      extent = btVector3(abs[0].dot(b.half), abs[1].dot(b.half), abs[2].dot(b.half));
+      break;
+    }
+    case K::Sphere: extent = btVector3(b.radius, b.radius, b.radius); break;
+    case K::Capsule: {
+      btVector3 h(b.radius, b.radius, b.radius);
+      h[b.axis] = b.radius + b.halfSegment;
+      const btMatrix3x3 abs = b.pose.getBasis().absolute();
+      extent = btVector3(abs[0].dot(h), abs[1].dot(h), abs[2].dot(h));
+      break;
+    }
+    case K::ConvexHull:
+    case K::TriangleMesh: {
+      btVector3 mn, mx;
+      b.shared->shape->getAabb(b.pose, mn, mx);
+      return {Gl(mn), Gl(mx)};
+    }
+  }
+  return {Gl(c - extent), Gl(c + extent)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Impl
 
 struct PhysicsWorld::Impl {
   struct Tree {
-    btNullPairCache pairCache;
-    btDbvtBroadphase broadphase{&pairCache};
-    std::unique_ptr<btCollisionWorld> world;
-    int layerCount[32] = {};
-    std::uint32_t layers = 0;
+    AabbTree tree;
     std::size_t size = 0;
     std::size_t insertsSinceOptimize = 0;
   };
@@ -327,62 +431,100 @@ struct PhysicsWorld::Impl {
     return info;
   }
 
-  Impl() : dispatcher(&config) {
-    for (Tree& t : trees) {
-      t.broadphase.m_deferedcollide = true;  // no pair cache to fill
-      t.world = std::make_unique<btCollisionWorld>(&dispatcher, &t.broadphase, &config);
-      t.world->setForceUpdateAllAabbs(false);
-    }
-  }
-  ~Impl() {
-    for (auto& b : bodies) RemoveFromTree(*b);
-  }
+  Impl() : dispatcher(&config), contactWorld(&dispatcher, &broadphase, &config) {}
 
+  // Bullet: the algorithms for contact tests between hulls and meshes.
   btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher;
+  btNullPairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};  // empty: contact tests name both objects
+  btCollisionWorld contactWorld;
+
+  BodyPool pool;
   Tree trees[kTreeCount];
-  std::vector<std::unique_ptr<PhysicsBody>> bodies;
-  std::vector<std::unique_ptr<PhysicsBody>> retired;
+  std::uint32_t occupied[kKindCount] = {};  // per kind: layers whose tree is not empty
+  std::size_t killed = 0;                   // dead leaves in the trees, roughly (see Purge)
+  std::vector<PhysicsBody*> bodies;  // null in holes left by removals
+  std::vector<std::uint32_t> holes;  // free slots of `bodies` and `watch`
+  std::vector<PhysicsBody*> retired;
+  std::vector<PhysicsBody*> leaving;
   std::vector<PhysicsBody*> dirty;
-  std::vector<PhysicsBody*> fresh;  // enabled since the last step
+  std::vector<PhysicsBody*> fresh;    // enabled since the last step
   std::vector<PhysicsBody*> pending;  // enabled, not yet in a tree
   std::vector<PhysicsBody*> flushScratch[kTreeCount];
-  std::vector<btDbvtNode*> leafScratch;
-  std::vector<btDbvtNode*> nodeScratch;
+  std::unordered_map<std::uint64_t, std::vector<std::unique_ptr<SharedShape>>> shapes;
   // Per serial: kDirty, kRetired. Lets the pair merge skip untouched bodies.
   static constexpr std::uint8_t kDirty = 1, kRetired = 2;
   std::vector<std::uint8_t> serialFlags{0};
   // Per body, same index as `bodies`: what the step's sync reads.
   struct Watch {
-    const Transform* transform;
-    const GameObject* object;
-    std::uint64_t version;
-    int layer;
+    const Transform* transform = nullptr;
+    const GameObject* object = nullptr;
+    std::uint64_t version = 0;
+    int layer = 0;
   };
   std::vector<Watch> watch;
   std::vector<Pair> pairs;
-  btAlignedObjectArray<const btDbvtNode*> nodeStack;  // reused by tree queries
   std::vector<Pair> found;
   std::vector<Pair> merged;
   std::vector<Report> reports[3];
+  // The layer collision table as bit sets: bit j of collides[i] when
+  // layers i and j collide.
+  std::uint32_t collides[32] = {};
+  std::uint64_t collidesVersion = 0;
   std::uint32_t nextSerial = 1;
   std::uint64_t stepCount = 0;
   std::uint64_t tableVersion = 0;
   bool delivering = false;
 
+  // ------------------------------------------------------------ layers
+
+  void RefreshLayers() {
+    if (collidesVersion == Physics::layerTableVersion()) return;
+    collidesVersion = Physics::layerTableVersion();
+    for (int i = 0; i < 32; ++i) {
+      collides[i] = 0;
+      for (int j = 0; j < 32; ++j) {
+        if (!Physics::GetIgnoreLayerCollision(i, j)) collides[i] |= 1u << j;
+      }
+    }
+  }
+  bool Ignored(int a, int b) const { return !((collides[a & 31] >> (b & 31)) & 1u); }
+
   // ------------------------------------------------------------ trees
 
-  static bool IsMovingTree(int index) { return index == kSolidMoving || index == kTriggerMoving; }
-  static int TreeFor(const PhysicsBody& b) { return (b.trigger ? kTriggerStatic : kSolidStatic) + (b.moving ? 1 : 0); }
+  static bool IsMovingKind(int kind) { return kind == kSolidMoving || kind == kTriggerMoving; }
+  static bool IsMovingTree(int index) { return IsMovingKind(index / 32); }
+  static int KindOf(const PhysicsBody& b) { return (b.trigger ? kTriggerStatic : kSolidStatic) + (b.moving ? 1 : 0); }
+  static int TreeFor(const PhysicsBody& b) { return KindOf(b) * 32 + b.layer; }
+
+  // Calls f(tree index, Tree&) for the non-empty trees of `kind` on `layers`.
+  template <class F>
+  void ForTrees(int kind, std::uint32_t layers, F&& f) {
+    for (std::uint32_t bits = occupied[kind] & layers; bits; bits &= bits - 1) {
+      const int index = kind * 32 + __builtin_ctz(bits);
+      f(index, trees[index]);
+    }
+  }
+
+  // The box a body's leaf gets: fattened for moving bodies.
+  static Aabb LeafBox(const PhysicsBody& b, int tree) {
+    if (!IsMovingTree(tree)) return b.box;
+    const Vec3 m(kFatMargin);
+    return {b.box.min - m, b.box.max + m};
+  }
+
+  void Joined(Tree& t, PhysicsBody& b, int index) {
+    b.tree = std::int16_t(index);
+    if (t.size++ == 0) occupied[index / 32] |= 1u << (index % 32);
+    ++t.insertsSinceOptimize;
+  }
 
   void AddToTree(PhysicsBody& b) {
     const int index = TreeFor(b);
     Tree& t = trees[index];
-    t.world->addCollisionObject(&b.co, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    b.tree = index;
-    ++t.size;
-    ++t.insertsSinceOptimize;
-    if (t.layerCount[b.layer]++ == 0) t.layers |= 1u << b.layer;
+    b.leaf = t.tree.Insert(&b, LeafBox(b, index));
+    Joined(t, b, index);
   }
 
   void RemoveFromTree(PhysicsBody& b) {
@@ -395,19 +537,34 @@ struct PhysicsWorld::Impl {
     }
     if (b.tree < 0) return;
     Tree& t = trees[b.tree];
-    t.world->removeCollisionObject(&b.co);
-    --t.size;
-    if (--t.layerCount[b.layer] == 0) t.layers &= ~(1u << b.layer);
+    // Killed, not unlinked: a removal costs no walk through the tree, and a
+    // tree with many dead leaves is rebuilt (see Purge).
+    t.tree.Kill(b.leaf);
+    ++killed;
+    if (--t.size == 0) {
+      occupied[b.tree / 32] &= ~(1u << (b.tree % 32));
+      t.tree.Clear();
+    }
     b.tree = -1;
+    b.leaf = AabbTree::kNull;
+  }
+
+  // A body's leaf after its box changed.
+  void MoveLeaf(PhysicsBody& b) {
+    if (b.tree < 0) return;
+    Tree& t = trees[b.tree];
+    if (IsMovingTree(b.tree) && t.tree.Fits(b.leaf, b.box)) return;
+    if (!IsMovingTree(b.tree)) {
+      const Aabb& old = t.tree.node(b.leaf).box;
+      if (old.min == b.box.min && old.max == b.box.max) return;
+    }
+    t.tree.Remove(b.leaf);
+    b.leaf = t.tree.Insert(&b, LeafBox(b, b.tree));
   }
 
   void SetLayer(PhysicsBody& b, int layer) {
-    if (b.tree >= 0) {
-      Tree& t = trees[b.tree];
-      if (--t.layerCount[b.layer] == 0) t.layers &= ~(1u << b.layer);
-      if (t.layerCount[layer]++ == 0) t.layers |= 1u << layer;
-    }
-    b.layer = layer;
+    b.layer = std::uint8_t(layer & 31);
+    Retree(b);
   }
 
   void Retree(PhysicsBody& b) {
@@ -417,8 +574,8 @@ struct PhysicsWorld::Impl {
   }
 
   // Colliders enabled between two tree uses wait in `pending`; a batch goes
-  // into its tree leaf by leaf if small, else the tree is rebuilt top-down
-  // with the batch in O(n log n) (a level's start adds tens of thousands).
+  // into its tree leaf by leaf if small, else the tree is rebuilt with the
+  // batch in a few passes (a level's start adds tens of thousands).
   void Flush() {
     if (pending.empty()) return;
     for (PhysicsBody* b : pending) {
@@ -433,16 +590,12 @@ struct PhysicsWorld::Impl {
       if (batch.size() < kBulkBatch) {
         for (PhysicsBody* b : batch) AddToTree(*b);
       } else {
-        btDbvt& set = t.broadphase.m_sets[0];
-        btDbvtNode* root = set.m_root;
-        nodeScratch.clear();
+        t.tree.Reserve(t.tree.leafCount() - t.tree.deadCount() + batch.size());
         for (PhysicsBody* b : batch) {
-          set.m_root = nullptr;  // each leaf lands as a lone root: no descent
-          AddToTree(*b);
-          nodeScratch.push_back(set.m_root);
+          b->leaf = t.tree.CreateLeaf(b, LeafBox(*b, i));
+          Joined(t, *b, i);
         }
-        set.m_root = root;
-        Rebuild(set, nodeScratch);
+        t.tree.Rebuild();
         t.insertsSinceOptimize = 0;
       }
       batch.clear();
@@ -451,140 +604,108 @@ struct PhysicsWorld::Impl {
 
   static constexpr std::size_t kBulkBatch = 64;
 
-  // Rebuilds `set` top-down over its leaves and `extra` (leaves not linked
-  // yet), splitting on the longest axis of the leaf centres.
-  void Rebuild(btDbvt& set, const std::vector<btDbvtNode*>& extra) {
-    leafScratch.clear();
-    if (set.m_root) {
-      nodeStack.resize(0);
-      nodeStack.push_back(set.m_root);
-      while (nodeStack.size() > 0) {
-        btDbvtNode* n = const_cast<btDbvtNode*>(nodeStack[nodeStack.size() - 1]);
-        nodeStack.pop_back();
-        if (n->isleaf()) {
-          leafScratch.push_back(n);
-        } else {
-          nodeStack.push_back(n->childs[0]);
-          nodeStack.push_back(n->childs[1]);
-          btAlignedFree(n);  // Bullet's own node allocation
-        }
-      }
+  // Unlinks the dead leaves of trees in which a quarter of them are dead.
+  void Purge() {
+    if (killed < 64) return;
+    killed = 0;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+      ForTrees(kind, kAllLayers, [&](int, Tree& t) {
+        const std::size_t dead = t.tree.deadCount();
+        if (dead >= 64 && dead * 4 >= t.tree.leafCount()) t.tree.Compact();
+        killed += t.tree.deadCount();
+      });
     }
-    leafScratch.insert(leafScratch.end(), extra.begin(), extra.end());
-    buildScratch.clear();
-    for (btDbvtNode* leaf : leafScratch) {
-      const btVector3 c = leaf->volume.Center();
-      buildScratch.push_back({{c.x(), c.y(), c.z()}, 0, leaf});
-    }
-    set.m_root = buildScratch.empty() ? nullptr : Build(buildScratch.data(), buildScratch.size(), nullptr);
-  }
-
-  struct BuildLeaf {
-    float centre[3];
-    int bin;
-    btDbvtNode* node;
-  };
-  std::vector<BuildLeaf> buildScratch;
-
-  // Depth stays under kSahDepth plus log2 of the leaves: below kSahDepth the
-  // splits are medians (the ray walk's stack is bounded).
-  static constexpr int kSahDepth = 40;
-  static constexpr std::size_t kSahLeaves = 4;  // smaller subtrees: medians
-
-  static btDbvtNode* Build(BuildLeaf* leaves, std::size_t n, btDbvtNode* parent, int depth = 0) {
-    if (n == 1) {
-      leaves[0].node->parent = parent;
-      return leaves[0].node;
-    }
-    float mn[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
-    float mx[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
-    for (std::size_t i = 0; i < n; ++i) {
-      for (int k = 0; k < 3; ++k) {
-        mn[k] = std::min(mn[k], leaves[i].centre[k]);
-        mx[k] = std::max(mx[k], leaves[i].centre[k]);
-      }
-    }
-    int axis = 0;
-    for (int k = 1; k < 3; ++k) {
-      if (mx[k] - mn[k] > mx[axis] - mn[axis]) axis = k;
-    }
-    std::size_t mid = n / 2;
-    const float extent = mx[axis] - mn[axis];
-    bool split = false;
-    if (n > kSahLeaves && extent > 0 && depth < kSahDepth) {
-      // Surface-area heuristic over binned centres: tight boxes for rays.
-      constexpr int kMaxBins = 16;
-      const int kBins = n < 64 ? 8 : kMaxBins;  // small subtrees: coarser bins
-      btDbvtVolume box[kMaxBins];
-      std::size_t count[kMaxBins] = {};
-      const float scale = float(kBins) / extent;
-      for (std::size_t i = 0; i < n; ++i) {
-        const int k = leaves[i].bin = std::min(kBins - 1, int((leaves[i].centre[axis] - mn[axis]) * scale));
-        if (count[k]++ == 0) box[k] = leaves[i].node->volume;
-        else Merge(box[k], leaves[i].node->volume, box[k]);
-      }
-      auto area = [](const btDbvtVolume& v) {
-        const btVector3 e = v.Lengths();
-        return e.x() * e.y() + e.y() * e.z() + e.z() * e.x();
-      };
-      float leftCost[kMaxBins] = {};
-      btDbvtVolume acc;
-      std::size_t accCount = 0;
-      for (int k = 0; k < kBins - 1; ++k) {
-        if (count[k]) {
-          if (accCount == 0) acc = box[k];
-          else Merge(acc, box[k], acc);
-          accCount += count[k];
-        }
-        leftCost[k] = accCount ? area(acc) * float(accCount) : 0;
-      }
-      float best = BT_LARGE_FLOAT;
-      int bestBin = -1;
-      accCount = 0;
-      std::size_t leftCount = n;
-      for (int k = kBins - 1; k > 0; --k) {
-        if (count[k]) {
-          if (accCount == 0) acc = box[k];
-          else Merge(acc, box[k], acc);
-          accCount += count[k];
-        }
-        leftCount -= count[k];
-        if (accCount == 0 || leftCount == 0) continue;
-        const float cost = leftCost[k - 1] + area(acc) * float(accCount);
-        if (cost < best) {
-          best = cost;
-          bestBin = k;
-        }
-      }
-      if (bestBin > 0) {
-        mid = std::size_t(std::partition(leaves, leaves + n, [&](const BuildLeaf& l) { return l.bin < bestBin; }) -
-                          leaves);
-        split = mid > 0 && mid < n;
-      }
-    }
-    if (!split) {
-      mid = n / 2;
-      std::nth_element(leaves, leaves + mid, leaves + n,
-                       [axis](const BuildLeaf& a, const BuildLeaf& b) { return a.centre[axis] < b.centre[axis]; });
-    }
-    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
-    node->parent = parent;
-    node->childs[0] = Build(leaves, mid, node, depth + 1);
-    node->childs[1] = Build(leaves + mid, n - mid, node, depth + 1);
-    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
-    return node;
   }
 
   // Rebuilds static trees that took many insertions since their last build.
   void OptimizeTrees() {
     Flush();
-    for (int i : {int(kSolidStatic), int(kTriggerStatic)}) {
-      Tree& t = trees[i];
-      if (t.insertsSinceOptimize < 64 || t.insertsSinceOptimize * 10 < t.size) continue;
-      Rebuild(t.broadphase.m_sets[0], {});
-      t.broadphase.m_sets[1].optimizeTopDown(8);
-      t.insertsSinceOptimize = 0;
+    Purge();
+    for (int kind : {int(kSolidStatic), int(kTriggerStatic)}) {
+      ForTrees(kind, kAllLayers, [&](int, Tree& t) {
+        if (t.insertsSinceOptimize < 64 || t.insertsSinceOptimize * 10 < t.size) return;
+        t.tree.Rebuild();
+        t.insertsSinceOptimize = 0;
+      });
     }
+  }
+
+  // ------------------------------------------------------------ shapes
+
+  static std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+  }
+  static std::uint64_t HashBytes(std::uint64_t h, const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      h = Mix(h, v);
+    }
+    for (std::size_t i = bytes / 8 * 8; i < bytes; ++i) h = Mix(h, p[i]);
+    return h;
+  }
+
+  void ReleaseShape(PhysicsBody& b) {
+    SharedShape* s = b.shared;
+    b.shared = nullptr;
+    if (!s || --s->users > 0) return;
+    auto it = shapes.find(s->hash);
+    auto& list = it->second;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i].get() == s) {
+        list.erase(list.begin() + std::ptrdiff_t(i));
+        break;
+      }
+    }
+    if (list.empty()) shapes.erase(it);
+  }
+
+  // The shared Bullet shape for a hull or a (valid) triangle mesh.
+  SharedShape& AcquireShape(ColliderShape::Kind kind, const std::vector<Vec3>& vertices,
+                            const std::vector<std::uint32_t>& indices, Vec3 scale) {
+    const bool mesh = kind == ColliderShape::Kind::TriangleMesh;
+    std::uint64_t h = Mix(std::uint64_t(kind), vertices.size());
+    h = HashBytes(h, &scale, sizeof scale);
+    h = HashBytes(h, vertices.data(), vertices.size() * sizeof(Vec3));
+    if (mesh) h = HashBytes(h, indices.data(), indices.size() * sizeof(std::uint32_t));
+    auto& list = shapes[h];
+    for (auto& s : list) {
+      if (s->kind == kind && s->scale == scale && s->vertices == vertices && (!mesh || s->indices == indices)) {
+        ++s->users;
+        return *s;
+      }
+    }
+    auto owned = std::make_unique<SharedShape>();
+    SharedShape& s = *owned;
+    s.hash = h;
+    s.kind = kind;
+    s.scale = scale;
+    s.vertices = vertices;
+    if (mesh) {
+      s.indices = indices;
+      for (const Vec3& v : vertices) {
+        const Vec3 p = v * scale;
+        s.meshVertices.insert(s.meshVertices.end(), {p.x, p.y, p.z});
+      }
+      const std::size_t n = indices.size() / 3 * 3;
+      s.meshIndices.assign(indices.begin(), indices.begin() + std::ptrdiff_t(n));
+      s.meshData = std::make_unique<btTriangleIndexVertexArray>(
+          int(s.meshIndices.size() / 3), s.meshIndices.data(), int(3 * sizeof(int)), int(vertices.size()),
+          s.meshVertices.data(), int(3 * sizeof(btScalar)));
+      s.shape = std::make_unique<btBvhTriangleMeshShape>(s.meshData.get(), true);
+    } else {
+      auto hull = std::make_unique<btConvexHullShape>();
+      for (const Vec3& v : vertices) hull->addPoint(Bt(v * scale), false);
+      if (hull->getNumPoints() == 0) hull->addPoint(btVector3(0, 0, 0), false);
+      hull->recalcLocalAabb();
+      hull->setMargin(0.005f);
+      s.shape = std::move(hull);
+    }
+    s.users = 1;
+    list.push_back(std::move(owned));
+    return s;
   }
 
   // ------------------------------------------------------------ bodies
@@ -592,24 +713,23 @@ struct PhysicsWorld::Impl {
   void BuildShape(PhysicsBody& b) {
     const ColliderShape s = b.collider->shape();
     const Vec3 scale = glm::abs(b.transform->lossyScale());
+    ReleaseShape(b);
     b.scale = scale;
+    b.center = b.collider->center();
     b.kind = s.kind;
     b.upright = s.upright;
-    b.meshData.reset();
+    static const std::vector<Vec3> kNoVertices;
+    static const std::vector<std::uint32_t> kNoIndices;
+    const std::vector<Vec3>& vertices = s.vertices ? *s.vertices : kNoVertices;
+    const std::vector<std::uint32_t>& indices = s.indices ? *s.indices : kNoIndices;
     switch (s.kind) {
       case ColliderShape::Kind::Box: {
-        const Vec3 h = glm::max(glm::abs(s.size) * scale * 0.5f, Vec3(kMinExtent));
-        b.half = Bt(h);
-        auto box = std::make_unique<btBoxShape>(b.half);
-        // A smaller margin than Bullet's default keeps box corners sharp.
-        box->setMargin(std::min<btScalar>(0.01f, std::min({h.x, h.y, h.z}) * 0.5f));
-        b.half = box->getHalfExtentsWithMargin();
-        b.shape = std::move(box);
+        // Bullet's box keeps these extents whatever its margin (see BulletShape).
+        b.half = Bt(glm::max(glm::abs(s.size) * scale * 0.5f, Vec3(kMinExtent)));
         break;
       }
       case ColliderShape::Kind::Sphere: {
         b.radius = std::max(std::abs(s.radius) * std::max({scale.x, scale.y, scale.z}), kMinExtent);
-        b.shape = std::make_unique<btSphereShape>(b.radius);
         break;
       }
       case ColliderShape::Kind::Capsule: {
@@ -620,76 +740,45 @@ struct PhysicsWorld::Impl {
         const float segment = std::max(h - 2 * r, 0.0f);
         b.radius = r;
         b.halfSegment = segment * 0.5f;
-        b.axis = axis;
-        if (axis == 0) b.shape = std::make_unique<btCapsuleShapeX>(r, segment);
-        else if (axis == 2) b.shape = std::make_unique<btCapsuleShapeZ>(r, segment);
-        else b.shape = std::make_unique<btCapsuleShape>(r, segment);
+        b.axis = std::uint8_t(axis);
         break;
       }
       case ColliderShape::Kind::ConvexHull: {
-        auto hull = std::make_unique<btConvexHullShape>();
-        if (s.vertices) {
-          for (const Vec3& v : *s.vertices) hull->addPoint(Bt(v * scale), false);
-        }
-        if (hull->getNumPoints() == 0) hull->addPoint(btVector3(0, 0, 0), false);
-        hull->recalcLocalAabb();
-        hull->setMargin(0.005f);
-        b.shape = std::move(hull);
+        b.shared = &AcquireShape(s.kind, vertices, indices, scale);
         break;
       }
       case ColliderShape::Kind::TriangleMesh: {
-        b.meshVertices.clear();
-        b.meshIndices.clear();
-        const std::size_t vcount = s.vertices ? s.vertices->size() : 0;
-        if (s.vertices) {
-          for (const Vec3& v : *s.vertices) {
-            const Vec3 p = v * scale;
-            b.meshVertices.insert(b.meshVertices.end(), {p.x, p.y, p.z});
+        const std::size_t vcount = vertices.size();
+        const std::size_t n = indices.size() / 3 * 3;
+        bool valid = n > 0;
+        for (std::size_t i = 0; i < n; i += 3) {
+          if (indices[i] >= vcount || indices[i + 1] >= vcount || indices[i + 2] >= vcount) {
+            Log::Error("MeshCollider on '{}': triangle {} names a vertex outside 0..{}", b.object->name(), i / 3,
+                       vcount);
+            valid = false;
+            break;
           }
         }
-        if (s.indices) {
-          const std::size_t n = s.indices->size() / 3 * 3;
-          for (std::size_t i = 0; i < n; i += 3) {
-            const auto& idx = *s.indices;
-            if (idx[i] >= vcount || idx[i + 1] >= vcount || idx[i + 2] >= vcount) {
-              Log::Error("MeshCollider on '{}': triangle {} names a vertex outside 0..{}", b.object->name(), i / 3,
-                         vcount);
-              b.meshIndices.clear();
-              break;
-            }
-            b.meshIndices.insert(b.meshIndices.end(), {int(idx[i]), int(idx[i + 1]), int(idx[i + 2])});
-          }
-        }
-        if (b.meshIndices.empty()) {
+        if (!valid) {
           // An empty mesh: a point that nothing meets.
-          b.shape = std::make_unique<btSphereShape>(kMinExtent);
           b.kind = ColliderShape::Kind::Sphere;
           b.radius = kMinExtent;
           break;
         }
-        b.meshData = std::make_unique<btTriangleIndexVertexArray>(
-            int(b.meshIndices.size() / 3), b.meshIndices.data(), int(3 * sizeof(int)), int(vcount),
-            b.meshVertices.data(), int(3 * sizeof(btScalar)));
-        b.shape = std::make_unique<btBvhTriangleMeshShape>(b.meshData.get(), true);
+        b.shared = &AcquireShape(s.kind, vertices, indices, scale);
         break;
       }
     }
-    b.co.setCollisionShape(b.shape.get());
   }
 
   void UpdatePose(PhysicsBody& b) {
     const Transform& t = *b.transform;
-    if (glm::abs(t.lossyScale()) != b.scale) {
-      BuildShape(b);
-    }
-    const Vec3 c = t.TransformPoint(b.collider->center());
+    if (glm::abs(t.lossyScale()) != b.scale) BuildShape(b);
+    const Vec3 c = t.TransformPoint(b.center);
     const Quat q = b.upright ? QuatIdentity() : t.rotation();
     b.pose = btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(c));
-    b.co.setWorldTransform(b.pose);
-    b.shape->getAabb(b.pose, b.aabbMin, b.aabbMax);
-    if (b.tree >= 0) {
-      trees[b.tree].broadphase.setAabb(b.co.getBroadphaseHandle(), b.aabbMin, b.aabbMax, &dispatcher);
-    }
+    b.box = BoxOf(b);
+    MoveLeaf(b);
   }
 
   void MarkDirty(PhysicsBody& b) {
@@ -700,28 +789,33 @@ struct PhysicsWorld::Impl {
   }
 
   PhysicsBody& Add(Collider& c) {
-    auto owned = std::make_unique<PhysicsBody>();
-    PhysicsBody& b = *owned;
+    PhysicsBody& b = *pool.Allocate();
     b.collider = &c;
     b.ref = Ref<Collider>(&c);
     b.object = &c.gameObject();
     b.transform = &c.transform();
     b.serial = nextSerial++;
     serialFlags.push_back(0);
-    b.layer = b.object->layer();
+    b.layer = std::uint8_t(b.object->layer() & 31);
     b.trigger = c.isTrigger();
-    b.moving = c.shape().upright;  // characters move
-    b.co.setUserPointer(&b);
-    b.co.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     BuildShape(b);
+    b.moving = b.upright;  // characters move
     b.version = b.transform->worldVersion();
     UpdatePose(b);
     b.pending = true;
-    b.pendingIndex = pending.size();
+    b.pendingIndex = std::uint32_t(pending.size());
     pending.push_back(&b);
-    b.index = bodies.size();
-    bodies.push_back(std::move(owned));
-    watch.push_back({b.transform, b.object, b.version, b.layer});
+    const Watch w{b.transform, b.object, b.version, b.layer};
+    if (holes.empty()) {
+      b.index = std::uint32_t(bodies.size());
+      bodies.push_back(&b);
+      watch.push_back(w);
+    } else {
+      b.index = holes.back();
+      holes.pop_back();
+      bodies[b.index] = &b;
+      watch[b.index] = w;
+    }
     fresh.push_back(&b);
     MarkDirty(b);
     return b;
@@ -729,25 +823,25 @@ struct PhysicsWorld::Impl {
 
   void Remove(PhysicsBody& b) {
     RemoveFromTree(b);
+    ReleaseShape(b);
     b.retired = true;
     serialFlags[b.serial] |= kRetired;
-    const std::size_t i = b.index;
-    std::unique_ptr<PhysicsBody> owned = std::move(bodies[i]);
-    if (i + 1 != bodies.size()) {
-      bodies[i] = std::move(bodies.back());
-      bodies[i]->index = i;
-      watch[i] = watch.back();
-    }
-    bodies.pop_back();
-    watch.pop_back();
-    // The colliders left on the object take their listeners afresh: a new
-    // component may reuse this one's address.
-    if (!b.object->destroying()) {
-      for (const auto& c : b.object->components()) {
-        if (auto* other = dynamic_cast<Collider*>(c.get()); other && other->body_) other->body_->listenersKnown = false;
+    // A hole rather than a swap with the last body: no other body touched.
+    bodies[b.index] = nullptr;
+    watch[b.index] = {};
+    holes.push_back(b.index);
+    // A collider going away while it and its object are live is being
+    // destroyed: the colliders left on the object take their listeners
+    // afresh, as a new component may reuse its address. (Switched off, it
+    // keeps its address.)
+    const Collider& c = *b.collider;
+    if (c.enabled() && b.object->activeInHierarchy() && !b.object->destroying()) {
+      for (const auto& other : b.object->components()) {
+        if (!IsCollider(other.get())) continue;
+        if (auto* oc = static_cast<Collider*>(other.get()); oc->body_) oc->body_->listenersKnown = false;
       }
     }
-    retired.push_back(std::move(owned));
+    retired.push_back(&b);
   }
 
   void Changed(PhysicsBody& b) {
@@ -780,15 +874,38 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  std::size_t liveCount() const { return bodies.size() - holes.size(); }
+
+  // Closes the holes once they are half the slots.
+  void CloseHoles() {
+    if (holes.size() < 1024 || holes.size() * 2 < bodies.size()) return;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      if (!bodies[i]) continue;
+      if (k != i) {
+        bodies[k] = bodies[i];
+        watch[k] = watch[i];
+        bodies[k]->index = std::uint32_t(k);
+      }
+      ++k;
+    }
+    bodies.resize(k);
+    watch.resize(k);
+    holes.clear();
+  }
+
   void Sync() {
     fresh.clear();
+    CloseHoles();
     const std::size_t n = watch.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (i + 8 < n) {
         __builtin_prefetch(watch[i + 8].transform);
         __builtin_prefetch(watch[i + 8].object);
+        __builtin_prefetch(bodies[i + 8]);
       }
       Watch& w = watch[i];
+      if (!w.transform) continue;  // a hole
       const std::uint64_t v = w.transform->worldVersion();
       const int layer = w.object->layer();
       if (v == w.version && layer == w.layer) continue;
@@ -816,6 +933,15 @@ struct PhysicsWorld::Impl {
 
   static bool Convex(ColliderShape::Kind k) { return k != ColliderShape::Kind::TriangleMesh; }
 
+  // Bullet's contact test between two bodies' shapes at their poses.
+  bool ContactTest(const PhysicsBody& a, const PhysicsBody& b) {
+    const BulletShape sa(a), sb(b);
+    Probe pa(a, sa.get()), pb(b, sb.get());
+    AnyContact result;
+    contactWorld.contactPairTest(&pa.object, &pb.object, result);
+    return result.hit;
+  }
+
   bool Overlap(PhysicsBody& a, PhysicsBody& b) {
     using K = ColliderShape::Kind;
     if (a.kind == K::Sphere || b.kind == K::Sphere) {
@@ -837,11 +963,53 @@ struct PhysicsWorld::Impl {
       if (quick >= 0) return quick == 1;
       return GjkOverlap(a, b);
     }
+    if (a.kind == K::Box && b.kind == K::Box) return BoxesOverlap(a, b);
     if (!Convex(a.kind) && !Convex(b.kind)) return false;
     if (Convex(a.kind) && Convex(b.kind)) return GjkOverlap(a, b);
-    AnyContact result;
-    trees[0].world->contactPairTest(&a.co, &b.co, result);
-    return result.hit;
+    return ContactTest(a, b);
+  }
+
+  // Two oriented boxes: separating axes (the 3 + 3 face normals and their
+  // 9 cross products).
+  static bool BoxesOverlap(const PhysicsBody& a, const PhysicsBody& b) {
+    const btMatrix3x3& ba = a.pose.getBasis();
+    const btMatrix3x3& bb = b.pose.getBasis();
+    btVector3 axA[3], axB[3];
+    for (int i = 0; i < 3; ++i) {
+      axA[i] = ba.getColumn(i);
+      axB[i] = bb.getColumn(i);
+    }
+    // b's axes and centre in a's frame; a small epsilon keeps near-parallel
+    // edges from producing a false separating axis.
+    btScalar r[3][3], absR[3][3], t[3];
+    const btVector3 d = b.pose.getOrigin() - a.pose.getOrigin();
+    for (int i = 0; i < 3; ++i) {
+      t[i] = d.dot(axA[i]);
+      for (int j = 0; j < 3; ++j) {
+        r[i][j] = axA[i].dot(axB[j]);
+        absR[i][j] = btFabs(r[i][j]) + 1e-6f;
+      }
+    }
+    const btVector3& ea = a.half;
+    const btVector3& eb = b.half;
+    for (int i = 0; i < 3; ++i) {
+      const btScalar rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
+      if (btFabs(t[i]) > ea[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+      const btScalar ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
+      if (btFabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+      for (int j = 0; j < 3; ++j) {
+        const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+        const btScalar ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+        const btScalar rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+        if (btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+      }
+    }
+    return true;
   }
 
   // Capsule against box without GJK where the answer is plain: 0 apart,
@@ -885,15 +1053,16 @@ struct PhysicsWorld::Impl {
   }
 
   static bool GjkOverlap(const PhysicsBody& a, const PhysicsBody& b) {
-    const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
-    const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+    const BulletShape shapeA(a), shapeB(b);
+    const btConvexShape* sa = shapeA.convex();
+    const btConvexShape* sb = shapeB.convex();
     btGjkEpaSolver2::sResults r;
     const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
     if (!btGjkEpaSolver2::Distance(sa, a.pose, sb, b.pose, guess, r)) return true;  // cores intersect
     return r.distance <= sa->getMargin() + sb->getMargin();
   }
 
-  // A sphere against any convex body.
+  // A sphere against any body.
   bool SphereOverlaps(const btVector3& c, btScalar r, PhysicsBody& o) {
     using K = ColliderShape::Kind;
     switch (o.kind) {
@@ -913,17 +1082,16 @@ struct PhysicsWorld::Impl {
         btSphereShape sphere(r);
         btGjkEpaSolver2::sResults res;
         const btTransform at(btQuaternion::getIdentity(), c);
-        const auto* hull = static_cast<const btConvexShape*>(o.shape.get());
+        const auto* hull = static_cast<const btConvexShape*>(o.shared->shape.get());
         if (!btGjkEpaSolver2::Distance(&sphere, at, hull, o.pose, o.pose.getOrigin() - c, res)) return true;
         return res.distance <= sphere.getMargin() + hull->getMargin();
       }
       case K::TriangleMesh: {
         btSphereShape sphere(r);
-        btCollisionObject probe;
-        probe.setCollisionShape(&sphere);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+        Probe probe(btTransform(btQuaternion::getIdentity(), c), &sphere);
+        Probe mesh(o, o.shared->shape.get());
         AnyContact result;
-        trees[0].world->contactPairTest(&probe, &o.co, result);
+        contactWorld.contactPairTest(&probe.object, &mesh.object, result);
         return result.hit;
       }
     }
@@ -932,7 +1100,7 @@ struct PhysicsWorld::Impl {
 
   // Nearest positive ray parameter on a body, not counting a body that holds
   // the origin.
-  bool RayBody(const btVector3& o, const btVector3& d, btScalar tmax, PhysicsBody& b, RayResult& out) {
+  static bool RayBody(const btVector3& o, const btVector3& d, btScalar tmax, PhysicsBody& b, RayResult& out) {
     using K = ColliderShape::Kind;
     switch (b.kind) {
       case K::Box:
@@ -950,9 +1118,10 @@ struct PhysicsWorld::Impl {
       case K::TriangleMesh: {
         const btVector3 to = o + d * tmax;
         btCollisionWorld::ClosestRayResultCallback cb(o, to);
+        Probe probe(b, b.shared->shape.get());
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), o),
-                                        btTransform(btQuaternion::getIdentity(), to), &b.co, b.shape.get(), b.pose,
-                                        cb);
+                                        btTransform(btQuaternion::getIdentity(), to), &probe.object,
+                                        b.shared->shape.get(), b.pose, cb);
         if (!cb.hasHit()) return false;
         out.t = cb.m_closestHitFraction * tmax;
         out.normal = cb.m_hitNormalWorld.normalized();
@@ -969,92 +1138,67 @@ struct PhysicsWorld::Impl {
     return (std::uint64_t(a.serial) << 32) | b.serial;
   }
 
+  // The overlap of `self` (dirty) and `other` if it is new to this step's
+  // search: the pair is met from its dirty side, the lower serial if both.
+  void Consider(PhysicsBody& self, PhysicsBody& other) {
+    if (!self.box.Overlaps(other.box)) return;
+    if (Ignored(self.layer, other.layer)) return;
+    if (!Overlap(self, other)) return;
+    PhysicsBody* lo = self.serial < other.serial ? &self : &other;
+    PhysicsBody* hi = lo == &self ? &other : &self;
+    found.push_back({Key(*lo, *hi), lo, hi});
+  }
+
   void FindPairs(PhysicsBody& b) {
-    struct Collector : btDbvt::ICollide {
-      Impl* impl;
-      PhysicsBody* self;
-      void Process(const btDbvtNode* leaf) override {
-        PhysicsBody* other = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
-        if (!other || other == self || other->object == self->object) return;
-        if (!self->trigger && !other->trigger) return;
-        if (other->dirty && other->serial < self->serial) return;  // found from its side
-        if (!TestAabbAgainstAabb2(self->aabbMin, self->aabbMax, other->aabbMin, other->aabbMax)) return;
-        if (Ignored(self->layer, other->layer)) return;
-        if (!impl->Overlap(*self, *other)) return;
-        PhysicsBody* lo = self->serial < other->serial ? self : other;
-        PhysicsBody* hi = lo == self ? other : self;
-        impl->found.push_back({Key(*lo, *hi), lo, hi});
-      }
-    } collector;
-    collector.impl = this;
-    collector.self = &b;
-    const btDbvtVolume volume = btDbvtVolume::FromMM(b.aabbMin, b.aabbMax);
-    for (int i = b.trigger ? 0 : int(kTriggerStatic); i < kTreeCount; ++i) {
-      Tree& t = trees[i];
-      if (t.size == 0) continue;
-      if (!IsMovingTree(i) && !AnyPairable(1u << b.layer, t.layers)) continue;
-      for (btDbvt& set : t.broadphase.m_sets) {
-        if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
-      }
+    for (int kind = b.trigger ? 0 : int(kTriggerStatic); kind < kKindCount; ++kind) {
+      ForTrees(kind, collides[b.layer], [&](int, Tree& t) {
+      t.tree.Query(b.box, [&](PhysicsBody* other) {
+        if (other == &b || other->object == b.object) return true;
+        if (!b.trigger && !other->trigger) return true;
+        if (other->dirty && other->serial < b.serial) return true;  // found from its side
+        Consider(b, *other);
+        return true;
+      });
+      });
     }
   }
 
-  // The new overlaps of a pair of bodies met by a tree-against-tree walk:
-  // the same tests, and the same side's view, as FindPairs.
+  // A pair met by a tree-against-tree walk: the same tests, and the same
+  // side's view, as FindPairs.
   void TestPair(PhysicsBody& a, PhysicsBody& b) {
     if (!a.dirty && !b.dirty) return;
-    if (&a == &b || a.object == b.object || (!a.trigger && !b.trigger)) return;
-    // FindPairs meets a pair from its dirty side, the lower serial if both.
+    if (a.object == b.object || (!a.trigger && !b.trigger)) return;
     PhysicsBody* self = &a;
     PhysicsBody* other = &b;
     if (!a.dirty || (b.dirty && b.serial < a.serial)) std::swap(self, other);
-    if (!TestAabbAgainstAabb2(self->aabbMin, self->aabbMax, other->aabbMin, other->aabbMax)) return;
-    if (Ignored(self->layer, other->layer)) return;
-    if (!Overlap(*self, *other)) return;
-    PhysicsBody* lo = self->serial < other->serial ? self : other;
-    PhysicsBody* hi = lo == self ? other : self;
-    found.push_back({Key(*lo, *hi), lo, hi});
+    Consider(*self, *other);
   }
 
   // Every new overlap when most bodies are dirty (a level's start): the
   // trees walked against each other instead of one query per body.
   void FindAllPairs() {
-    struct Collector : btDbvt::ICollide {
-      Impl* impl;
-      void Process(const btDbvtNode* x, const btDbvtNode* y) override {
-        PhysicsBody* a = BodyOf(static_cast<btBroadphaseProxy*>(x->data));
-        PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(y->data));
-        if (a && b) impl->TestPair(*a, *b);
-      }
-    } collector;
-    collector.impl = this;
-    // Pairs of trees holding at least one trigger side.
+    // Pairs of tree kinds holding at least one trigger side, then pairs of
+    // layers that collide.
     static constexpr int kTreePairs[][2] = {{kTriggerStatic, kTriggerStatic}, {kTriggerStatic, kTriggerMoving},
                                             {kTriggerStatic, kSolidStatic},   {kTriggerStatic, kSolidMoving},
                                             {kTriggerMoving, kTriggerMoving}, {kTriggerMoving, kSolidStatic},
                                             {kTriggerMoving, kSolidMoving}};
+    auto test = [this](PhysicsBody* a, PhysicsBody* b) { TestPair(*a, *b); };
     for (const auto& tp : kTreePairs) {
-      Tree& ta = trees[tp[0]];
-      Tree& tb = trees[tp[1]];
-      if (ta.size == 0 || tb.size == 0) continue;
-      // Static trees keep their layer counts; moving bodies may have changed
-      // layer since the sync, so their trees are always walked.
-      if (!IsMovingTree(tp[0]) && !IsMovingTree(tp[1]) && !AnyPairable(ta.layers, tb.layers)) continue;
-      for (int sa = 0; sa < 2; ++sa) {
-        // Within one tree, each pair of sets once.
-        for (int sb = tp[0] == tp[1] ? sa : 0; sb < 2; ++sb) {
-          const btDbvtNode* ra = ta.broadphase.m_sets[sa].m_root;
-          const btDbvtNode* rb = tb.broadphase.m_sets[sb].m_root;
-          if (ra && rb) ta.broadphase.m_sets[sa].collideTTpersistentStack(ra, rb, collector);
-        }
-      }
+      ForTrees(tp[0], kAllLayers, [&](int ia, Tree& ta) {
+        const int la = ia % 32;
+        ForTrees(tp[1], collides[la], [&](int ib, Tree& tb) {
+          if (ia == ib) ta.tree.SelfPairs(test);
+          else if (tp[0] != tp[1] || ia < ib) ta.tree.CrossPairs(tb.tree, test);
+        });
+      });
     }
   }
 
   void UpdatePairs() {
     for (auto& r : reports) r.clear();
     found.clear();
-    if (dirty.size() >= 256 && dirty.size() * 4 >= bodies.size()) {
+    if (dirty.size() >= 256 && dirty.size() * 4 >= liveCount()) {
       FindAllPairs();
     } else {
       for (PhysicsBody* b : dirty) {
@@ -1110,7 +1254,7 @@ struct PhysicsWorld::Impl {
     if (b.listenersKnown && print == b.componentPrint) return b.listeners;
     b.listeners.clear();
     for (const auto& c : components) {
-      if (!dynamic_cast<Collider*>(c.get())) b.listeners.push_back(c.get());
+      if (!IsCollider(c.get())) b.listeners.push_back(c.get());
     }
     b.componentPrint = print;
     b.listenersKnown = true;
@@ -1165,21 +1309,26 @@ struct PhysicsWorld::Impl {
 
   void Step() {
     ++stepCount;
+    RefreshLayers();
     // Sync first: bodies still waiting for their tree move without tree updates.
     Sync();
     OptimizeTrees();
     if (Physics::layerTableVersion() != tableVersion) {
       tableVersion = Physics::layerTableVersion();
-      for (auto& b : bodies) MarkDirty(*b);
+      for (PhysicsBody* b : bodies) {
+        if (b) MarkDirty(*b);
+      }
     }
     // Bodies switched off before this step; freed once their exits are out.
-    std::vector<std::unique_ptr<PhysicsBody>> leaving = std::move(retired);
-    retired.clear();
+    leaving.swap(retired);
     UpdatePairs();
     Deliver();
-    // Reports may name pairs of bodies retired during delivery; those stay in
-    // `retired` for the next step. Drop `leaving` only now.
+    // Reports may name bodies retired during delivery; those stay in
+    // `retired` for the next step. Free `leaving` only now.
     for (auto& r : reports) r.clear();
+    for (PhysicsBody* b : leaving) pool.Free(b);
+    leaving.clear();
+    Purge();
   }
 
   // ------------------------------------------------------------ queries
@@ -1190,70 +1339,29 @@ struct PhysicsWorld::Impl {
     if (!(len > kTiny) || !(maxDistance > 0)) return std::nullopt;
     OptimizeTrees();
     SyncFresh();
+    const Vec3 dir = direction / len;
     const btVector3 o = Bt(origin);
-    const btVector3 d = Bt(direction / len);
-    btScalar best = std::min(maxDistance, 1e7f);
-    const btVector3 inv(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT, d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
-                        d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
+    const btVector3 d = Bt(dir);
+    float best = std::min(maxDistance, 1e7f);
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    const Vec3 inv(dir.x != 0 ? 1 / dir.x : kHuge, dir.y != 0 ? 1 / dir.y : kHuge, dir.z != 0 ? 1 / dir.z : kHuge);
     PhysicsBody* hitBody = nullptr;
     btVector3 hitNormal(0, 1, 0);
-    const int last = triggers == QueryTriggers::Collide ? kTreeCount : int(kTriggerStatic);
-    struct Entry {
-      const btDbvtNode* node;
-      btScalar t;
-    };
-    Entry stack[256];
-    for (int ti = 0; ti < last; ++ti) {
-      Tree& tree = trees[ti];
-      if (tree.size == 0) continue;
+    const int last = triggers == QueryTriggers::Collide ? kKindCount : int(kTriggerStatic);
+    for (int kind = 0; kind < last; ++kind) {
       // Moving bodies (characters) may change layer between steps: read it live.
-      const bool live = IsMovingTree(ti);
-      if (!live && !(tree.layers & mask)) continue;
-      for (btDbvt& set : tree.broadphase.m_sets) {
-        if (!set.m_root) continue;
-        int top = 0;
-        btScalar t;
-        if (!RayAabb(o, inv, set.m_root->volume.Mins(), set.m_root->volume.Maxs(), best, t)) continue;
-        stack[top++] = {set.m_root, t};
-        while (top > 0) {
-          const Entry e = stack[--top];
-          if (e.t > best) continue;
-          if (e.node->isleaf()) {
-            PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(e.node->data));
-            if (!b || !((mask >> (live ? b->object->layer() : b->layer)) & 1u)) continue;
-            RayResult r;
-            if (RayBody(o, d, best, *b, r) && r.t <= best && !b->object->destroying()) {
-              best = r.t;
-              hitBody = b;
-              hitNormal = r.normal;
-            }
-            continue;
-          }
-          const btDbvtNode* c0 = e.node->childs[0];
-          const btDbvtNode* c1 = e.node->childs[1];
-          btScalar t0, t1;
-          const bool h0 = RayAabb(o, inv, c0->volume.Mins(), c0->volume.Maxs(), best, t0);
-          const bool h1 = RayAabb(o, inv, c1->volume.Mins(), c1->volume.Maxs(), best, t1);
-          if (top + 2 > 256) {
-            Log::Error("Physics ray: broadphase tree too deep");
-            break;
-          }
-          // Nearer child on top of the stack.
-          if (h0 && h1) {
-            if (t0 < t1) {
-              stack[top++] = {c1, t1};
-              stack[top++] = {c0, t0};
-            } else {
-              stack[top++] = {c0, t0};
-              stack[top++] = {c1, t1};
-            }
-          } else if (h0) {
-            stack[top++] = {c0, t0};
-          } else if (h1) {
-            stack[top++] = {c1, t1};
-          }
+      const bool live = IsMovingKind(kind);
+      ForTrees(kind, live ? kAllLayers : mask, [&](int, Tree& tree) {
+      tree.tree.Ray(origin, inv, best, [&](PhysicsBody* b, float& tmax) {
+        if (!((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return;
+        RayResult r;
+        if (RayBody(o, d, tmax, *b, r) && r.t <= tmax && !b->object->destroying()) {
+          tmax = r.t;
+          hitBody = b;
+          hitNormal = r.normal;
         }
-      }
+      });
+      });
     }
     if (!hitBody) return std::nullopt;
     RaycastHit hit;
@@ -1278,34 +1386,20 @@ struct PhysicsWorld::Impl {
     OptimizeTrees();
     SyncFresh();
     overlapScratch.clear();
-    struct Collector : btDbvt::ICollide {
-      Impl* impl;
-      btVector3 c;
-      btScalar r;
-      std::uint32_t mask;
-      bool live = false;
-      void Process(const btDbvtNode* leaf) override {
-        PhysicsBody* b = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
-        if (!b || !((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return;
-        if (!impl->SphereOverlaps(c, r, *b) || b->object->destroying()) return;
-        impl->overlapScratch.push_back({float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
-      }
-    } collector;
-    collector.impl = this;
-    collector.c = Bt(centre);
-    collector.r = radius;
-    collector.mask = mask;
-    const btVector3 ext(radius, radius, radius);
-    const btDbvtVolume volume = btDbvtVolume::FromMM(collector.c - ext, collector.c + ext);
-    const int last = triggers == QueryTriggers::Collide ? kTreeCount : int(kTriggerStatic);
-    for (int ti = 0; ti < last; ++ti) {
-      Tree& tree = trees[ti];
-      if (tree.size == 0) continue;
-      collector.live = IsMovingTree(ti);
-      if (!collector.live && !(tree.layers & mask)) continue;
-      for (btDbvt& set : tree.broadphase.m_sets) {
-        if (set.m_root) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
-      }
+    const btVector3 c = Bt(centre);
+    const Aabb volume{centre - Vec3(radius), centre + Vec3(radius)};
+    const int last = triggers == QueryTriggers::Collide ? kKindCount : int(kTriggerStatic);
+    for (int kind = 0; kind < last; ++kind) {
+      const bool live = IsMovingKind(kind);
+      ForTrees(kind, live ? kAllLayers : mask, [&](int, Tree& tree) {
+      tree.tree.Query(volume, [&](PhysicsBody* b) {
+        if (!((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return true;
+        if (!b->box.Overlaps(volume)) return true;
+        if (!SphereOverlaps(c, radius, *b) || b->object->destroying()) return true;
+        overlapScratch.push_back({float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
+        return true;
+      });
+      });
     }
     std::sort(overlapScratch.begin(), overlapScratch.end(), [](const OverlapEntry& x, const OverlapEntry& y) {
       return x.dist2 != y.dist2 ? x.dist2 < y.dist2 : x.serial < y.serial;
@@ -1322,23 +1416,31 @@ struct PhysicsWorld::Impl {
   };
 
   // Whether `other` blocks the character `self`.
-  static bool Blocks(const PhysicsBody& self, const PhysicsBody& other) {
+  bool Blocks(const PhysicsBody& self, const PhysicsBody& other) const {
     if (&other == &self || other.trigger || other.retired || other.object->destroying()) return false;
     if (other.transform->IsChildOf(*self.transform)) return false;  // its own parts
     return !Ignored(self.object->layer(), other.object->layer());
   }
 
+  // Calls f(PhysicsBody&) for every solid body whose box overlaps `box`.
+  template <class F>
+  void ForSolids(const Aabb& box, F&& f) {
+    bool more = true;
+    for (int kind : {int(kSolidStatic), int(kSolidMoving)}) {
+      ForTrees(kind, kAllLayers, [&](int, Tree& t) {
+        if (!more) return;
+        t.tree.Query(box, [&](PhysicsBody* b) {
+          if (b->box.Overlaps(box)) more = f(*b);
+          return more;
+        });
+      });
+    }
+  }
+
   SweepHit Sweep(PhysicsBody& self, const btConvexShape& shape, const btVector3& from, const btVector3& to) {
     struct Callback : btCollisionWorld::ClosestConvexResultCallback {
       Callback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
-      PhysicsBody* self = nullptr;
-      btVector3 dir, sweptMin, sweptMax;
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsBody* other = BodyOf(proxy);
-        // The broadphase boxes are padded: the exact ones rule out more.
-        return other && TestAabbAgainstAabb2(sweptMin, sweptMax, other->aabbMin, other->aabbMax) &&
-               Blocks(*self, *other);
-      }
+      btVector3 dir;
       btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -1356,19 +1458,32 @@ struct PhysicsWorld::Impl {
     shape.getAabb(b, min1, max1);
     min0.setMin(min1);
     max0.setMax(max1);
-    for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
-      if (trees[ti].size == 0) continue;
-      Callback cb(from, to);
-      cb.self = &self;
-      cb.dir = delta.normalized();
-      cb.sweptMin = min0;
-      cb.sweptMax = max0;
-      trees[ti].world->convexSweepTest(&shape, a, b, cb, 0);
-      if (cb.hasHit() && cb.m_closestHitFraction < best.fraction) {
-        best.hit = true;
-        best.fraction = cb.m_closestHitFraction;
-        best.normal = cb.m_hitNormalWorld.normalized();
-      }
+    Callback cb(from, to);
+    cb.dir = delta.normalized();
+    // Bullet's sweep culling: the ray of the shape's centre against each
+    // box grown by the shape's own box (a shape resting exactly on a
+    // surface and moving along it does not meet it).
+    btVector3 castMin, castMax;
+    shape.getAabb(btTransform::getIdentity(), castMin, castMax);
+    const btVector3 dir = cb.dir;
+    const btVector3 inv(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
+                        dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
+    const unsigned signs[3] = {inv[0] < 0, inv[1] < 0, inv[2] < 0};
+    const btScalar length = dir.dot(delta);
+    ForSolids({Gl(min0), Gl(max0)}, [&](PhysicsBody& other) {
+      const btVector3 bounds[2] = {Bt(other.box.min) - castMax, Bt(other.box.max) - castMin};
+      btScalar tmin = 0;
+      if (!btRayAabb2(from, inv, signs, bounds, tmin, 0, length)) return true;
+      if (!Blocks(self, other)) return true;
+      const BulletShape target(other);
+      Probe probe(other, target.get());
+      btCollisionWorld::objectQuerySingle(&shape, a, b, &probe.object, target.get(), other.pose, cb, 0);
+      return cb.m_closestHitFraction > 0;
+    });
+    if (cb.hasHit()) {
+      best.hit = true;
+      best.fraction = cb.m_closestHitFraction;
+      best.normal = cb.m_hitNormalWorld.normalized();
     }
     return best;
   }
@@ -1377,78 +1492,66 @@ struct PhysicsWorld::Impl {
   // tests first, so that Bullet's contact test runs only near contact.
   bool MayOverlap(PhysicsBody& self, const btVector3& pos) {
     self.pose.setOrigin(pos);
-    btVector3 mn, mx;
-    self.shape->getAabb(self.pose, mn, mx);
-    struct Collector : btDbvt::ICollide {
-      PhysicsBody* self;
-      btVector3 mn, mx;
-      bool maybe = false;
-      void Process(const btDbvtNode* leaf) override {
-        if (maybe) return;
-        const PhysicsBody* other = BodyOf(static_cast<btBroadphaseProxy*>(leaf->data));
-        if (!other || !Blocks(*self, *other)) return;
-        if (!TestAabbAgainstAabb2(mn, mx, other->aabbMin, other->aabbMax)) return;
-        using K = ColliderShape::Kind;
-        if (other->kind == K::Box) {
-          maybe = CapsuleBoxQuick(*self, *other) != 0;
-        } else if (other->kind == K::Capsule) {
-          btVector3 a0, a1, b0, b1;
-          self->Segment(a0, a1);
-          other->Segment(b0, b1);
-          const btScalar r = self->radius + other->radius;
-          maybe = SegmentSegmentDistance2(a0, a1, b0, b1) < r * r;
-        } else if (other->kind == K::Sphere) {
-          btVector3 a0, a1;
-          self->Segment(a0, a1);
-          const btVector3 c = other->pose.getOrigin();
-          const btScalar r = self->radius + other->radius;
-          maybe = (c - ClosestOnSegment(c, a0, a1)).length2() < r * r;
-        } else {
-          maybe = true;
-        }
+    const Aabb box = BoxOf(self);
+    bool maybe = false;
+    ForSolids(box, [&](PhysicsBody& other) {
+      if (!Blocks(self, other)) return true;
+      using K = ColliderShape::Kind;
+      if (other.kind == K::Box) {
+        maybe = CapsuleBoxQuick(self, other) != 0;
+      } else if (other.kind == K::Capsule) {
+        btVector3 a0, a1, b0, b1;
+        self.Segment(a0, a1);
+        other.Segment(b0, b1);
+        const btScalar r = self.radius + other.radius;
+        maybe = SegmentSegmentDistance2(a0, a1, b0, b1) < r * r;
+      } else if (other.kind == K::Sphere) {
+        btVector3 a0, a1;
+        self.Segment(a0, a1);
+        const btVector3 c = other.pose.getOrigin();
+        const btScalar r = self.radius + other.radius;
+        maybe = (c - ClosestOnSegment(c, a0, a1)).length2() < r * r;
+      } else {
+        maybe = true;
       }
-    } collector;
-    collector.self = &self;
-    collector.mn = mn;
-    collector.mx = mx;
-    const btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
-    for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
-      for (btDbvt& set : trees[ti].broadphase.m_sets) {
-        if (set.m_root && !collector.maybe) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
-      }
-    }
-    return collector.maybe;
+      return !maybe;
+    });
+    return maybe;
   }
 
   // Pushes the capsule at `pos` out of whatever blocking collider it overlaps.
-  void Depenetrate(PhysicsBody& self, btVector3& pos, float skin) {
+  void Depenetrate(PhysicsBody& self, const btCollisionShape& shape, btVector3& pos, float skin) {
     if (!MayOverlap(self, pos)) return;
     struct Callback : btCollisionWorld::ContactResultCallback {
-      PhysicsBody* self = nullptr;
+      const btCollisionObject* self = nullptr;
       btScalar deepest = 0;
       btVector3 push{0, 0, 0};
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsBody* other = BodyOf(proxy);
-        return other && Blocks(*self, *other);
-      }
       btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                const btCollisionObjectWrapper*, int, int) override {
         const btScalar d = cp.getDistance();
         if (d < deepest) {
           deepest = d;
-          const bool selfIsA = w0->getCollisionObject() == &self->co;
+          const bool selfIsA = w0->getCollisionObject() == self;
           push = (selfIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB) * -d;
         }
         return 0;
       }
     };
     for (int iteration = 0; iteration < 4; ++iteration) {
-      self.co.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+      const btTransform at(btQuaternion::getIdentity(), pos);
+      Probe me(at, &shape);
+      self.pose = at;
       Callback cb;
-      cb.self = &self;
-      for (int ti : {int(kSolidStatic), int(kSolidMoving)}) {
-        if (trees[ti].size) trees[ti].world->contactTest(&self.co, cb);
-      }
+      cb.self = &me.object;
+      btVector3 mn, mx;
+      shape.getAabb(at, mn, mx);
+      ForSolids({Gl(mn), Gl(mx)}, [&](PhysicsBody& other) {
+        if (!Blocks(self, other)) return true;
+        const BulletShape target(other);
+        Probe probe(other, target.get());
+        contactWorld.contactPairTest(&me.object, &probe.object, cb);
+        return true;
+      });
       if (cb.deepest > -1e-4f) break;
       pos += cb.push + cb.push.normalized() * std::min(skin, 0.01f);
     }
@@ -1460,13 +1563,15 @@ struct PhysicsWorld::Impl {
       return CollisionFlags::None;
     }
     Flush();
+    RefreshLayers();
     Transform& transform = cc.transform();
     if (transform.worldVersion() != self.version) {
       self.version = transform.worldVersion();
       UpdatePose(self);
       Watched(self);
     }
-    const auto& shape = static_cast<const btConvexShape&>(*self.shape);
+    const BulletShape selfShape(self);
+    const btConvexShape& shape = *selfShape.convex();
     const float skin = cc.skinWidth();
     const float groundCos = std::cos(cc.slopeLimit() * kDeg2Rad);
     const btVector3 start = self.pose.getOrigin();
@@ -1474,7 +1579,7 @@ struct PhysicsWorld::Impl {
     CollisionFlags flags = CollisionFlags::None;
     const bool wasGrounded = cc.isGrounded();
 
-    Depenetrate(self, pos, skin);
+    Depenetrate(self, shape, pos, skin);
 
     auto classify = [&](const btVector3& n) {
       if (n.y() >= groundCos) flags |= CollisionFlags::Below;
@@ -1552,7 +1657,7 @@ struct PhysicsWorld::Impl {
       }
     }
 
-    Depenetrate(self, pos, skin);
+    Depenetrate(self, shape, pos, skin);
 
     const Vec3 delta = Gl(pos - start);
     transform.SetPosition(transform.position() + delta);
@@ -1572,7 +1677,9 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-  for (auto& b : impl_->bodies) b->collider->body_ = nullptr;
+  for (PhysicsBody* b : impl_->bodies) {
+    if (b) b->collider->body_ = nullptr;
+  }
 }
 
 void PhysicsWorld::PhysicsStep(float /*fixedDelta*/) {
@@ -1592,10 +1699,14 @@ void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, std::uint32_t layerM
   impl_->OverlapSphere(centre, radius, layerMask, triggers, out);
 }
 
-std::size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::colliderCount() const { return impl_->liveCount(); }
 std::size_t PhysicsWorld::overlapCount() const { return impl_->pairs.size(); }
 std::size_t PhysicsWorld::movingCount() const {
-  return impl_->trees[kSolidMoving].size + impl_->trees[kTriggerMoving].size;
+  std::size_t n = 0;
+  for (int kind : {int(kSolidMoving), int(kTriggerMoving)}) {
+    impl_->ForTrees(kind, kAllLayers, [&](int, const Impl::Tree& t) { n += t.size; });
+  }
+  return n;
 }
 
 void PhysicsWorld::Add(Collider& c) {
@@ -1626,7 +1737,7 @@ Bounds PhysicsWorld::BoundsOf(const Collider& c) {
     impl_->Watched(b);
     impl_->NoteMoved(b);
   }
-  return {Gl(b.aabbMin), Gl(b.aabbMax)};
+  return {b.box.min, b.box.max};
 }
 
 }  // namespace engine

@@ -1,9 +1,10 @@
-// PhysicsWorld: a scene's colliders on Bullet's collision world (no
-// dynamics). Created on demand when the first collider of a scene wakes.
+// PhysicsWorld: a scene's colliders (no dynamics), in our own broadphase
+// trees, with Bullet for convex hulls, triangle meshes and character sweeps.
+// Created on demand when the first collider of a scene wakes.
 //
 // Layout: static solids, static triggers, moving solids and moving triggers
-// live in four separate broadphase trees. A collider starts static (a
-// character starts moving) and becomes moving once it has moved in two
+// live in separate broadphase trees, one per layer. A collider starts static
+// (a character starts moving) and becomes moving once it has moved in two
 // physics steps; static colliders cost one transform-version compare per step.
 //
 // Each physics step (after FixedUpdate; none at time scale 0):
