@@ -60,7 +60,7 @@ struct RoomParts {
   const MazeContent* content = nullptr;
   const engine::Prefab* debris = nullptr;
   std::shared_ptr<const engine::AnimatorController> doorAnimator;
-  std::vector<Vec3> floorHull;
+  std::shared_ptr<const engine::ColliderMesh> floorHull;  // one copy for every room
   engine::ParticleSettings glow;
   engine::MaterialList wallMats;
   struct SidePose {
@@ -77,7 +77,8 @@ RoomParts MakeRoomParts(const MazeContent& c, const engine::Prefab* debris,
   p.content = &c;
   p.debris = debris;
   p.doorAnimator = std::move(doorAnimator);
-  p.floorHull = FloorHull(s);
+  p.floorHull =
+      std::make_shared<const engine::ColliderMesh>(engine::ColliderMesh{FloorHull(s), {}});
   engine::ParticleSettings& glow = p.glow;
   glow.looping = true;
   glow.rateOverTime = 6;
@@ -169,7 +170,7 @@ void BuildRoom(GameObject& root, const RoomParts& parts) {
   root.SetLayer(s.floorLayer);
   tile._groundRend = &root.AddComponent<MeshRenderer>(
       "HexFloor", engine::MaterialList{col.templateTile.tileBase, col.templateTile.tileFloor});
-  root.AddComponent<engine::MeshCollider>(parts.floorHull, std::vector<std::uint32_t>{}, true);
+  root.AddComponent<engine::MeshCollider>(parts.floorHull, true);
 
   static const char* const kSideNames[6] = {"Side0", "Side1", "Side2", "Side3", "Side4", "Side5"};
   tile._sides.reserve(6);
