@@ -20,10 +20,10 @@
 #include <unordered_map>
 #include <variant>
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <btBulletCollisionCommon.h>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -37,11 +37,21 @@ namespace engine {
 namespace {
 
 // Trees by kind and layer: tree index = kind * 32 + layer.
-enum TreeKind { kSolidStatic = 0, kSolidMoving = 1, kTriggerStatic = 2, kTriggerMoving = 3, kKindCount = 4 };
+enum TreeKind {
+  kSolidStatic = 0,
+  kSolidMoving = 1,
+  kTriggerStatic = 2,
+  kTriggerMoving = 3,
+  kKindCount = 4
+};
 constexpr int kTreeCount = kKindCount * 32;
 
-btVector3 Bt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-Vec3 Gl(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btVector3 Bt(Vec3 v) {
+  return btVector3(v.x, v.y, v.z);
+}
+Vec3 Gl(const btVector3& v) {
+  return Vec3(v.x(), v.y(), v.z());
+}
 
 constexpr float kTiny = 1e-6f;
 constexpr float kMinExtent = 1e-4f;
@@ -83,6 +93,7 @@ struct PhysicsBody {
   bool retired = false;
   bool listenersKnown = false;
   bool pending = false;  // enabled, waiting for its tree (see Impl::Flush)
+  bool unposed = false;  // shape extents and pose wait for their first use (see Impl::Add)
   ColliderShape::Kind kind = ColliderShape::Kind::Box;
   bool upright = false;
   std::uint8_t axis = 1;  // capsule axis
@@ -179,18 +190,26 @@ class BulletShape {
       case K::Box: {
         btBoxShape& box = storage_.emplace<btBoxShape>(b.half);
         // A smaller margin than Bullet's default keeps box corners sharp.
-        box.setMargin(std::min<btScalar>(0.01f, std::min({b.half.x(), b.half.y(), b.half.z()}) * 0.5f));
+        box.setMargin(
+            std::min<btScalar>(0.01f, std::min({b.half.x(), b.half.y(), b.half.z()}) * 0.5f));
         shape_ = &box;
         break;
       }
-      case K::Sphere: shape_ = &storage_.emplace<btSphereShape>(b.radius); break;
+      case K::Sphere:
+        shape_ = &storage_.emplace<btSphereShape>(b.radius);
+        break;
       case K::Capsule:
-        if (b.axis == 0) shape_ = &storage_.emplace<btCapsuleShapeX>(b.radius, 2 * b.halfSegment);
-        else if (b.axis == 2) shape_ = &storage_.emplace<btCapsuleShapeZ>(b.radius, 2 * b.halfSegment);
-        else shape_ = &storage_.emplace<btCapsuleShape>(b.radius, 2 * b.halfSegment);
+        if (b.axis == 0)
+          shape_ = &storage_.emplace<btCapsuleShapeX>(b.radius, 2 * b.halfSegment);
+        else if (b.axis == 2)
+          shape_ = &storage_.emplace<btCapsuleShapeZ>(b.radius, 2 * b.halfSegment);
+        else
+          shape_ = &storage_.emplace<btCapsuleShape>(b.radius, 2 * b.halfSegment);
         break;
       case K::ConvexHull:
-      case K::TriangleMesh: shape_ = b.shared->shape.get(); break;
+      case K::TriangleMesh:
+        shape_ = b.shared->shape.get();
+        break;
     }
   }
   BulletShape(const BulletShape&) = delete;
@@ -200,7 +219,9 @@ class BulletShape {
   const btConvexShape* convex() const { return static_cast<const btConvexShape*>(shape_); }
 
  private:
-  std::variant<std::monostate, btBoxShape, btSphereShape, btCapsuleShape, btCapsuleShapeX, btCapsuleShapeZ> storage_;
+  std::variant<std::monostate, btBoxShape, btSphereShape, btCapsuleShape, btCapsuleShapeX,
+               btCapsuleShapeZ>
+      storage_;
   btCollisionShape* shape_ = nullptr;
 };
 
@@ -225,7 +246,8 @@ btVector3 ClosestOnSegment(const btVector3& p, const btVector3& a, const btVecto
 }
 
 // Squared distance between segments p1q1 and p2q2.
-btScalar SegmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+btScalar SegmentSegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                                 const btVector3& q2) {
   const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
   const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
   btScalar s = 0, t = 0;
@@ -264,7 +286,8 @@ btScalar PointBoxDistance2(const btVector3& p, const PhysicsBody& box) {
 }
 
 // Ray from outside a sphere: the nearest positive hit parameter.
-bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar& t) {
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r,
+               btScalar& t) {
   const btVector3 m = o - c;
   const btScalar b = m.dot(d);
   const btScalar cc = m.length2() - r * r;
@@ -281,7 +304,8 @@ struct RayResult {
   btVector3 normal{0, 1, 0};
 };
 
-bool RayBox(const btVector3& o, const btVector3& d, const PhysicsBody& box, btScalar tmax, RayResult& out) {
+bool RayBox(const btVector3& o, const btVector3& d, const PhysicsBody& box, btScalar tmax,
+            RayResult& out) {
   const btVector3 lo = box.pose.invXform(o);
   const btVector3 ld = box.pose.getBasis().transpose() * d;
   btScalar t0 = -BT_LARGE_FLOAT, t1 = BT_LARGE_FLOAT;
@@ -316,7 +340,8 @@ bool RayBox(const btVector3& o, const btVector3& d, const PhysicsBody& box, btSc
   return true;
 }
 
-bool RayCapsule(const btVector3& o, const btVector3& d, const PhysicsBody& cap, btScalar tmax, RayResult& out) {
+bool RayCapsule(const btVector3& o, const btVector3& d, const PhysicsBody& cap, btScalar tmax,
+                RayResult& out) {
   btVector3 a, b;
   cap.Segment(a, b);
   const btScalar r = cap.radius;
@@ -380,7 +405,9 @@ Aabb BoxOf(const PhysicsBody& b) {
       extent = btVector3(abs[0].dot(b.half), abs[1].dot(b.half), abs[2].dot(b.half));
       break;
     }
-    case K::Sphere: extent = btVector3(b.radius, b.radius, b.radius); break;
+    case K::Sphere:
+      extent = btVector3(b.radius, b.radius, b.radius);
+      break;
     case K::Capsule: {
       btVector3 h(b.radius, b.radius, b.radius);
       h[b.axis] = b.radius + b.halfSegment;
@@ -444,8 +471,8 @@ struct PhysicsWorld::Impl {
   Tree trees[kTreeCount];
   std::uint32_t occupied[kKindCount] = {};  // per kind: layers whose tree is not empty
   std::size_t killed = 0;                   // dead leaves in the trees, roughly (see Purge)
-  std::vector<PhysicsBody*> bodies;  // null in holes left by removals
-  std::vector<std::uint32_t> holes;  // free slots of `bodies` and `watch`
+  std::vector<PhysicsBody*> bodies;         // null in holes left by removals
+  std::vector<std::uint32_t> holes;         // free slots of `bodies` and `watch`
   std::vector<PhysicsBody*> retired;
   std::vector<PhysicsBody*> leaving;
   std::vector<PhysicsBody*> dirty;
@@ -495,7 +522,9 @@ struct PhysicsWorld::Impl {
 
   static bool IsMovingKind(int kind) { return kind == kSolidMoving || kind == kTriggerMoving; }
   static bool IsMovingTree(int index) { return IsMovingKind(index / 32); }
-  static int KindOf(const PhysicsBody& b) { return (b.trigger ? kTriggerStatic : kSolidStatic) + (b.moving ? 1 : 0); }
+  static int KindOf(const PhysicsBody& b) {
+    return (b.trigger ? kTriggerStatic : kSolidStatic) + (b.moving ? 1 : 0);
+  }
   static int TreeFor(const PhysicsBody& b) { return KindOf(b) * 32 + b.layer; }
 
   // Calls f(tree index, Tree&) for the non-empty trees of `kind` on `layers`.
@@ -579,6 +608,7 @@ struct PhysicsWorld::Impl {
   void Flush() {
     if (pending.empty()) return;
     for (PhysicsBody* b : pending) {
+      EnsurePosed(*b);
       b->pending = false;
       flushScratch[TreeFor(*b)].push_back(b);
     }
@@ -672,7 +702,8 @@ struct PhysicsWorld::Impl {
     if (mesh) h = HashBytes(h, indices.data(), indices.size() * sizeof(std::uint32_t));
     auto& list = shapes[h];
     for (auto& s : list) {
-      if (s->kind == kind && s->scale == scale && s->vertices == vertices && (!mesh || s->indices == indices)) {
+      if (s->kind == kind && s->scale == scale && s->vertices == vertices &&
+          (!mesh || s->indices == indices)) {
         ++s->users;
         return *s;
       }
@@ -692,8 +723,8 @@ struct PhysicsWorld::Impl {
       const std::size_t n = indices.size() / 3 * 3;
       s.meshIndices.assign(indices.begin(), indices.begin() + std::ptrdiff_t(n));
       s.meshData = std::make_unique<btTriangleIndexVertexArray>(
-          int(s.meshIndices.size() / 3), s.meshIndices.data(), int(3 * sizeof(int)), int(vertices.size()),
-          s.meshVertices.data(), int(3 * sizeof(btScalar)));
+          int(s.meshIndices.size() / 3), s.meshIndices.data(), int(3 * sizeof(int)),
+          int(vertices.size()), s.meshVertices.data(), int(3 * sizeof(btScalar)));
       s.shape = std::make_unique<btBvhTriangleMeshShape>(s.meshData.get(), true);
     } else {
       auto hull = std::make_unique<btConvexHullShape>();
@@ -753,8 +784,8 @@ struct PhysicsWorld::Impl {
         bool valid = n > 0;
         for (std::size_t i = 0; i < n; i += 3) {
           if (indices[i] >= vcount || indices[i + 1] >= vcount || indices[i + 2] >= vcount) {
-            Log::Error("MeshCollider on '{}': triangle {} names a vertex outside 0..{}", b.object->name(), i / 3,
-                       vcount);
+            Log::Error("MeshCollider on '{}': triangle {} names a vertex outside 0..{}",
+                       b.object->name(), i / 3, vcount);
             valid = false;
             break;
           }
@@ -781,6 +812,18 @@ struct PhysicsWorld::Impl {
     MoveLeaf(b);
   }
 
+  static constexpr std::uint64_t kUnposedVersion = ~std::uint64_t(0);
+
+  // Shape extents and pose of a body added since its last use.
+  void EnsurePosed(PhysicsBody& b) {
+    if (!b.unposed) return;
+    b.unposed = false;
+    b.version = b.transform->worldVersion();
+    BuildShape(b);
+    UpdatePose(b);
+    Watched(b);
+  }
+
   void MarkDirty(PhysicsBody& b) {
     if (b.dirty) return;
     b.dirty = true;
@@ -798,10 +841,14 @@ struct PhysicsWorld::Impl {
     serialFlags.push_back(0);
     b.layer = std::uint8_t(b.object->layer() & 31);
     b.trigger = c.isTrigger();
-    BuildShape(b);
+    // The world pose is worked out when the body is first used: a level's
+    // rooms are created, then moved into place, before any step.
+    const ColliderShape shape = c.shape();
+    b.kind = shape.kind;
+    b.upright = shape.upright;
     b.moving = b.upright;  // characters move
-    b.version = b.transform->worldVersion();
-    UpdatePose(b);
+    b.unposed = true;
+    b.version = kUnposedVersion;
     b.pending = true;
     b.pendingIndex = std::uint32_t(pending.size());
     pending.push_back(&b);
@@ -816,6 +863,8 @@ struct PhysicsWorld::Impl {
       bodies[b.index] = &b;
       watch[b.index] = w;
     }
+    // Triangle meshes are checked now, so that a bad one is reported at once.
+    if (b.kind == ColliderShape::Kind::TriangleMesh) EnsurePosed(b);
     fresh.push_back(&b);
     MarkDirty(b);
     return b;
@@ -838,13 +887,15 @@ struct PhysicsWorld::Impl {
     if (c.enabled() && b.object->activeInHierarchy() && !b.object->destroying()) {
       for (const auto& other : b.object->components()) {
         if (!IsCollider(other.get())) continue;
-        if (auto* oc = static_cast<Collider*>(other.get()); oc->body_) oc->body_->listenersKnown = false;
+        if (auto* oc = static_cast<Collider*>(other.get()); oc->body_)
+          oc->body_->listenersKnown = false;
       }
     }
     retired.push_back(&b);
   }
 
   void Changed(PhysicsBody& b) {
+    EnsurePosed(b);
     BuildShape(b);
     b.trigger = b.collider->isTrigger();
     UpdatePose(b);
@@ -866,7 +917,12 @@ struct PhysicsWorld::Impl {
   // (a template created, then positioned): queries look at those again.
   void SyncFresh() {
     for (PhysicsBody* b : fresh) {
-      if (b->retired || b->transform->worldVersion() == b->version) continue;
+      if (b->retired) continue;
+      if (b->unposed) {
+        EnsurePosed(*b);
+        continue;
+      }
+      if (b->transform->worldVersion() == b->version) continue;
       b->version = b->transform->worldVersion();
       UpdatePose(*b);
       Watched(*b);
@@ -910,7 +966,9 @@ struct PhysicsWorld::Impl {
       const int layer = w.object->layer();
       if (v == w.version && layer == w.layer) continue;
       PhysicsBody& b = *bodies[i];
-      if (v != w.version) {
+      if (b.unposed) {
+        EnsurePosed(b);  // new, not moved
+      } else if (v != w.version) {
         w.version = b.version = v;
         UpdatePose(b);
         NoteMoved(b);
@@ -1058,7 +1116,8 @@ struct PhysicsWorld::Impl {
     const btConvexShape* sb = shapeB.convex();
     btGjkEpaSolver2::sResults r;
     const btVector3 guess = b.pose.getOrigin() - a.pose.getOrigin();
-    if (!btGjkEpaSolver2::Distance(sa, a.pose, sb, b.pose, guess, r)) return true;  // cores intersect
+    if (!btGjkEpaSolver2::Distance(sa, a.pose, sb, b.pose, guess, r))
+      return true;  // cores intersect
     return r.distance <= sa->getMargin() + sb->getMargin();
   }
 
@@ -1083,7 +1142,8 @@ struct PhysicsWorld::Impl {
         btGjkEpaSolver2::sResults res;
         const btTransform at(btQuaternion::getIdentity(), c);
         const auto* hull = static_cast<const btConvexShape*>(o.shared->shape.get());
-        if (!btGjkEpaSolver2::Distance(&sphere, at, hull, o.pose, o.pose.getOrigin() - c, res)) return true;
+        if (!btGjkEpaSolver2::Distance(&sphere, at, hull, o.pose, o.pose.getOrigin() - c, res))
+          return true;
         return res.distance <= sphere.getMargin() + hull->getMargin();
       }
       case K::TriangleMesh: {
@@ -1100,7 +1160,8 @@ struct PhysicsWorld::Impl {
 
   // Nearest positive ray parameter on a body, not counting a body that holds
   // the origin.
-  static bool RayBody(const btVector3& o, const btVector3& d, btScalar tmax, PhysicsBody& b, RayResult& out) {
+  static bool RayBody(const btVector3& o, const btVector3& d, btScalar tmax, PhysicsBody& b,
+                      RayResult& out) {
     using K = ColliderShape::Kind;
     switch (b.kind) {
       case K::Box:
@@ -1152,13 +1213,13 @@ struct PhysicsWorld::Impl {
   void FindPairs(PhysicsBody& b) {
     for (int kind = b.trigger ? 0 : int(kTriggerStatic); kind < kKindCount; ++kind) {
       ForTrees(kind, collides[b.layer], [&](int, Tree& t) {
-      t.tree.Query(b.box, [&](PhysicsBody* other) {
-        if (other == &b || other->object == b.object) return true;
-        if (!b.trigger && !other->trigger) return true;
-        if (other->dirty && other->serial < b.serial) return true;  // found from its side
-        Consider(b, *other);
-        return true;
-      });
+        t.tree.Query(b.box, [&](PhysicsBody* other) {
+          if (other == &b || other->object == b.object) return true;
+          if (!b.trigger && !other->trigger) return true;
+          if (other->dirty && other->serial < b.serial) return true;  // found from its side
+          Consider(b, *other);
+          return true;
+        });
       });
     }
   }
@@ -1179,17 +1240,20 @@ struct PhysicsWorld::Impl {
   void FindAllPairs() {
     // Pairs of tree kinds holding at least one trigger side, then pairs of
     // layers that collide.
-    static constexpr int kTreePairs[][2] = {{kTriggerStatic, kTriggerStatic}, {kTriggerStatic, kTriggerMoving},
-                                            {kTriggerStatic, kSolidStatic},   {kTriggerStatic, kSolidMoving},
-                                            {kTriggerMoving, kTriggerMoving}, {kTriggerMoving, kSolidStatic},
-                                            {kTriggerMoving, kSolidMoving}};
+    static constexpr int kTreePairs[][2] = {
+        {kTriggerStatic, kTriggerStatic}, {kTriggerStatic, kTriggerMoving},
+        {kTriggerStatic, kSolidStatic},   {kTriggerStatic, kSolidMoving},
+        {kTriggerMoving, kTriggerMoving}, {kTriggerMoving, kSolidStatic},
+        {kTriggerMoving, kSolidMoving}};
     auto test = [this](PhysicsBody* a, PhysicsBody* b) { TestPair(*a, *b); };
     for (const auto& tp : kTreePairs) {
       ForTrees(tp[0], kAllLayers, [&](int ia, Tree& ta) {
         const int la = ia % 32;
         ForTrees(tp[1], collides[la], [&](int ib, Tree& tb) {
-          if (ia == ib) ta.tree.SelfPairs(test);
-          else if (tp[0] != tp[1] || ia < ib) ta.tree.CrossPairs(tb.tree, test);
+          if (ia == ib)
+            ta.tree.SelfPairs(test);
+          else if (tp[0] != tp[1] || ia < ib)
+            ta.tree.CrossPairs(tb.tree, test);
         });
       });
     }
@@ -1205,7 +1269,8 @@ struct PhysicsWorld::Impl {
         if (!b->retired) FindPairs(*b);
       }
     }
-    std::sort(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    std::sort(found.begin(), found.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
     merged.clear();
     std::size_t i = 0, j = 0;
     while (i < pairs.size() || j < found.size()) {
@@ -1250,7 +1315,8 @@ struct PhysicsWorld::Impl {
   static const std::vector<Component*>& Listeners(PhysicsBody& b) {
     const auto& components = b.object->components();
     std::uint64_t print = components.size();
-    for (const auto& c : components) print = print * 0x9E3779B97F4A7C15ull + std::uint64_t(std::uintptr_t(c.get()));
+    for (const auto& c : components)
+      print = print * 0x9E3779B97F4A7C15ull + std::uint64_t(std::uintptr_t(c.get()));
     if (b.listenersKnown && print == b.componentPrint) return b.listeners;
     b.listeners.clear();
     for (const auto& c : components) {
@@ -1271,9 +1337,15 @@ struct PhysicsWorld::Impl {
       if (!Receives(self)) return;
       Component& c = *listeners[k];
       switch (kind) {
-        case ReportKind::Enter: ComponentHooks::TriggerEnter(c, *otherCollider); break;
-        case ReportKind::Stay: ComponentHooks::TriggerStay(c, *otherCollider); break;
-        case ReportKind::Exit: ComponentHooks::TriggerExit(c, *otherCollider); break;
+        case ReportKind::Enter:
+          ComponentHooks::TriggerEnter(c, *otherCollider);
+          break;
+        case ReportKind::Stay:
+          ComponentHooks::TriggerStay(c, *otherCollider);
+          break;
+        case ReportKind::Exit:
+          ComponentHooks::TriggerExit(c, *otherCollider);
+          break;
       }
     }
   }
@@ -1333,8 +1405,8 @@ struct PhysicsWorld::Impl {
 
   // ------------------------------------------------------------ queries
 
-  std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t mask,
-                                    QueryTriggers triggers) {
+  std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                    std::uint32_t mask, QueryTriggers triggers) {
     const float len = glm::length(direction);
     if (!(len > kTiny) || !(maxDistance > 0)) return std::nullopt;
     OptimizeTrees();
@@ -1344,7 +1416,8 @@ struct PhysicsWorld::Impl {
     const btVector3 d = Bt(dir);
     float best = std::min(maxDistance, 1e7f);
     constexpr float kHuge = std::numeric_limits<float>::max();
-    const Vec3 inv(dir.x != 0 ? 1 / dir.x : kHuge, dir.y != 0 ? 1 / dir.y : kHuge, dir.z != 0 ? 1 / dir.z : kHuge);
+    const Vec3 inv(dir.x != 0 ? 1 / dir.x : kHuge, dir.y != 0 ? 1 / dir.y : kHuge,
+                   dir.z != 0 ? 1 / dir.z : kHuge);
     PhysicsBody* hitBody = nullptr;
     btVector3 hitNormal(0, 1, 0);
     const int last = triggers == QueryTriggers::Collide ? kKindCount : int(kTriggerStatic);
@@ -1352,15 +1425,15 @@ struct PhysicsWorld::Impl {
       // Moving bodies (characters) may change layer between steps: read it live.
       const bool live = IsMovingKind(kind);
       ForTrees(kind, live ? kAllLayers : mask, [&](int, Tree& tree) {
-      tree.tree.Ray(origin, inv, best, [&](PhysicsBody* b, float& tmax) {
-        if (!((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return;
-        RayResult r;
-        if (RayBody(o, d, tmax, *b, r) && r.t <= tmax && !b->object->destroying()) {
-          tmax = r.t;
-          hitBody = b;
-          hitNormal = r.normal;
-        }
-      });
+        tree.tree.Ray(origin, inv, best, [&](PhysicsBody* b, float& tmax) {
+          if (!((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return;
+          RayResult r;
+          if (RayBody(o, d, tmax, *b, r) && r.t <= tmax && !b->object->destroying()) {
+            tmax = r.t;
+            hitBody = b;
+            hitNormal = r.normal;
+          }
+        });
       });
     }
     if (!hitBody) return std::nullopt;
@@ -1392,18 +1465,20 @@ struct PhysicsWorld::Impl {
     for (int kind = 0; kind < last; ++kind) {
       const bool live = IsMovingKind(kind);
       ForTrees(kind, live ? kAllLayers : mask, [&](int, Tree& tree) {
-      tree.tree.Query(volume, [&](PhysicsBody* b) {
-        if (!((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return true;
-        if (!b->box.Overlaps(volume)) return true;
-        if (!SphereOverlaps(c, radius, *b) || b->object->destroying()) return true;
-        overlapScratch.push_back({float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
-        return true;
-      });
+        tree.tree.Query(volume, [&](PhysicsBody* b) {
+          if (!((mask >> (live ? b->object->layer() : b->layer)) & 1u)) return true;
+          if (!b->box.Overlaps(volume)) return true;
+          if (!SphereOverlaps(c, radius, *b) || b->object->destroying()) return true;
+          overlapScratch.push_back(
+              {float((b->pose.getOrigin() - c).length2()), b->serial, b->collider});
+          return true;
+        });
       });
     }
-    std::sort(overlapScratch.begin(), overlapScratch.end(), [](const OverlapEntry& x, const OverlapEntry& y) {
-      return x.dist2 != y.dist2 ? x.dist2 < y.dist2 : x.serial < y.serial;
-    });
+    std::sort(overlapScratch.begin(), overlapScratch.end(),
+              [](const OverlapEntry& x, const OverlapEntry& y) {
+                return x.dist2 != y.dist2 ? x.dist2 < y.dist2 : x.serial < y.serial;
+              });
     for (const OverlapEntry& e : overlapScratch) out.push_back(e.collider);
   }
 
@@ -1417,7 +1492,8 @@ struct PhysicsWorld::Impl {
 
   // Whether `other` blocks the character `self`.
   bool Blocks(const PhysicsBody& self, const PhysicsBody& other) const {
-    if (&other == &self || other.trigger || other.retired || other.object->destroying()) return false;
+    if (&other == &self || other.trigger || other.retired || other.object->destroying())
+      return false;
     if (other.transform->IsChildOf(*self.transform)) return false;  // its own parts
     return !Ignored(self.object->layer(), other.object->layer());
   }
@@ -1437,13 +1513,16 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  SweepHit Sweep(PhysicsBody& self, const btConvexShape& shape, const btVector3& from, const btVector3& to) {
+  SweepHit Sweep(PhysicsBody& self, const btConvexShape& shape, const btVector3& from,
+                 const btVector3& to) {
     struct Callback : btCollisionWorld::ClosestConvexResultCallback {
       Callback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
       btVector3 dir;
-      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                               bool normalInWorld) override {
         const btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                r.m_hitNormalLocal;
         if (n.dot(dir) >= 0) return m_closestHitFraction;  // moving away from it
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
       }
@@ -1466,7 +1545,8 @@ struct PhysicsWorld::Impl {
     btVector3 castMin, castMax;
     shape.getAabb(btTransform::getIdentity(), castMin, castMax);
     const btVector3 dir = cb.dir;
-    const btVector3 inv(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
+    const btVector3 inv(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0],
+                        dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
                         dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
     const unsigned signs[3] = {inv[0] < 0, inv[1] < 0, inv[2] < 0};
     const btScalar length = dir.dot(delta);
@@ -1477,7 +1557,8 @@ struct PhysicsWorld::Impl {
       if (!Blocks(self, other)) return true;
       const BulletShape target(other);
       Probe probe(other, target.get());
-      btCollisionWorld::objectQuerySingle(&shape, a, b, &probe.object, target.get(), other.pose, cb, 0);
+      btCollisionWorld::objectQuerySingle(&shape, a, b, &probe.object, target.get(), other.pose, cb,
+                                          0);
       return cb.m_closestHitFraction > 0;
     });
     if (cb.hasHit()) {
@@ -1558,8 +1639,10 @@ struct PhysicsWorld::Impl {
   }
 
   CollisionFlags Move(CharacterController& cc, PhysicsBody& self, Vec3 displacement) {
-    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z)) {
-      Log::Error("CharacterController on '{}': Move by a displacement that is not finite", self.object->name());
+    if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) ||
+        !std::isfinite(displacement.z)) {
+      Log::Error("CharacterController on '{}': Move by a displacement that is not finite",
+                 self.object->name());
       return CollisionFlags::None;
     }
     Flush();
@@ -1582,9 +1665,12 @@ struct PhysicsWorld::Impl {
     Depenetrate(self, shape, pos, skin);
 
     auto classify = [&](const btVector3& n) {
-      if (n.y() >= groundCos) flags |= CollisionFlags::Below;
-      else if (n.y() <= -0.7f) flags |= CollisionFlags::Above;
-      else flags |= CollisionFlags::Sides;
+      if (n.y() >= groundCos)
+        flags |= CollisionFlags::Below;
+      else if (n.y() <= -0.7f)
+        flags |= CollisionFlags::Above;
+      else
+        flags |= CollisionFlags::Sides;
     };
     // Collide and slide; with `stopOnGround` a floor hit ends the move.
     auto slide = [&](btVector3 move, bool stopOnGround) {
@@ -1612,7 +1698,8 @@ struct PhysicsWorld::Impl {
       if (btFabs(amount) < 1e-6f) return 0;
       const btVector3 move(0, amount, 0);
       const btScalar probe = btFabs(amount) + skin;
-      const SweepHit hit = Sweep(self, shape, pos, pos + btVector3(0, amount > 0 ? probe : -probe, 0));
+      const SweepHit hit =
+          Sweep(self, shape, pos, pos + btVector3(0, amount > 0 ? probe : -probe, 0));
       if (!hit.hit) {
         pos += move;
         return amount;
@@ -1687,20 +1774,26 @@ void PhysicsWorld::PhysicsStep(float /*fixedDelta*/) {
   impl_->Step();
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+void PhysicsWorld::SyncTransforms() {
+  impl_->Sync();
+}
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 std::uint32_t layerMask, QueryTriggers triggers) {
   return impl_->Raycast(origin, direction, maxDistance, layerMask, triggers);
 }
 
-void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,
-                                 std::vector<Collider*>& out) {
+void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, std::uint32_t layerMask,
+                                 QueryTriggers triggers, std::vector<Collider*>& out) {
   impl_->OverlapSphere(centre, radius, layerMask, triggers, out);
 }
 
-std::size_t PhysicsWorld::colliderCount() const { return impl_->liveCount(); }
-std::size_t PhysicsWorld::overlapCount() const { return impl_->pairs.size(); }
+std::size_t PhysicsWorld::colliderCount() const {
+  return impl_->liveCount();
+}
+std::size_t PhysicsWorld::overlapCount() const {
+  return impl_->pairs.size();
+}
 std::size_t PhysicsWorld::movingCount() const {
   std::size_t n = 0;
   for (int kind : {int(kSolidMoving), int(kTriggerMoving)}) {
@@ -1731,6 +1824,7 @@ CollisionFlags PhysicsWorld::Move(CharacterController& cc, Vec3 displacement) {
 
 Bounds PhysicsWorld::BoundsOf(const Collider& c) {
   PhysicsBody& b = *c.body_;
+  impl_->EnsurePosed(b);
   if (b.transform->worldVersion() != b.version) {
     b.version = b.transform->worldVersion();
     impl_->UpdatePose(b);

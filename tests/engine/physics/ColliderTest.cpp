@@ -66,11 +66,12 @@ TEST_F(ColliderTest, QueriesSeeCollidersPlacedAfterCreationAndSyncOnRequest) {
 TEST_F(ColliderTest, BecomesMovingOnlyAfterMovingInTwoSteps) {
   GameObject& crate = Box(scene(), "Crate", {0, 0, 0}, {1, 1, 1});
   auto& world = scene().GetSystem<engine::PhysicsWorld>();
-  crate.transform().SetPosition({1, 0, 0});  // placed after creation
+  crate.transform().SetPosition({1, 0, 0});  // placed before its first step: not a move
   f.Frames(1, 0.02f);
   EXPECT_EQ(world.movingCount(), 0u);
+  crate.transform().SetPosition({1.5f, 0, 0});
   f.Frames(3, 0.02f);
-  EXPECT_EQ(world.movingCount(), 0u) << "standing still";
+  EXPECT_EQ(world.movingCount(), 0u) << "moved in one step, then standing still";
   crate.transform().SetPosition({2, 0, 0});
   f.Frames(1, 0.02f);
   EXPECT_EQ(world.movingCount(), 1u);
