@@ -91,6 +91,7 @@ class Component : public Object {
   bool destroying_ = false;
   bool destroyed_ = false;  // OnDestroy delivered
   std::uint8_t phases_ = kUpdate | kLateUpdate | kFixedUpdate;
+  std::uint8_t poolClass_ = 0;  // size class of its block in the scene's pool
   int slots_[4] = {-1, -1, -1, -1};  // positions in the scene's lists
 };
 

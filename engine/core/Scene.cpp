@@ -17,14 +17,27 @@ Scene::~Scene() {
 
 // ---------------------------------------------------------------- creation
 
+namespace {
+constexpr std::uint8_t kObjectClass = ObjectPool::ClassOf(sizeof(GameObject));
+}
+
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
-  auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
-  GameObject& go = *owned;
-  go.sceneIndex_ = objects_.size();
-  objects_.push_back(std::move(owned));
+  // Room for the entry first, so a failed push cannot leak the object.
+  if (objects_.size() == objects_.capacity()) objects_.reserve(std::max<std::size_t>(64, objects_.size() * 2));
+  void* block = pool_.Allocate(kObjectClass, sizeof(GameObject));
+  GameObject* created;
+  try {
+    created = ::new (block) GameObject(this, std::move(name));
+  } catch (...) {
+    pool_.Free(block, kObjectClass);
+    throw;
+  }
+  GameObject& go = *created;
+  go.sceneIndex_ = static_cast<std::uint32_t>(objects_.size());
+  objects_.push_back(&go);
   if (parent) {
     go.transform_.parent_ = parent;
-    parent->children_.push_back(&go.transform_);
+    parent->AddChild(&go.transform_);
     go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
   } else {
     roots_.push_back(&go.transform_);
@@ -294,9 +307,18 @@ void Scene::DestroyNow(Component& c) {
     c.OnDestroy();
   }
   GameObject& go = c.gameObject();
-  auto it = std::find_if(go.components_.begin(), go.components_.end(),
-                         [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-  if (it != go.components_.end()) go.components_.erase(it);
+  for (std::size_t i = 0; i < go.components_.size(); ++i) {
+    if (go.components_[i].get() == &c) {
+      go.components_.erase(i);
+      go.DeleteComponent(&c);
+      return;
+    }
+  }
+}
+
+void Scene::Free(GameObject* go) {
+  go->~GameObject();
+  pool_.Free(go, kObjectClass);
 }
 
 void Scene::FlushDestroyed() {
@@ -367,14 +389,14 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
   }
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     GameObject* go = *it;
-    const std::size_t index = go->sceneIndex_;
-    std::unique_ptr<GameObject> owned = std::move(objects_[index]);
+    const std::uint32_t index = go->sceneIndex_;
     if (index + 1 != objects_.size()) {
-      objects_[index] = std::move(objects_.back());
+      objects_[index] = objects_.back();
       objects_[index]->sceneIndex_ = index;
     }
     objects_.pop_back();
     if (go->inBatch_) std::erase(batch_, go);
+    Free(go);
   }
 }
 
@@ -390,8 +412,11 @@ void Scene::DestroyAll() {
   doomedObjects_.clear();
   doomedComponents_.clear();
   if (!roots_.empty()) Log::Error("Scene '{}' kept creating objects while being destroyed", name_);
+  // Whatever is left goes without hooks.
+  std::vector<GameObject*> rest = std::move(objects_);
   objects_.clear();
   roots_.clear();
+  for (GameObject* go : rest) Free(go);
 }
 
 GameObject* Scene::Find(std::string_view name) const {

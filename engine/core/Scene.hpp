@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/ObjectPool.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/SceneSystem.hpp"
@@ -142,10 +143,13 @@ class Scene {
   void DestroyNow(Component& component);
   void FlushDestroyed();
   void DestroyAll();
+  void Free(GameObject* go);
 
+  // Memory of the objects and components; declared first so it goes last.
+  ObjectPool pool_;
   std::string name_;
   SceneManager* manager_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> objects_;
   std::vector<Transform*> roots_;
   std::vector<GameObject*> batch_;
   // Spare buffers for EndBatch and OnHierarchyChanged (which may nest).

@@ -166,7 +166,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vec3 scale = lossyScale();
   Detach();
   parent_ = parent;
-  (parent ? parent->children_ : owner_->scene_->roots_).push_back(this);
+  if (parent) parent->AddChild(this);
+  else owner_->scene_->roots_.push_back(this);
   if (worldPositionStays) {
     localPos_ = parent ? Vec3(glm::inverse(parent->localToWorldMatrix()) * Vec4(pos, 1)) : pos;
     localRot_ = parent ? glm::normalize(glm::inverse(parent->rotation()) * rot) : rot;

@@ -91,6 +91,11 @@ class Transform {
   void MarkDirty();
   void Update() const;
   void Detach();
+  void AddChild(Transform* child) {
+    if (children_.capacity() == 0) children_.reserve(kFirstChildren);
+    children_.push_back(child);
+  }
+  static constexpr std::size_t kFirstChildren = 8;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
