@@ -60,25 +60,35 @@ engine::GameObject& BuildRoom(engine::Scene& scene, int index) {
   return root;
 }
 
-// Seconds per room for building `rooms` rooms in one batch and tearing the
-// scene down (the scene's destruction is timed too: a level goes away whole).
-void BM_RoomBuild(benchmark::State& state) {
+// Seconds per room for building `rooms` rooms in one batch and running the
+// first frame's hooks (`build`), or for destroying the scene (`teardown`).
+void RunRooms(benchmark::State& state, bool timeBuild) {
   const int rooms = static_cast<int>(state.range(0));
   engine::Time::Reset();
   for (auto _ : state) {
+    if (!timeBuild) state.PauseTiming();
     auto scene = std::make_unique<engine::Scene>("Bench");
     {
       engine::Scene::Batch batch(*scene);
       for (int i = 0; i < rooms; ++i) BuildRoom(*scene, i);
     }
     scene->RunStarts();
+    scene->RunFixedUpdate();
+    scene->RunUpdate();
+    scene->RunLateUpdate();
     benchmark::DoNotOptimize(scene->objectCount());
+    if (timeBuild) state.PauseTiming();
+    else state.ResumeTiming();
     scene.reset();
+    if (timeBuild) state.ResumeTiming();
   }
   state.counters["per_room"] = benchmark::Counter(double(rooms) * double(state.iterations()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_RoomBuild(benchmark::State& state) { RunRooms(state, true); }
+void BM_RoomTeardown(benchmark::State& state) { RunRooms(state, false); }
 BENCHMARK(BM_RoomBuild)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RoomTeardown)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // SetActive false then true on one side (6 objects, 19 components) of a room
 // among 1,000: the hook walk and bookkeeping of a subtree.

@@ -118,7 +118,7 @@ class GameObject final : public Object {
       FreeComponent(block, cls);
       throw;
     }
-    c->poolClass_ = cls;
+    ComponentHookProbe::Prepare(*c, cls);
     Attach(*c);
     return *c;
   }
