@@ -80,6 +80,7 @@ class Component : public Object {
   friend class Scene;
   friend struct ComponentHooks;
   friend struct ComponentHookProbe;
+  friend class Scheduler;
 
   enum Phase : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
   // The base versions of Update, LateUpdate and FixedUpdate clear their bit
@@ -91,7 +92,8 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;  // OnEnable delivered, OnDisable pending
   bool destroying_ = false;
-  bool destroyed_ = false;  // OnDestroy delivered
+  bool destroyed_ : 1 = false;  // OnDestroy delivered
+  bool routines_ : 1 = false;   // ever started a routine
   std::uint8_t phases_ = kUpdate | kLateUpdate | kFixedUpdate;
   std::uint8_t poolClass_ = 0;  // size class of its block in the scene's pool
   int slots_[4] = {-1, -1, -1, -1};  // positions in the scene's lists

@@ -130,7 +130,7 @@ void Scene::RefreshLive(Component& c) {
   } else {
     Unregister(c);
     // Deactivating the object (not disabling the component) stops routines.
-    if (!go.activeInHierarchy_ || c.destroying_) scheduler_.StopRoutines(&c);
+    if (c.routines_ && (!go.activeInHierarchy_ || c.destroying_)) scheduler_.StopRoutines(&c);
     c.OnDisable();
   }
 }
@@ -301,7 +301,7 @@ void Scene::DestroyNow(Component& c) {
   if (c.destroying_) return;
   c.destroying_ = true;
   RefreshLive(c);  // OnDisable, out of every list
-  scheduler_.StopRoutines(&c);
+  if (c.routines_) scheduler_.StopRoutines(&c);
   if (c.awake_ && !c.destroyed_) {
     c.destroyed_ = true;
     c.OnDestroy();
@@ -336,9 +336,12 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::RunDestroyHooks(GameObject& root) {
-  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> subtree = TakeSpare(spareStacks_);
   Collect(root, subtree);
-  std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+  std::vector<Ref<GameObject>> refs = TakeSpare(spareRefs_);
+  refs.assign(subtree.begin(), subtree.end());
+  subtree.clear();
+  spareStacks_.push_back(std::move(subtree));
   // OnDisable for the subtree, parents first, then OnDestroy.
   for (const Ref<GameObject>& ref : refs) {
     GameObject* go = ref.get();
@@ -348,7 +351,7 @@ void Scene::RunDestroyHooks(GameObject& root) {
       Component& c = *go->components_[i];
       c.destroying_ = true;
       RefreshLive(c);
-      scheduler_.StopRoutines(&c);
+      if (c.routines_) scheduler_.StopRoutines(&c);
     }
   }
   for (const Ref<GameObject>& ref : refs) {
@@ -362,6 +365,8 @@ void Scene::RunDestroyHooks(GameObject& root) {
       }
     }
   }
+  refs.clear();
+  spareRefs_.push_back(std::move(refs));
 }
 
 void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
@@ -370,7 +375,7 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
   }
   // Unlink every doomed subtree from its sibling list in one pass per list,
   // then free the objects, children first.
-  std::vector<GameObject*> doomed;
+  std::vector<GameObject*> doomed = TakeSpare(spareStacks_);
   std::vector<std::vector<Transform*>*> lists;
   for (const Ref<GameObject>& ref : roots) {
     GameObject* go = ref.get();
@@ -398,6 +403,8 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
     if (go->inBatch_) std::erase(batch_, go);
     Free(go);
   }
+  doomed.clear();
+  spareStacks_.push_back(std::move(doomed));
 }
 
 void Scene::DestroyAll() {
