@@ -36,6 +36,7 @@ GameObject::~GameObject() {
   // In order; the list keeps its entries until all are gone.
   for (std::size_t i = 0; i < components_.size(); ++i) DeleteComponent(components_.data_[i].ptr_);
   components_.size_ = 0;
+  transform_.children_.Release(scene_->pool_);
 }
 
 void GameObject::SetTag(std::string_view tag) { tag_ = InternTag(tag); }

@@ -12,6 +12,7 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
   DestroyAll();
+  roots_.Release(pool_);
   systems_.clear();
 }
 
@@ -37,10 +38,10 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(&go);
   if (parent) {
     go.transform_.parent_ = parent;
-    parent->AddChild(&go.transform_);
+    parent->children_.push_back(parent->pool(), &go.transform_);
     go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
   } else {
-    roots_.push_back(&go.transform_);
+    roots_.push_back(pool_, &go.transform_);
   }
   if (batchDepth_ > 0) {
     go.inBatch_ = true;
@@ -376,7 +377,7 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
   // Unlink every doomed subtree from its sibling list in one pass per list,
   // then free the objects, children first.
   std::vector<GameObject*> doomed = TakeSpare(spareStacks_);
-  std::vector<std::vector<Transform*>*> lists;
+  std::vector<ChildList*> lists;
   for (const Ref<GameObject>& ref : roots) {
     GameObject* go = ref.get();
     if (!go || go->freeing_) continue;
@@ -388,9 +389,9 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
   }
   std::sort(lists.begin(), lists.end());
   lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-  for (std::vector<Transform*>* list : lists) {
+  for (ChildList* list : lists) {
     // A list inside a doomed object goes with it.
-    std::erase_if(*list, [](Transform* t) { return t->owner_->freeing_; });
+    list->EraseIf([](Transform* t) { return t->owner_->freeing_; });
   }
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     GameObject* go = *it;

@@ -58,7 +58,7 @@ class Scene {
   void Destroy(GameObject& object, float delay = 0);
   void Destroy(Component& component, float delay = 0);
 
-  const std::vector<Transform*>& roots() const { return roots_; }
+  const ChildList& roots() const { return roots_; }
   std::size_t objectCount() const { return objects_.size(); }
   // First active object named `name` (or a '/'-separated path from a root),
   // searching roots depth first. nullptr when absent.
@@ -150,7 +150,7 @@ class Scene {
   std::string name_;
   SceneManager* manager_ = nullptr;
   std::vector<GameObject*> objects_;
-  std::vector<Transform*> roots_;
+  ChildList roots_;
   std::vector<GameObject*> batch_;
   // Spare buffers for EndBatch and OnHierarchyChanged (which may nest).
   std::vector<std::vector<Ref<GameObject>>> spareRefs_;

@@ -188,6 +188,46 @@ TEST(ObjectModel, ComponentListsKeepTheirOrderBeyondTheInlineOnes) {
   EXPECT_EQ(all.back()->value, 7);
 }
 
+TEST(ObjectModel, LongChildListsKeepTheirOrderThroughMovesAndDestruction) {
+  SceneFixture f;
+  GameObject& root = f.scene().CreateObject("Root");
+  GameObject& other = f.scene().CreateObject("Other");
+  // Past the largest pooled size class (510 entries) too.
+  constexpr int kChildren = 600;
+  std::vector<Ref<GameObject>> children;
+  for (int i = 0; i < kChildren; ++i) {
+    children.emplace_back(&f.scene().CreateObject(std::to_string(i), &root.transform()));
+  }
+  auto names = [](const GameObject& go) {
+    std::vector<std::string> out;
+    for (const engine::Transform* t : go.transform().children()) out.push_back(t->gameObject().name());
+    return out;
+  };
+  ASSERT_EQ(root.transform().childCount(), kChildren);
+  EXPECT_EQ(root.transform().GetChild(kChildren - 1).gameObject().name(), std::to_string(kChildren - 1));
+
+  children[kChildren - 1]->transform().SetAsFirstSibling();
+  children[0]->transform().SetParent(&other.transform());
+  f.scene().Destroy(*children[300]);
+  f.Frames(1);
+  const std::vector<std::string> left = names(root);
+  ASSERT_EQ(left.size(), std::size_t(kChildren - 2));
+  EXPECT_EQ(left[0], std::to_string(kChildren - 1));
+  EXPECT_EQ(left[1], "1");
+  EXPECT_EQ(left[299], "299");
+  EXPECT_EQ(left[300], "301") << "the destroyed child leaves no gap";
+  EXPECT_EQ(names(other), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(children[0]->transform().parent(), &other.transform());
+  EXPECT_THROW(root.transform().GetChild(kChildren), std::out_of_range);
+
+  f.scene().Destroy(root);
+  f.Frames(1);
+  EXPECT_FALSE(children[1]);
+  EXPECT_TRUE(children[0]);
+  ASSERT_EQ(f.scene().roots().size(), 1u);
+  EXPECT_EQ(f.scene().roots()[0], &other.transform());
+}
+
 TEST(ObjectModel, TagsAreSetPerObject) {
   SceneFixture f;
   GameObject& a = f.scene().CreateObject("A");
