@@ -32,8 +32,19 @@ void* MapChunk() {
     std::lock_guard lock(g_cache.mutex);
     if (g_cache.count > 0) return g_cache.chunks[--g_cache.count];
   }
-  void* p = mmap(nullptr, ObjectPool::kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  // Aligned to its size, so that the kernel can back it with huge pages:
+  // fewer page faults and TLB misses when a large level is walked.
+  constexpr std::size_t size = ObjectPool::kChunkBytes;
+  void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + size - 1) & ~(std::uintptr_t(size) - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  if (const std::uintptr_t tail = start + 2 * size - (aligned + size); tail > 0) {
+    munmap(reinterpret_cast<void*>(aligned + size), tail);
+  }
+  void* p = reinterpret_cast<void*>(aligned);
+  madvise(p, size, MADV_HUGEPAGE);
   return p;
 }
 

@@ -19,9 +19,9 @@ class ObjectPool {
   // plain heap allocation.
   static constexpr std::size_t kGranule = 16;
   static constexpr std::uint8_t kMaxClass = 255;
-  static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
-  // Chunks kept for reuse across pools.
-  static constexpr std::size_t kCachedChunks = 256;
+  static constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
+  // Chunks kept for reuse across pools (256 MB).
+  static constexpr std::size_t kCachedChunks = 128;
 
   ObjectPool() = default;
   ~ObjectPool();

@@ -241,6 +241,22 @@ TEST(ObjectModel, TagsAreSetPerObject) {
   EXPECT_FALSE(b.CompareTag("Guard"));
 }
 
+#if POOLS_ARE_PLAIN
+TEST(ObjectPoolDeathTest, AddressSanitizerCatchesAUseOfADestroyedComponent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        SceneFixture f;
+        Payload* stale = &f.scene().CreateObject("Gone").AddComponent<Payload>(5);
+        f.scene().Destroy(stale->gameObject());
+        f.Frames(1);
+        volatile int value = stale->value;
+        (void)value;
+      },
+      "use-after-free");
+}
+#endif
+
 TEST(ObjectPool, ReusesFreedBlocksOfTheSameSizeClass) {
   if (POOLS_ARE_PLAIN) GTEST_SKIP() << "blocks are plain heap allocations under AddressSanitizer";
   ObjectPool pool;
