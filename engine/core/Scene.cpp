@@ -294,7 +294,25 @@ void Scene::Destroy(Component& component, float delay) {
 namespace {
 void Collect(GameObject& go, std::vector<GameObject*>& out) {
   out.push_back(&go);
-  for (Transform* child : go.transform().children()) Collect(child->gameObject(), out);
+  const ChildList& children = go.transform().children();
+  // Siblings load together instead of one miss after another.
+  for (Transform* child : children) __builtin_prefetch(child);
+  for (Transform* child : children) Collect(child->gameObject(), out);
+}
+
+// Walks over a large subtree touch memory that has gone cold: ask for the
+// objects a few steps ahead, then their components.
+constexpr std::size_t kObjectsAhead = 8;
+constexpr std::size_t kComponentsAhead = 4;
+void PrefetchAhead(const std::vector<GameObject*>& objects, std::size_t i) {
+  if (i + kObjectsAhead < objects.size()) {
+    const GameObject* go = objects[i + kObjectsAhead];
+    __builtin_prefetch(go);
+    __builtin_prefetch(&go->components());
+  }
+  if (i + kComponentsAhead < objects.size()) {
+    for (const auto& c : objects[i + kComponentsAhead]->components()) __builtin_prefetch(c.get());
+  }
 }
 }  // namespace
 
@@ -341,12 +359,13 @@ void Scene::RunDestroyHooks(GameObject& root) {
   Collect(root, subtree);
   std::vector<Ref<GameObject>> refs = TakeSpare(spareRefs_);
   refs.assign(subtree.begin(), subtree.end());
-  subtree.clear();
-  spareStacks_.push_back(std::move(subtree));
-  // OnDisable for the subtree, parents first, then OnDestroy.
-  for (const Ref<GameObject>& ref : refs) {
-    GameObject* go = ref.get();
+  // OnDisable for the subtree, parents first, then OnDestroy. (The plain
+  // pointers serve only to prefetch: hooks cannot free objects, but the
+  // Refs say for sure.)
+  for (std::size_t k = 0; k < refs.size(); ++k) {
+    GameObject* go = refs[k].get();
     if (!go) continue;
+    PrefetchAhead(subtree, k);
     go->destroying_ = true;
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
@@ -355,9 +374,10 @@ void Scene::RunDestroyHooks(GameObject& root) {
       if (c.routines_) scheduler_.StopRoutines(&c);
     }
   }
-  for (const Ref<GameObject>& ref : refs) {
-    GameObject* go = ref.get();
+  for (std::size_t k = 0; k < refs.size(); ++k) {
+    GameObject* go = refs[k].get();
     if (!go) continue;
+    PrefetchAhead(subtree, k);
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       if (c.awake_ && !c.destroyed_) {
@@ -368,6 +388,8 @@ void Scene::RunDestroyHooks(GameObject& root) {
   }
   refs.clear();
   spareRefs_.push_back(std::move(refs));
+  subtree.clear();
+  spareStacks_.push_back(std::move(subtree));
 }
 
 void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
@@ -393,16 +415,27 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
     // A list inside a doomed object goes with it.
     list->EraseIf([](Transform* t) { return t->owner_->freeing_; });
   }
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-    GameObject* go = *it;
+  // Freed in reverse order: walk the list backwards for the prefetches.
+  std::reverse(doomed.begin(), doomed.end());
+  for (std::size_t k = 0; k < doomed.size(); ++k) {
+    PrefetchAhead(doomed, k);
+    GameObject* go = doomed[k];
     const std::uint32_t index = go->sceneIndex_;
-    if (index + 1 != objects_.size()) {
-      objects_[index] = objects_.back();
-      objects_[index]->sceneIndex_ = index;
+    if (tearingDown_) {
+      objects_[index] = nullptr;  // compacted below, without touching the moved objects
+    } else {
+      if (index + 1 != objects_.size()) {
+        objects_[index] = objects_.back();
+        objects_[index]->sceneIndex_ = index;
+      }
+      objects_.pop_back();
     }
-    objects_.pop_back();
     if (go->inBatch_) std::erase(batch_, go);
     Free(go);
+  }
+  if (tearingDown_) {
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = static_cast<std::uint32_t>(i);
   }
   doomed.clear();
   spareStacks_.push_back(std::move(doomed));
