@@ -192,7 +192,6 @@ class GameObject final : public Object {
   bool destroying_ = false;
   bool freeing_ = false;  // unlinked and about to be freed
   bool inBatch_ = false;  // created in an unfinished construction batch
-  std::uint32_t sceneIndex_ = 0;
   Transform transform_;
   ComponentList components_;
 };

@@ -23,8 +23,6 @@ constexpr std::uint8_t kObjectClass = ObjectPool::ClassOf(sizeof(GameObject));
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
-  // Room for the entry first, so a failed push cannot leak the object.
-  if (objects_.size() == objects_.capacity()) objects_.reserve(std::max<std::size_t>(64, objects_.size() * 2));
   void* block = pool_.Allocate(kObjectClass, sizeof(GameObject));
   GameObject* created;
   try {
@@ -34,8 +32,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     throw;
   }
   GameObject& go = *created;
-  go.sceneIndex_ = static_cast<std::uint32_t>(objects_.size());
-  objects_.push_back(&go);
+  ++objectCount_;
   if (parent) {
     go.transform_.parent_ = parent;
     parent->children_.push_back(parent->pool(), &go.transform_);
@@ -336,6 +333,7 @@ void Scene::DestroyNow(Component& c) {
 }
 
 void Scene::Free(GameObject* go) {
+  --objectCount_;
   go->~GameObject();
   pool_.Free(go, kObjectClass);
 }
@@ -415,27 +413,13 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
     // A list inside a doomed object goes with it.
     list->EraseIf([](Transform* t) { return t->owner_->freeing_; });
   }
-  // Freed in reverse order: walk the list backwards for the prefetches.
+  // Children first: the walk order reversed.
   std::reverse(doomed.begin(), doomed.end());
   for (std::size_t k = 0; k < doomed.size(); ++k) {
     PrefetchAhead(doomed, k);
     GameObject* go = doomed[k];
-    const std::uint32_t index = go->sceneIndex_;
-    if (tearingDown_) {
-      objects_[index] = nullptr;  // compacted below, without touching the moved objects
-    } else {
-      if (index + 1 != objects_.size()) {
-        objects_[index] = objects_.back();
-        objects_[index]->sceneIndex_ = index;
-      }
-      objects_.pop_back();
-    }
     if (go->inBatch_) std::erase(batch_, go);
     Free(go);
-  }
-  if (tearingDown_) {
-    std::erase(objects_, nullptr);
-    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = static_cast<std::uint32_t>(i);
   }
   doomed.clear();
   spareStacks_.push_back(std::move(doomed));
@@ -454,10 +438,10 @@ void Scene::DestroyAll() {
   doomedComponents_.clear();
   if (!roots_.empty()) Log::Error("Scene '{}' kept creating objects while being destroyed", name_);
   // Whatever is left goes without hooks.
-  std::vector<GameObject*> rest = std::move(objects_);
-  objects_.clear();
+  std::vector<GameObject*> rest;
+  for (Transform* t : roots_) Collect(t->gameObject(), rest);
   roots_.clear();
-  for (GameObject* go : rest) Free(go);
+  for (auto it = rest.rbegin(); it != rest.rend(); ++it) Free(*it);
 }
 
 GameObject* Scene::Find(std::string_view name) const {

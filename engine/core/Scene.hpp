@@ -59,7 +59,7 @@ class Scene {
   void Destroy(Component& component, float delay = 0);
 
   const ChildList& roots() const { return roots_; }
-  std::size_t objectCount() const { return objects_.size(); }
+  std::size_t objectCount() const { return objectCount_; }
   // First active object named `name` (or a '/'-separated path from a root),
   // searching roots depth first. nullptr when absent.
   GameObject* Find(std::string_view name) const;
@@ -149,7 +149,7 @@ class Scene {
   ObjectPool pool_;
   std::string name_;
   SceneManager* manager_ = nullptr;
-  std::vector<GameObject*> objects_;
+  std::size_t objectCount_ = 0;
   ChildList roots_;
   std::vector<GameObject*> batch_;
   // Spare buffers for EndBatch and OnHierarchyChanged (which may nest).
