@@ -173,11 +173,11 @@ class Transform {
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
 
-  mutable bool dirty_ = true;
   mutable std::uint64_t version_ = 0;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool dirty_ = true;  // last: fills the padding after worldScale_
 };
 
 }  // namespace engine
