@@ -99,8 +99,8 @@ class Component : public Object {
   int slots_[4] = {-1, -1, -1, -1};  // positions in the scene's lists
 };
 
-// Which per-frame hooks a class leaves to the base versions, known when the
-// component is added so that it never enters those lists. `&T::Update` names
+// Which per-frame hooks (and Start) a class leaves to the base versions,
+// known when the component is added so that it never enters those lists. `&T::Update` names
 // Component's member only when neither T nor a base between overrides it; an
 // override (or an inaccessible one) names another member or fails, and the
 // hook is then treated as overridden.
@@ -124,6 +124,11 @@ struct ComponentHookProbe {
     }
     return false;
   }
+  template <class T>
+  static constexpr bool InheritsStart() {
+    if constexpr (requires { &T::Start; }) return std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+    return false;
+  }
   // The phase bits a new T starts with.
   template <class T>
   static constexpr std::uint8_t Phases() {
@@ -137,6 +142,8 @@ struct ComponentHookProbe {
   static void Prepare(T& c, std::uint8_t poolClass) {
     c.Component::phases_ = Phases<T>();
     c.Component::poolClass_ = poolClass;
+    // Without Start and frame hooks the Start pass would do nothing for it.
+    if constexpr (InheritsStart<T>() && Phases<T>() == 0) c.Component::started_ = true;
   }
 };
 

@@ -112,6 +112,7 @@ TEST(ObjectModel, RefsHeldInStaticsOutliveTheirScenes) {
 int g_updates = 0;
 int g_lateUpdates = 0;
 int g_fixedUpdates = 0;
+int g_starts = 0;
 
 class NoHooks : public Component {};
 class OwnUpdate : public Component {
@@ -128,6 +129,14 @@ class LateAndFixed : public NoHooks {
   void LateUpdate() override { ++g_lateUpdates; }
   void FixedUpdate() override { ++g_fixedUpdates; }
 };
+class OnlyStart : public Component {
+ protected:
+  void Start() override { ++g_starts; }
+};
+class StartOverPlainBase : public NoHooks {
+ protected:
+  void Start() override { ++g_starts; }
+};
 class OverloadedUpdate : public Component {
  public:
   void Update(int) {}
@@ -141,23 +150,30 @@ TEST(ObjectModel, EveryOverriddenFrameHookRunsHoweverItIsDeclared) {
     const char* name;
     void (*add)(GameObject&);
     int updates;  // a frame
-    bool lateUpdates, fixedUpdates;
+    bool lateUpdates, fixedUpdates, starts;
   };
   const Case cases[] = {
-      {"no hooks", [](GameObject& go) { go.AddComponent<NoHooks>(); }, 0, false, false},
-      {"protected override", [](GameObject& go) { go.AddComponent<OwnUpdate>(); }, 1, false, false},
-      {"public override", [](GameObject& go) { go.AddComponent<PublicUpdate>(); }, 1, false, false},
-      {"override in a base", [](GameObject& go) { go.AddComponent<InheritedUpdate>(); }, 1, false, false},
-      {"late and fixed over a plain base", [](GameObject& go) { go.AddComponent<LateAndFixed>(); }, 0, true, true},
-      {"override beside an overload", [](GameObject& go) { go.AddComponent<OverloadedUpdate>(); }, 1, false, false},
+      {"no hooks", [](GameObject& go) { go.AddComponent<NoHooks>(); }, 0, false, false, false},
+      {"protected override", [](GameObject& go) { go.AddComponent<OwnUpdate>(); }, 1, false, false, false},
+      {"public override", [](GameObject& go) { go.AddComponent<PublicUpdate>(); }, 1, false, false, false},
+      {"override in a base", [](GameObject& go) { go.AddComponent<InheritedUpdate>(); }, 1, false, false, false},
+      {"late and fixed over a plain base", [](GameObject& go) { go.AddComponent<LateAndFixed>(); }, 0, true, true,
+       false},
+      {"override beside an overload", [](GameObject& go) { go.AddComponent<OverloadedUpdate>(); }, 1, false, false,
+       false},
+      {"only Start", [](GameObject& go) { go.AddComponent<OnlyStart>(); }, 0, false, false, true},
+      {"Start over a plain base", [](GameObject& go) { go.AddComponent<StartOverPlainBase>(); }, 0, false, false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Time::SetFixedDeltaTime(0.01f);
     SceneFixture f;
     GameObject& go = f.scene().CreateObject("Hooked");
+    g_starts = 0;
     c.add(go);
     f.Frames(1, 0.01f);  // Start and the first calls
+    EXPECT_EQ(g_starts, c.starts ? 1 : 0);
     g_updates = g_lateUpdates = g_fixedUpdates = 0;
     go.SetActive(false);
     go.SetActive(true);  // back into the lists
