@@ -71,6 +71,27 @@ V TakeSpare(std::vector<V>& spares) {
   spares.pop_back();
   return v;
 }
+
+// Walks over many objects touch memory that has gone cold: ask for the
+// objects a few steps ahead, then their components.
+constexpr std::size_t kObjectsAhead = 8;
+constexpr std::size_t kComponentsAhead = 4;
+const GameObject* Get(GameObject* go) { return go; }
+const GameObject* Get(const Ref<GameObject>& ref) { return ref.get(); }
+template <class E>
+void PrefetchAhead(const std::vector<E>& objects, std::size_t i) {
+  if (i + kObjectsAhead < objects.size()) {
+    if (const GameObject* go = Get(objects[i + kObjectsAhead])) {
+      __builtin_prefetch(go);
+      __builtin_prefetch(&go->components());
+    }
+  }
+  if (i + kComponentsAhead < objects.size()) {
+    if (const GameObject* go = Get(objects[i + kComponentsAhead])) {
+      for (const auto& c : go->components()) __builtin_prefetch(c.get());
+    }
+  }
+}
 }  // namespace
 
 void Scene::EndBatch() {
@@ -81,14 +102,17 @@ void Scene::EndBatch() {
   created.reserve(batch_.size());
   while (!batch_.empty()) {
     created.clear();
-    for (GameObject* go : batch_) {
+    for (std::size_t k = 0; k < batch_.size(); ++k) {
+      if (k + kObjectsAhead < batch_.size()) __builtin_prefetch(batch_[k + kObjectsAhead]);
+      GameObject* go = batch_[k];
       go->inBatch_ = false;
       created.emplace_back(go);
     }
     batch_.clear();
-    for (const Ref<GameObject>& ref : created) {
-      GameObject* go = ref.get();
+    for (std::size_t k = 0; k < created.size(); ++k) {
+      GameObject* go = created[k].get();
       if (!go || !go->activeInHierarchy_) continue;
+      PrefetchAhead(created, k);
       for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
     }
   }
@@ -297,20 +321,6 @@ void Collect(GameObject& go, std::vector<GameObject*>& out) {
   for (Transform* child : children) Collect(child->gameObject(), out);
 }
 
-// Walks over a large subtree touch memory that has gone cold: ask for the
-// objects a few steps ahead, then their components.
-constexpr std::size_t kObjectsAhead = 8;
-constexpr std::size_t kComponentsAhead = 4;
-void PrefetchAhead(const std::vector<GameObject*>& objects, std::size_t i) {
-  if (i + kObjectsAhead < objects.size()) {
-    const GameObject* go = objects[i + kObjectsAhead];
-    __builtin_prefetch(go);
-    __builtin_prefetch(&go->components());
-  }
-  if (i + kComponentsAhead < objects.size()) {
-    for (const auto& c : objects[i + kComponentsAhead]->components()) __builtin_prefetch(c.get());
-  }
-}
 }  // namespace
 
 void Scene::DestroyNow(Component& c) {
@@ -357,13 +367,13 @@ void Scene::RunDestroyHooks(GameObject& root) {
   Collect(root, subtree);
   std::vector<Ref<GameObject>> refs = TakeSpare(spareRefs_);
   refs.assign(subtree.begin(), subtree.end());
-  // OnDisable for the subtree, parents first, then OnDestroy. (The plain
-  // pointers serve only to prefetch: hooks cannot free objects, but the
-  // Refs say for sure.)
+  subtree.clear();
+  spareStacks_.push_back(std::move(subtree));
+  // OnDisable for the subtree, parents first, then OnDestroy.
   for (std::size_t k = 0; k < refs.size(); ++k) {
     GameObject* go = refs[k].get();
     if (!go) continue;
-    PrefetchAhead(subtree, k);
+    PrefetchAhead(refs, k);
     go->destroying_ = true;
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
@@ -375,7 +385,7 @@ void Scene::RunDestroyHooks(GameObject& root) {
   for (std::size_t k = 0; k < refs.size(); ++k) {
     GameObject* go = refs[k].get();
     if (!go) continue;
-    PrefetchAhead(subtree, k);
+    PrefetchAhead(refs, k);
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       if (c.awake_ && !c.destroyed_) {
@@ -386,8 +396,6 @@ void Scene::RunDestroyHooks(GameObject& root) {
   }
   refs.clear();
   spareRefs_.push_back(std::move(refs));
-  subtree.clear();
-  spareStacks_.push_back(std::move(subtree));
 }
 
 void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
