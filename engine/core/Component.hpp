@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "engine/core/Object.hpp"
 #include "engine/core/Ref.hpp"
@@ -78,6 +79,8 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   friend struct ComponentHooks;
+  friend struct ComponentHookProbe;
+  friend class Scheduler;
 
   enum Phase : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
   // The base versions of Update, LateUpdate and FixedUpdate clear their bit
@@ -89,9 +92,59 @@ class Component : public Object {
   bool started_ = false;
   bool live_ = false;  // OnEnable delivered, OnDisable pending
   bool destroying_ = false;
-  bool destroyed_ = false;  // OnDestroy delivered
+  bool destroyed_ : 1 = false;  // OnDestroy delivered
+  bool routines_ : 1 = false;   // ever started a routine
   std::uint8_t phases_ = kUpdate | kLateUpdate | kFixedUpdate;
+  std::uint8_t poolClass_ = 0;  // size class of its block in the scene's pool
   int slots_[4] = {-1, -1, -1, -1};  // positions in the scene's lists
+};
+
+// Which per-frame hooks (and Start) a class leaves to the base versions,
+// known when the component is added so that it never enters those lists. `&T::Update` names
+// Component's member only when neither T nor a base between overrides it; an
+// override (or an inaccessible one) names another member or fails, and the
+// hook is then treated as overridden.
+struct ComponentHookProbe {
+  template <class T>
+  static constexpr bool InheritsUpdate() {
+    if constexpr (requires { &T::Update; }) return std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    return false;
+  }
+  template <class T>
+  static constexpr bool InheritsLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; }) {
+      return std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    }
+    return false;
+  }
+  template <class T>
+  static constexpr bool InheritsFixedUpdate() {
+    if constexpr (requires { &T::FixedUpdate; }) {
+      return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    }
+    return false;
+  }
+  template <class T>
+  static constexpr bool InheritsStart() {
+    if constexpr (requires { &T::Start; }) return std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+    return false;
+  }
+  // The phase bits a new T starts with.
+  template <class T>
+  static constexpr std::uint8_t Phases() {
+    std::uint8_t phases = 0;
+    if (!InheritsUpdate<T>()) phases |= Component::kUpdate;
+    if (!InheritsLateUpdate<T>()) phases |= Component::kLateUpdate;
+    if (!InheritsFixedUpdate<T>()) phases |= Component::kFixedUpdate;
+    return phases;
+  }
+  template <class T>
+  static void Prepare(T& c, std::uint8_t poolClass) {
+    c.Component::phases_ = Phases<T>();
+    c.Component::poolClass_ = poolClass;
+    // Without Start and frame hooks the Start pass would do nothing for it.
+    if constexpr (InheritsStart<T>() && Phases<T>() == 0) c.Component::started_ = true;
+  }
 };
 
 // Lets engine modules (physics) deliver hooks the scene does not drive.

@@ -1,21 +1,52 @@
 #include "engine/core/GameObject.hpp"
 
+#include <functional>
+#include <unordered_set>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 
 namespace engine {
 
-GameObject::GameObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(this) {}
+namespace {
+struct TagHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
-GameObject::~GameObject() { components_.clear(); }
+// Tags are few: each is stored once and objects point at it. Never freed, so
+// tags stay readable while statics are destroyed.
+const std::string* InternTag(std::string_view tag) {
+  static auto* tags = new std::unordered_set<std::string, TagHash, std::equal_to<>>();
+  auto it = tags->find(tag);
+  if (it == tags->end()) it = tags->emplace(tag).first;
+  return &*it;
+}
+
+const std::string* UntaggedTag() {
+  static const std::string* untagged = InternTag("Untagged");
+  return untagged;
+}
+}  // namespace
+
+GameObject::GameObject(Scene* scene, std::string name)
+    : scene_(scene), name_(std::move(name)), tag_(UntaggedTag()), transform_(this) {}
+
+GameObject::~GameObject() {
+  // In order; the list keeps its entries until all are gone.
+  for (std::size_t i = 0; i < components_.size(); ++i) DeleteComponent(components_.data_[i].ptr_);
+  components_.size_ = 0;
+  transform_.children_.Release(scene_->pool_);
+}
+
+void GameObject::SetTag(std::string_view tag) { tag_ = InternTag(tag); }
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
     Log::Error("Layer {} of '{}' is outside 0..31", layer, name_);
     return;
   }
-  layer_ = layer;
+  layer_ = static_cast<std::uint8_t>(layer);
 }
 
 void GameObject::SetActive(bool active) {
@@ -24,12 +55,20 @@ void GameObject::SetActive(bool active) {
   scene_->OnHierarchyChanged(*this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
-  Component& ref = *c;
-  ref.owner_ = this;
-  if (components_.capacity() == 0) components_.reserve(4);
-  components_.push_back(std::move(c));
-  scene_->OnAttached(ref);
+void* GameObject::AllocateComponent(std::uint8_t cls, std::size_t bytes) { return scene_->pool_.Allocate(cls, bytes); }
+
+void GameObject::FreeComponent(void* block, std::uint8_t cls) { scene_->pool_.Free(block, cls); }
+
+void GameObject::DeleteComponent(Component* c) {
+  const std::uint8_t cls = c->poolClass_;
+  c->~Component();
+  scene_->pool_.Free(c, cls);
+}
+
+void GameObject::Attach(Component& c) {
+  c.owner_ = this;
+  components_.push_back(&c);
+  scene_->OnAttached(c);
 }
 
 }  // namespace engine

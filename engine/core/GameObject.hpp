@@ -3,7 +3,8 @@
 // their Scene.
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,11 +13,71 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/ObjectPool.hpp"
 #include "engine/core/Transform.hpp"
 
 namespace engine {
 
 class Scene;
+
+// An object's components in order. Elements read like owning pointers
+// (`get()`, `->`); the object destroys its components itself. The first few
+// are stored inline.
+class ComponentList {
+ public:
+  class Entry {
+   public:
+    Component* get() const { return ptr_; }
+    Component* operator->() const { return ptr_; }
+    Component& operator*() const { return *ptr_; }
+    explicit operator bool() const { return ptr_ != nullptr; }
+
+   private:
+    friend class ComponentList;
+    friend class GameObject;
+    Component* ptr_ = nullptr;
+  };
+
+  ComponentList() = default;
+  ~ComponentList() {
+    if (data_ != inline_) delete[] data_;
+  }
+  ComponentList(const ComponentList&) = delete;
+  ComponentList& operator=(const ComponentList&) = delete;
+
+  const Entry* begin() const { return data_; }
+  const Entry* end() const { return data_ + size_; }
+  const Entry* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Entry& operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  static constexpr std::uint32_t kInline = 4;
+
+  void push_back(Component* c) {
+    if (size_ == capacity_) Grow();
+    data_[size_++].ptr_ = c;
+  }
+  void erase(std::size_t index) {
+    for (std::size_t i = index + 1; i < size_; ++i) data_[i - 1] = data_[i];
+    --size_;
+  }
+  void Grow() {
+    Entry* bigger = new Entry[capacity_ * 2];
+    for (std::uint32_t i = 0; i < size_; ++i) bigger[i] = data_[i];
+    if (data_ != inline_) delete[] data_;
+    data_ = bigger;
+    capacity_ *= 2;
+  }
+
+  Entry* data_ = inline_;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = kInline;
+  Entry inline_[kInline];
+};
 
 class GameObject final : public Object {
  public:
@@ -24,9 +85,9 @@ class GameObject final : public Object {
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  const std::string& tag() const { return *tag_; }
+  void SetTag(std::string_view tag);
+  bool CompareTag(std::string_view tag) const { return *tag_ == tag; }
   // Physics layer, 0..31.
   int layer() const { return layer_; }
   void SetLayer(int layer);
@@ -47,10 +108,19 @@ class GameObject final : public Object {
   template <class T, class... A>
   T& AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto owned = std::make_unique<T>(std::forward<A>(args)...);
-    T& c = *owned;
-    Attach(std::move(owned));
-    return c;
+    static_assert(alignof(T) <= ObjectPool::kGranule);
+    constexpr std::uint8_t cls = ObjectPool::ClassOf(sizeof(T));
+    void* block = AllocateComponent(cls, sizeof(T));
+    T* c;
+    try {
+      c = ::new (block) T(std::forward<A>(args)...);
+    } catch (...) {
+      FreeComponent(block, cls);
+      throw;
+    }
+    ComponentHookProbe::Prepare(*c, cls);
+    Attach(*c);
+    return *c;
   }
 
   template <class T>
@@ -101,26 +171,29 @@ class GameObject final : public Object {
     return nullptr;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
  private:
   friend class Scene;
   friend class Transform;
   GameObject(Scene* scene, std::string name);
-  void Attach(std::unique_ptr<Component> c);
+  void* AllocateComponent(std::uint8_t cls, std::size_t bytes);
+  void FreeComponent(void* block, std::uint8_t cls);
+  void Attach(Component& c);
+  // Runs the destructor of `c` (already out of the list) and frees it.
+  void DeleteComponent(Component* c);
 
   Scene* scene_;
   std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  const std::string* tag_;  // interned
+  std::uint8_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool freeing_ = false;  // unlinked and about to be freed
   bool inBatch_ = false;  // created in an unfinished construction batch
-  std::size_t sceneIndex_ = 0;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 // Component helpers that need GameObject's definition.

@@ -1,6 +1,8 @@
 // Base of everything a Ref<T> can point at (objects and components). Each
-// Object owns a small counted block that outlives it while Refs remain, so a
-// Ref can tell that its target is gone.
+// Object holds a slot of a process-wide generation table; destroying it bumps
+// the slot's generation, so a Ref (target, slot, generation) can tell that
+// its target is gone without touching the target's memory. The table is
+// never freed: Refs held in static variables stay safe after their scene.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +10,18 @@
 namespace engine {
 
 namespace detail {
-struct RefBlock {
-  bool alive = true;
-  std::uint32_t count = 1;  // the object's own reference plus every Ref
+struct RefSlot {
+  std::uint32_t generation;
+  std::uint32_t nextFree;  // free-list link while the slot is unused
 };
-inline void Retain(RefBlock* b) {
-  if (b) ++b->count;
-}
-inline void Release(RefBlock* b) {
-  if (b && --b->count == 0) delete b;
+constexpr unsigned kRefSlotChunkBits = 16;
+constexpr std::uint32_t kRefSlotChunkMask = (1u << kRefSlotChunkBits) - 1;
+constexpr unsigned kRefSlotChunks = 1u << (32 - kRefSlotChunkBits);
+// Chunks of the table, allocated as slots are first needed.
+extern RefSlot* g_refSlotChunks[kRefSlotChunks];
+
+inline bool RefSlotAlive(std::uint32_t slot, std::uint32_t generation) {
+  return g_refSlotChunks[slot >> kRefSlotChunkBits][slot & kRefSlotChunkMask].generation == generation;
 }
 }  // namespace detail
 
@@ -35,7 +40,8 @@ class Object {
  private:
   template <class T>
   friend class Ref;
-  detail::RefBlock* block_;
+  std::uint32_t slot_;
+  std::uint32_t generation_;
   std::uint64_t id_;
 };
 

@@ -1,10 +1,12 @@
 // Ref<T>: a weak reference to an object, a component, or an interface that
 // one of them implements. It reads as none once the target is destroyed.
+// Copying is free: a Ref is the target's address plus the slot and
+// generation its Object held (see Object.hpp).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
-#include <utility>
 
 #include "engine/core/Object.hpp"
 
@@ -17,33 +19,25 @@ class Ref {
   Ref(std::nullptr_t) {}
   template <class U>
     requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*>
-  Ref(U* target) : ptr_(target), block_(target ? static_cast<Object*>(target)->block_ : nullptr) {
-    detail::Retain(block_);
-  }
+  Ref(U* target) : Ref(target, static_cast<Object*>(target)) {}
   template <class U>
     requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*>
   Ref(U& target) : Ref(&target) {}
   // A Ref to an interface `target` that the object `owner` implements.
-  Ref(T* target, Object* owner) : ptr_(target), block_(owner ? owner->block_ : nullptr) {
-    detail::Retain(block_);
+  Ref(T* target, Object* owner) {
+    if (target && owner) {
+      ptr_ = target;
+      slot_ = owner->slot_;
+      generation_ = owner->generation_;
+    }
   }
 
-  Ref(const Ref& o) : ptr_(o.ptr_), block_(o.block_) { detail::Retain(block_); }
-  Ref(Ref&& o) noexcept : ptr_(std::exchange(o.ptr_, nullptr)), block_(std::exchange(o.block_, nullptr)) {}
   template <class U>
     requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : ptr_(o.ptr_), block_(o.block_) {
-    detail::Retain(block_);
-  }
-  Ref& operator=(Ref o) noexcept {
-    std::swap(ptr_, o.ptr_);
-    std::swap(block_, o.block_);
-    return *this;
-  }
-  ~Ref() { detail::Release(block_); }
+  Ref(const Ref<U>& o) : ptr_(o.ptr_), slot_(o.slot_), generation_(o.generation_) {}
 
   // The target, or nullptr once it is destroyed.
-  T* get() const { return block_ && block_->alive ? ptr_ : nullptr; }
+  T* get() const { return ptr_ && detail::RefSlotAlive(slot_, generation_) ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -57,7 +51,8 @@ class Ref {
   template <class U>
   friend class Ref;
   T* ptr_ = nullptr;
-  detail::RefBlock* block_ = nullptr;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -12,22 +12,33 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
   DestroyAll();
+  roots_.Release(pool_);
   systems_.clear();
 }
 
 // ---------------------------------------------------------------- creation
 
+namespace {
+constexpr std::uint8_t kObjectClass = ObjectPool::ClassOf(sizeof(GameObject));
+}
+
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
-  auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
-  GameObject& go = *owned;
-  go.sceneIndex_ = objects_.size();
-  objects_.push_back(std::move(owned));
+  void* block = pool_.Allocate(kObjectClass, sizeof(GameObject));
+  GameObject* created;
+  try {
+    created = ::new (block) GameObject(this, std::move(name));
+  } catch (...) {
+    pool_.Free(block, kObjectClass);
+    throw;
+  }
+  GameObject& go = *created;
+  ++objectCount_;
   if (parent) {
     go.transform_.parent_ = parent;
-    parent->children_.push_back(&go.transform_);
+    parent->children_.push_back(parent->pool(), &go.transform_);
     go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
   } else {
-    roots_.push_back(&go.transform_);
+    roots_.push_back(pool_, &go.transform_);
   }
   if (batchDepth_ > 0) {
     go.inBatch_ = true;
@@ -60,6 +71,27 @@ V TakeSpare(std::vector<V>& spares) {
   spares.pop_back();
   return v;
 }
+
+// Walks over many objects touch memory that has gone cold: ask for the
+// objects a few steps ahead, then their components.
+constexpr std::size_t kObjectsAhead = 8;
+constexpr std::size_t kComponentsAhead = 4;
+const GameObject* Get(GameObject* go) { return go; }
+const GameObject* Get(const Ref<GameObject>& ref) { return ref.get(); }
+template <class E>
+void PrefetchAhead(const std::vector<E>& objects, std::size_t i) {
+  if (i + kObjectsAhead < objects.size()) {
+    if (const GameObject* go = Get(objects[i + kObjectsAhead])) {
+      __builtin_prefetch(go);
+      __builtin_prefetch(&go->components());
+    }
+  }
+  if (i + kComponentsAhead < objects.size()) {
+    if (const GameObject* go = Get(objects[i + kComponentsAhead])) {
+      for (const auto& c : go->components()) __builtin_prefetch(c.get());
+    }
+  }
+}
 }  // namespace
 
 void Scene::EndBatch() {
@@ -70,14 +102,17 @@ void Scene::EndBatch() {
   created.reserve(batch_.size());
   while (!batch_.empty()) {
     created.clear();
-    for (GameObject* go : batch_) {
+    for (std::size_t k = 0; k < batch_.size(); ++k) {
+      if (k + kObjectsAhead < batch_.size()) __builtin_prefetch(batch_[k + kObjectsAhead]);
+      GameObject* go = batch_[k];
       go->inBatch_ = false;
       created.emplace_back(go);
     }
     batch_.clear();
-    for (const Ref<GameObject>& ref : created) {
-      GameObject* go = ref.get();
+    for (std::size_t k = 0; k < created.size(); ++k) {
+      GameObject* go = created[k].get();
       if (!go || !go->activeInHierarchy_) continue;
+      PrefetchAhead(created, k);
       for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
     }
   }
@@ -117,7 +152,7 @@ void Scene::RefreshLive(Component& c) {
   } else {
     Unregister(c);
     // Deactivating the object (not disabling the component) stops routines.
-    if (!go.activeInHierarchy_ || c.destroying_) scheduler_.StopRoutines(&c);
+    if (c.routines_ && (!go.activeInHierarchy_ || c.destroying_)) scheduler_.StopRoutines(&c);
     c.OnDisable();
   }
 }
@@ -280,23 +315,37 @@ void Scene::Destroy(Component& component, float delay) {
 namespace {
 void Collect(GameObject& go, std::vector<GameObject*>& out) {
   out.push_back(&go);
-  for (Transform* child : go.transform().children()) Collect(child->gameObject(), out);
+  const ChildList& children = go.transform().children();
+  // Siblings load together instead of one miss after another.
+  for (Transform* child : children) __builtin_prefetch(child);
+  for (Transform* child : children) Collect(child->gameObject(), out);
 }
+
 }  // namespace
 
 void Scene::DestroyNow(Component& c) {
   if (c.destroying_) return;
   c.destroying_ = true;
   RefreshLive(c);  // OnDisable, out of every list
-  scheduler_.StopRoutines(&c);
+  if (c.routines_) scheduler_.StopRoutines(&c);
   if (c.awake_ && !c.destroyed_) {
     c.destroyed_ = true;
     c.OnDestroy();
   }
   GameObject& go = c.gameObject();
-  auto it = std::find_if(go.components_.begin(), go.components_.end(),
-                         [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-  if (it != go.components_.end()) go.components_.erase(it);
+  for (std::size_t i = 0; i < go.components_.size(); ++i) {
+    if (go.components_[i].get() == &c) {
+      go.components_.erase(i);
+      go.DeleteComponent(&c);
+      return;
+    }
+  }
+}
+
+void Scene::Free(GameObject* go) {
+  --objectCount_;
+  go->~GameObject();
+  pool_.Free(go, kObjectClass);
 }
 
 void Scene::FlushDestroyed() {
@@ -314,24 +363,29 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::RunDestroyHooks(GameObject& root) {
-  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> subtree = TakeSpare(spareStacks_);
   Collect(root, subtree);
-  std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+  std::vector<Ref<GameObject>> refs = TakeSpare(spareRefs_);
+  refs.assign(subtree.begin(), subtree.end());
+  subtree.clear();
+  spareStacks_.push_back(std::move(subtree));
   // OnDisable for the subtree, parents first, then OnDestroy.
-  for (const Ref<GameObject>& ref : refs) {
-    GameObject* go = ref.get();
+  for (std::size_t k = 0; k < refs.size(); ++k) {
+    GameObject* go = refs[k].get();
     if (!go) continue;
+    PrefetchAhead(refs, k);
     go->destroying_ = true;
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       c.destroying_ = true;
       RefreshLive(c);
-      scheduler_.StopRoutines(&c);
+      if (c.routines_) scheduler_.StopRoutines(&c);
     }
   }
-  for (const Ref<GameObject>& ref : refs) {
-    GameObject* go = ref.get();
+  for (std::size_t k = 0; k < refs.size(); ++k) {
+    GameObject* go = refs[k].get();
     if (!go) continue;
+    PrefetchAhead(refs, k);
     for (std::size_t i = 0; i < go->components_.size(); ++i) {
       Component& c = *go->components_[i];
       if (c.awake_ && !c.destroyed_) {
@@ -340,6 +394,8 @@ void Scene::RunDestroyHooks(GameObject& root) {
       }
     }
   }
+  refs.clear();
+  spareRefs_.push_back(std::move(refs));
 }
 
 void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
@@ -348,8 +404,8 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
   }
   // Unlink every doomed subtree from its sibling list in one pass per list,
   // then free the objects, children first.
-  std::vector<GameObject*> doomed;
-  std::vector<std::vector<Transform*>*> lists;
+  std::vector<GameObject*> doomed = TakeSpare(spareStacks_);
+  std::vector<ChildList*> lists;
   for (const Ref<GameObject>& ref : roots) {
     GameObject* go = ref.get();
     if (!go || go->freeing_) continue;
@@ -361,21 +417,20 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
   }
   std::sort(lists.begin(), lists.end());
   lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-  for (std::vector<Transform*>* list : lists) {
+  for (ChildList* list : lists) {
     // A list inside a doomed object goes with it.
-    std::erase_if(*list, [](Transform* t) { return t->owner_->freeing_; });
+    list->EraseIf([](Transform* t) { return t->owner_->freeing_; });
   }
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-    GameObject* go = *it;
-    const std::size_t index = go->sceneIndex_;
-    std::unique_ptr<GameObject> owned = std::move(objects_[index]);
-    if (index + 1 != objects_.size()) {
-      objects_[index] = std::move(objects_.back());
-      objects_[index]->sceneIndex_ = index;
-    }
-    objects_.pop_back();
+  // Children first: the walk order reversed.
+  std::reverse(doomed.begin(), doomed.end());
+  for (std::size_t k = 0; k < doomed.size(); ++k) {
+    PrefetchAhead(doomed, k);
+    GameObject* go = doomed[k];
     if (go->inBatch_) std::erase(batch_, go);
+    Free(go);
   }
+  doomed.clear();
+  spareStacks_.push_back(std::move(doomed));
 }
 
 void Scene::DestroyAll() {
@@ -390,8 +445,11 @@ void Scene::DestroyAll() {
   doomedObjects_.clear();
   doomedComponents_.clear();
   if (!roots_.empty()) Log::Error("Scene '{}' kept creating objects while being destroyed", name_);
-  objects_.clear();
+  // Whatever is left goes without hooks.
+  std::vector<GameObject*> rest;
+  for (Transform* t : roots_) Collect(t->gameObject(), rest);
   roots_.clear();
+  for (auto it = rest.rbegin(); it != rest.rend(); ++it) Free(*it);
 }
 
 GameObject* Scene::Find(std::string_view name) const {

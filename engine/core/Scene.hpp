@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/ObjectPool.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/SceneSystem.hpp"
@@ -57,8 +58,8 @@ class Scene {
   void Destroy(GameObject& object, float delay = 0);
   void Destroy(Component& component, float delay = 0);
 
-  const std::vector<Transform*>& roots() const { return roots_; }
-  std::size_t objectCount() const { return objects_.size(); }
+  const ChildList& roots() const { return roots_; }
+  std::size_t objectCount() const { return objectCount_; }
   // First active object named `name` (or a '/'-separated path from a root),
   // searching roots depth first. nullptr when absent.
   GameObject* Find(std::string_view name) const;
@@ -142,11 +143,14 @@ class Scene {
   void DestroyNow(Component& component);
   void FlushDestroyed();
   void DestroyAll();
+  void Free(GameObject* go);
 
+  // Memory of the objects and components; declared first so it goes last.
+  ObjectPool pool_;
   std::string name_;
   SceneManager* manager_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Transform*> roots_;
+  std::size_t objectCount_ = 0;
+  ChildList roots_;
   std::vector<GameObject*> batch_;
   // Spare buffers for EndBatch and OnHierarchyChanged (which may nest).
   std::vector<std::vector<Ref<GameObject>>> spareRefs_;

@@ -55,6 +55,7 @@ std::uint64_t Scheduler::StartRoutine(Component* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return 0;
   const std::uint64_t id = nextRoutine_++;
+  if (owner) owner->routines_ = true;
   routines_.push_back({id, owner, Ref<Component>(owner), h});
   const std::size_t index = routines_.size() - 1;
   const bool finished = Resume(h, true);

@@ -11,7 +11,31 @@ namespace engine {
 
 namespace {
 std::uint64_t g_version = 0;
+
+std::uint8_t StorageClass(std::uint32_t capacity) { return ObjectPool::ClassOf(capacity * sizeof(Transform*)); }
+}  // namespace
+
+void ChildList::Grow(ObjectPool& pool) {
+  const std::uint32_t capacity = capacity_ ? capacity_ * 2 : kFirstCapacity;
+  auto* bigger = static_cast<Transform**>(pool.Allocate(StorageClass(capacity), capacity * sizeof(Transform*)));
+  if (size_) std::memcpy(bigger, data_, size_ * sizeof(Transform*));
+  if (data_) pool.Free(data_, StorageClass(capacity_));
+  data_ = bigger;
+  capacity_ = capacity;
 }
+
+void ChildList::Release(ObjectPool& pool) {
+  if (data_) pool.Free(data_, StorageClass(capacity_));
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+}
+
+ObjectPool& Transform::pool() const { return owner_->scene_->pool_; }
+
+// A list's storage comes from the pool of the scene holding the list.
+ObjectPool& Transform::siblingsPool() const { return parent_ ? parent_->pool() : pool(); }
+
+ChildList& Transform::siblings() const { return parent_ ? parent_->children_ : owner_->scene_->roots_; }
 
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants of a dirty transform are dirty too
@@ -153,8 +177,7 @@ Transform& Transform::root() {
 }
 
 void Transform::Detach() {
-  auto& siblings = parent_ ? parent_->children_ : owner_->scene_->roots_;
-  std::erase(siblings, this);
+  siblings().Erase(this);
   parent_ = nullptr;
 }
 
@@ -166,7 +189,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vec3 scale = lossyScale();
   Detach();
   parent_ = parent;
-  (parent ? parent->children_ : owner_->scene_->roots_).push_back(this);
+  siblings().push_back(siblingsPool(), this);
   if (worldPositionStays) {
     localPos_ = parent ? Vec3(glm::inverse(parent->localToWorldMatrix()) * Vec4(pos, 1)) : pos;
     localRot_ = parent ? glm::normalize(glm::inverse(parent->rotation()) * rot) : rot;
@@ -180,21 +203,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 int Transform::GetSiblingIndex() const {
-  const auto& siblings = parent_ ? parent_->children_ : owner_->scene_->roots_;
-  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+  const ChildList& list = siblings();
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-  auto& siblings = parent_ ? parent_->children_ : owner_->scene_->roots_;
-  std::erase(siblings, this);
-  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
-  siblings.insert(siblings.begin() + index, this);
+  ChildList& list = siblings();
+  list.Erase(this);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.Insert(siblingsPool(), static_cast<std::size_t>(index), this);
 }
 
-void Transform::SetAsLastSibling() {
-  auto& siblings = parent_ ? parent_->children_ : owner_->scene_->roots_;
-  SetSiblingIndex(static_cast<int>(siblings.size()));
-}
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size())); }
 
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;

@@ -3,15 +3,86 @@
 // demand and cached until this transform or an ancestor changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/ObjectPool.hpp"
 
 namespace engine {
 
 class GameObject;
+class Scene;
+class Transform;
+
+// An ordered list of transforms (a transform's children, a scene's roots),
+// read like a vector. Its storage comes from the scene's pool.
+class ChildList {
+ public:
+  using value_type = Transform*;
+  using const_iterator = Transform* const*;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  ChildList() = default;
+  ChildList(const ChildList&) = delete;
+  ChildList& operator=(const ChildList&) = delete;
+
+  const_iterator begin() const { return data_; }
+  const_iterator end() const { return data_ + size_; }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  Transform* const* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Transform* operator[](std::size_t i) const { return data_[i]; }
+  Transform* at(std::size_t i) const {
+    if (i >= size_) throw std::out_of_range("child index out of range");
+    return data_[i];
+  }
+  Transform* front() const { return data_[0]; }
+  Transform* back() const { return data_[size_ - 1]; }
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  friend class GameObject;
+  static constexpr std::uint32_t kFirstCapacity = 4;
+
+  void push_back(ObjectPool& pool, Transform* t) {
+    if (size_ == capacity_) Grow(pool);
+    data_[size_++] = t;
+  }
+  void Insert(ObjectPool& pool, std::size_t index, Transform* t) {
+    if (size_ == capacity_) Grow(pool);
+    std::memmove(data_ + index + 1, data_ + index, (size_ - index) * sizeof(Transform*));
+    data_[index] = t;
+    ++size_;
+  }
+  // Removes the entries for which `pred` holds, keeping the order.
+  template <class P>
+  void EraseIf(P pred) {
+    std::uint32_t w = 0;
+    for (std::uint32_t i = 0; i < size_; ++i) {
+      if (!pred(data_[i])) data_[w++] = data_[i];
+    }
+    size_ = w;
+  }
+  void Erase(Transform* t) {
+    EraseIf([t](Transform* x) { return x == t; });
+  }
+  void clear() { size_ = 0; }
+  void Grow(ObjectPool& pool);
+  // Frees the storage; the list is empty afterwards.
+  void Release(ObjectPool& pool);
+
+  Transform** data_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+};
 
 enum class Space { Self, World };
 
@@ -71,7 +142,7 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform& GetChild(int index) const { return *children_.at(index); }
-  const std::vector<Transform*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -91,19 +162,22 @@ class Transform {
   void MarkDirty();
   void Update() const;
   void Detach();
+  ObjectPool& pool() const;
+  ChildList& siblings() const;
+  ObjectPool& siblingsPool() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  ChildList children_;
   Vec3 localPos_{0, 0, 0};
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
 
-  mutable bool dirty_ = true;
   mutable std::uint64_t version_ = 0;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool dirty_ = true;  // last: fills the padding after worldScale_
 };
 
 }  // namespace engine
