@@ -91,7 +91,6 @@ struct PhysicsBody {
   bool moving = false;
   bool dirty = false;
   bool retired = false;
-  bool listenersKnown = false;
   bool pending = false;  // enabled, waiting for its tree (see Impl::Flush)
   bool unposed = false;  // shape extents and pose wait for their first use (see Impl::Add)
   ColliderShape::Kind kind = ColliderShape::Kind::Box;
@@ -112,9 +111,7 @@ struct PhysicsBody {
   std::uint64_t lastMoveStep = 0;
   SharedShape* shared = nullptr;  // hulls and meshes
   Ref<Collider> ref;
-  std::uint64_t componentPrint = 0;   // the object's component list when listeners were taken
-  std::vector<Component*> listeners;  // the object's components other than colliders
-  PhysicsBody* nextFree = nullptr;    // in the pool
+  PhysicsBody* nextFree = nullptr;  // in the pool
 
   Vec3 centre() const { return Gl(pose.getOrigin()); }
   btVector3 axisDir() const { return pose.getBasis().getColumn(axis); }
@@ -165,10 +162,7 @@ class BodyPool {
     return &blocks_.back()[used_++];
   }
   void Free(PhysicsBody* b) {
-    std::vector<Component*> listeners = std::move(b->listeners);
-    listeners.clear();
     *b = PhysicsBody();
-    b->listeners = std::move(listeners);  // keeps its capacity for the next user
     b->nextFree = free_;
     free_ = b;
   }
@@ -879,18 +873,6 @@ struct PhysicsWorld::Impl {
     bodies[b.index] = nullptr;
     watch[b.index] = {};
     holes.push_back(b.index);
-    // A collider going away while it and its object are live is being
-    // destroyed: the colliders left on the object take their listeners
-    // afresh, as a new component may reuse its address. (Switched off, it
-    // keeps its address.)
-    const Collider& c = *b.collider;
-    if (c.enabled() && b.object->activeInHierarchy() && !b.object->destroying()) {
-      for (const auto& other : b.object->components()) {
-        if (!IsCollider(other.get())) continue;
-        if (auto* oc = static_cast<Collider*>(other.get()); oc->body_)
-          oc->body_->listenersKnown = false;
-      }
-    }
     retired.push_back(&b);
   }
 
@@ -1312,30 +1294,19 @@ struct PhysicsWorld::Impl {
 
   // The components of `b`'s object that can listen (colliders never do),
   // taken again whenever the object's component list changed.
-  static const std::vector<Component*>& Listeners(PhysicsBody& b) {
-    const auto& components = b.object->components();
-    std::uint64_t print = components.size();
-    for (const auto& c : components)
-      print = print * 0x9E3779B97F4A7C15ull + std::uint64_t(std::uintptr_t(c.get()));
-    if (b.listenersKnown && print == b.componentPrint) return b.listeners;
-    b.listeners.clear();
-    for (const auto& c : components) {
-      if (!IsCollider(c.get())) b.listeners.push_back(c.get());
-    }
-    b.componentPrint = print;
-    b.listenersKnown = true;
-    return b.listeners;
-  }
-
   static void DeliverTo(PhysicsBody& self, PhysicsBody& other, ReportKind kind) {
     if (!Receives(self)) return;
     // A collider still in the world is alive; a retired one may be gone.
     Collider* otherCollider = other.retired ? other.ref.get() : other.collider;
     if (!otherCollider) return;
-    const std::vector<Component*>& listeners = Listeners(self);
-    for (std::size_t k = 0; k < listeners.size(); ++k) {
+    // Every component but the colliders listens. Components added by a
+    // listener hear from the next report on; none leaves the list before the
+    // end of the frame.
+    const std::size_t n = self.object->components().size();
+    for (std::size_t k = 0; k < n; ++k) {
       if (!Receives(self)) return;
-      Component& c = *listeners[k];
+      Component& c = *self.object->components()[k];
+      if (IsCollider(&c)) continue;
       switch (kind) {
         case ReportKind::Enter:
           ComponentHooks::TriggerEnter(c, *otherCollider);

@@ -49,6 +49,40 @@ TEST_F(TriggerReportTest, EnterStayExitOnBothObjects) {
   EXPECT_EQ(Step(), Log{});
 }
 
+// Adds a ReportLog to its object on its first report.
+class AddsListener : public engine::Component {
+ public:
+  explicit AddsListener(std::vector<std::string>* out) : out_(out) {}
+
+ protected:
+  void OnTriggerEnter(engine::Collider&) override {
+    if (!added_) gameObject().AddComponent<ReportLog>(out_);
+    added_ = true;
+  }
+
+ private:
+  std::vector<std::string>* out_;
+  bool added_ = false;
+};
+
+TEST_F(TriggerReportTest, ListenersFollowTheObjectsComponentList) {
+  GameObject& door = Box(scene(), "Door", {0, 1, 0}, {2, 2, 2}, 0, true);
+  door.AddComponent<AddsListener>(&log);
+  GameObject& player = Character("Player", {0.5f, 0, 0});
+  EXPECT_EQ(Step(), (Log{"Player:Enter:Door"}))
+      << "added during the report: hears from the next one";
+  EXPECT_EQ(Step(), (Log{"Door:Stay:Player", "Player:Stay:Door"}));
+
+  // A collider destroyed and a listener added in its place (often at the
+  // same address) between two steps: the new listener hears the reports.
+  auto& extra = player.AddComponent<engine::SphereCollider>(0.2f, Vec3(5, 1, 0));
+  Step();
+  scene().Destroy(extra);
+  f.Frames(1, 0.0f);  // the destruction takes effect at the end of a frame
+  player.AddComponent<ReportLog>(&log);
+  EXPECT_EQ(Step(), (Log{"Door:Stay:Player", "Player:Stay:Door", "Player:Stay:Door"}));
+}
+
 TEST_F(TriggerReportTest, TwoCharactersInOneTriggerOneLeaving) {
   Volume("Door", {0, 1, 0}, {2, 2, 2});
   GameObject& a = Character("A", {0.5f, 0, 0});
@@ -99,10 +133,11 @@ TEST_F(TriggerReportTest, NoReportReachesAnObjectDestroyedEarlierInTheStepAndNoE
   pickup.AddComponent<SelfDestruct>();
   GameObject& other = Volume("Other", {0, 1, 0.2f}, {1, 1, 1});
   Character("Player", {0, 0, 0});
-  EXPECT_EQ(Step(), (Log{"Pickup:Enter:Other", "Other:Enter:Pickup", "Player:Enter:Pickup", "Other:Enter:Player",
-                         "Player:Enter:Other"}))
+  EXPECT_EQ(Step(), (Log{"Pickup:Enter:Other", "Other:Enter:Pickup", "Player:Enter:Pickup",
+                         "Other:Enter:Player", "Player:Enter:Other"}))
       << "the pickup hears nothing after destroying itself";
-  EXPECT_EQ(Step(), (Log{"Other:Stay:Player", "Player:Stay:Other"})) << "destroyed: its overlaps end silently";
+  EXPECT_EQ(Step(), (Log{"Other:Stay:Player", "Player:Stay:Other"}))
+      << "destroyed: its overlaps end silently";
   (void)other;
 }
 
@@ -147,7 +182,6 @@ TEST_F(TriggerReportTest, SolidsTouchingSolidsGiveNoReportsAndTimeScaleZeroPause
   EXPECT_EQ(Step(), (Log{"Player:Enter:Door", "Door:Enter:Player"}));
 }
 
-
 // A level's start enables hundreds of colliders at once: they join their
 // trees in bulk and the first step pairs whole trees. The reports, their
 // order and the queries match colliders added a few at a time.
@@ -159,7 +193,8 @@ TEST(TriggerReportBulkTest, ManyCollidersAtOnceReportLikeAFewAtATime) {
     Log log;
     if (fewAtATime) {
       // Far-away solids, stepped first, keep the first step's pairing per body.
-      for (int i = 0; i < 2000; ++i) Box(scene, "Far", {500.0f + float(i % 50) * 2, 1, float(i / 50) * 2}, {1, 1, 1});
+      for (int i = 0; i < 2000; ++i)
+        Box(scene, "Far", {500.0f + float(i % 50) * 2, 1, float(i / 50) * 2}, {1, 1, 1});
       f.Frames(1, 0.02f);
     }
     int made = 0;
@@ -167,11 +202,12 @@ TEST(TriggerReportBulkTest, ManyCollidersAtOnceReportLikeAFewAtATime) {
       for (int z = 0; z < 16; ++z) {
         // Boxes of 1.2 a unit apart: each overlaps its eight neighbours.
         const bool trigger = (x * 16 + z) % 5 != 0;
-        GameObject& go = Box(scene, fmt::format("B{};{}", x, z), {float(x), 1, float(z)}, {1.2f, 1.2f, 1.2f}, 0,
-                             trigger, float((x + z) % 3) * 20);
+        GameObject& go = Box(scene, fmt::format("B{};{}", x, z), {float(x), 1, float(z)},
+                             {1.2f, 1.2f, 1.2f}, 0, trigger, float((x + z) % 3) * 20);
         go.AddComponent<ReportLog>(&log);
         // A query in between puts the colliders made so far into the trees.
-        if (fewAtATime && ++made % 40 == 0) engine::Physics::Raycast(scene, {-5, 1, 0.5f}, {1, 0, 0}, 1);
+        if (fewAtATime && ++made % 40 == 0)
+          engine::Physics::Raycast(scene, {-5, 1, 0.5f}, {1, 0, 0}, 1);
       }
     }
     for (int i = 0; i < 3; ++i) {
