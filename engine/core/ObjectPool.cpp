@@ -1,5 +1,6 @@
 #include "engine/core/ObjectPool.hpp"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdio>
@@ -62,6 +63,15 @@ void UnmapChunk(void* chunk) {
 
 ObjectPool::~ObjectPool() {
   for (void* chunk : chunks_) UnmapChunk(chunk);
+}
+
+void ObjectPool::KeepFreedHeap() {
+  static const bool done = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);  // a level's worth stays mapped
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // vectors of a large board come from the heap
+    return true;
+  }();
+  (void)done;
 }
 
 std::size_t ObjectPool::CachedChunkCount() {

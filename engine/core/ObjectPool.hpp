@@ -37,6 +37,11 @@ class ObjectPool {
   void* Allocate(std::uint8_t cls, std::size_t bytes);
   void Free(void* block, std::uint8_t cls);
 
+  // Asks the C heap to keep freed memory (no trimming, large blocks from the
+  // heap rather than separate mappings) so that the next level reuses pages
+  // the last one faulted in. Once per process; the scene manager calls it.
+  static void KeepFreedHeap();
+
   // Chunks this pool holds (for tests), and chunks waiting in the cache.
   std::size_t chunkCount() const { return chunks_.size(); }
   static std::size_t CachedChunkCount();

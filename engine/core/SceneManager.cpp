@@ -1,12 +1,17 @@
 #include "engine/core/SceneManager.hpp"
 
+#include "engine/core/ObjectPool.hpp"
+
 namespace engine {
 
 namespace {
 SceneManager* g_active = nullptr;
 }
 
-SceneManager::SceneManager() : previous_(g_active) { g_active = this; }
+SceneManager::SceneManager() : previous_(g_active) {
+  g_active = this;
+  ObjectPool::KeepFreedHeap();
+}
 
 SceneManager::~SceneManager() {
   scene_.reset();
