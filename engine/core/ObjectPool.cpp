@@ -28,7 +28,7 @@ struct ChunkCache {
 };
 ChunkCache g_cache;
 
-void* MapChunk() {
+[[maybe_unused]] void* MapChunk() {
   {
     std::lock_guard lock(g_cache.mutex);
     if (g_cache.count > 0) return g_cache.chunks[--g_cache.count];
