@@ -170,8 +170,13 @@ void Scene::OnHierarchyChanged(GameObject& root) {
     if (active == go->activeInHierarchy_) continue;
     go->activeInHierarchy_ = active;
     changed.emplace_back(go);
+    // A subtree switched long after it was built is cold: fetch ahead.
+    for (const auto& c : go->components_) __builtin_prefetch(c.get());
     const auto& children = go->transform_.children_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      __builtin_prefetch(&(*it)->gameObject());
+      stack.push_back(&(*it)->gameObject());
+    }
   }
   spareStacks_.push_back(std::move(stack));
   for (const Ref<GameObject>& ref : changed) {
