@@ -95,7 +95,7 @@ class Component : public Object {
   bool destroyed_ : 1 = false;  // OnDestroy delivered
   bool routines_ : 1 = false;   // ever started a routine
   std::uint8_t phases_ = kUpdate | kLateUpdate | kFixedUpdate;
-  std::uint8_t poolClass_ = 0;  // size class of its block in the scene's pool
+  std::uint8_t poolClass_ = 0;       // size class of its block in the scene's pool
   int slots_[4] = {-1, -1, -1, -1};  // positions in the scene's lists
 };
 
@@ -105,30 +105,20 @@ class Component : public Object {
 // override (or an inaccessible one) names another member or fails, and the
 // hook is then treated as overridden.
 struct ComponentHookProbe {
-  template <class T>
-  static constexpr bool InheritsUpdate() {
-    if constexpr (requires { &T::Update; }) return std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-    return false;
+#define HEXCAPE_INHERITS_HOOK(Hook)                                     \
+  template <class T>                                                    \
+  static constexpr bool Inherits##Hook() {                              \
+    if constexpr (requires { &T::Hook; }) {                             \
+      return std::is_same_v<decltype(&T::Hook), void (Component::*)()>; \
+    }                                                                   \
+    return false;                                                       \
   }
-  template <class T>
-  static constexpr bool InheritsLateUpdate() {
-    if constexpr (requires { &T::LateUpdate; }) {
-      return std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
-    }
-    return false;
-  }
-  template <class T>
-  static constexpr bool InheritsFixedUpdate() {
-    if constexpr (requires { &T::FixedUpdate; }) {
-      return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
-    }
-    return false;
-  }
-  template <class T>
-  static constexpr bool InheritsStart() {
-    if constexpr (requires { &T::Start; }) return std::is_same_v<decltype(&T::Start), void (Component::*)()>;
-    return false;
-  }
+  HEXCAPE_INHERITS_HOOK(Update)
+  HEXCAPE_INHERITS_HOOK(LateUpdate)
+  HEXCAPE_INHERITS_HOOK(FixedUpdate)
+  HEXCAPE_INHERITS_HOOK(Start)
+#undef HEXCAPE_INHERITS_HOOK
+
   // The phase bits a new T starts with.
   template <class T>
   static constexpr std::uint8_t Phases() {

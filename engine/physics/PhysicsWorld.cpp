@@ -877,10 +877,13 @@ struct PhysicsWorld::Impl {
   }
 
   void Changed(PhysicsBody& b) {
-    EnsurePosed(b);
-    BuildShape(b);
     b.trigger = b.collider->isTrigger();
-    UpdatePose(b);
+    if (b.unposed) {
+      EnsurePosed(b);  // shape and pose from scratch
+    } else {
+      BuildShape(b);
+      UpdatePose(b);
+    }
     Retree(b);
     MarkDirty(b);
   }
