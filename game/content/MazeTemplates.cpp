@@ -57,7 +57,7 @@ std::vector<Vec3> FloorHull(const MazeSettings& s) {
 
 // What every room and side shares, worked out once per registration.
 struct RoomParts {
-  const MazeContent* content = nullptr;
+  std::shared_ptr<const MazeContent> content;
   const engine::Prefab* debris = nullptr;
   std::shared_ptr<const engine::AnimatorController> doorAnimator;
   std::shared_ptr<const engine::ColliderMesh> floorHull;  // one copy for every room
@@ -70,11 +70,12 @@ struct RoomParts {
   SidePose sides[6];
 };
 
-RoomParts MakeRoomParts(const MazeContent& c, const engine::Prefab* debris,
+RoomParts MakeRoomParts(std::shared_ptr<const MazeContent> content, const engine::Prefab* debris,
                         std::shared_ptr<const engine::AnimatorController> doorAnimator) {
+  const MazeContent& c = *content;
   const MazeSettings& s = c.settings;
   RoomParts p;
-  p.content = &c;
+  p.content = std::move(content);
   p.debris = debris;
   p.doorAnimator = std::move(doorAnimator);
   p.floorHull =
@@ -263,9 +264,9 @@ void RegisterMazeTemplates(const MazeContent& content) {
   engine::PrefabCatalogue::Register("MazeEntrance",
                                     [c](GameObject& root) { BuildEntrance(root, *c); });
   engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
-  auto parts = std::make_shared<const RoomParts>(MakeRoomParts(*c, &debris, doorAnimator));
+  auto parts = std::make_shared<const RoomParts>(MakeRoomParts(c, &debris, doorAnimator));
   engine::PrefabCatalogue::Register("MazeRoom",
-                                    [c, parts](GameObject& root) { BuildRoom(root, *parts); });
+                                    [parts](GameObject& root) { BuildRoom(root, *parts); });
 }
 
 MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {
