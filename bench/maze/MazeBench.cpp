@@ -56,23 +56,13 @@ void BM_MazeFirstStepOnly(benchmark::State& state) {
   RunMaze(state, Timed::StepOnly);
 }
 
-BENCHMARK(BM_MazeInitOnly)
-    ->Args({6, 14})
-    ->Args({50, 50})
-    ->Args({100, 100})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_MazeFirstStepOnly)
-    ->Args({6, 14})
-    ->Args({50, 50})
-    ->Args({100, 100})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_MazeInitAndFirstPhysicsStep)
-    ->Args({6, 14})
-    ->Args({50, 50})
-    ->Args({100, 100})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// A designer-sized board and two large ones.
+void Boards(benchmark::internal::Benchmark* b) {
+  b->Args({6, 14})->Args({50, 50})->Args({100, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_MazeInitOnly)->Apply(Boards);
+BENCHMARK(BM_MazeFirstStepOnly)->Apply(Boards);
+BENCHMARK(BM_MazeInitAndFirstPhysicsStep)->Apply(Boards);
 
 }  // namespace
