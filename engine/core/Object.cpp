@@ -1,5 +1,7 @@
 #include "engine/core/Object.hpp"
 
+#include <vector>
+
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -58,6 +60,21 @@ void ReleaseSlot(std::uint32_t slot) {
   g_freeSlot = slot;
 }
 }  // namespace
+
+void Object::SortFreeSlots() {
+  if (g_freeSlot == kNoSlot) return;
+  std::vector<std::uint64_t> free((std::uint64_t(g_nextFreshSlot == 0 ? 0x100000000ull : g_nextFreshSlot) + 63) / 64);
+  for (std::uint32_t s = g_freeSlot; s != kNoSlot; s = Slot(s).nextFree) free[s >> 6] |= 1ull << (s & 63);
+  std::uint32_t* link = &g_freeSlot;
+  for (std::size_t w = 0; w < free.size(); ++w) {
+    for (std::uint64_t bits = free[w]; bits; bits &= bits - 1) {
+      const auto s = static_cast<std::uint32_t>(w * 64 + std::uint64_t(__builtin_ctzll(bits)));
+      *link = s;
+      link = &Slot(s).nextFree;
+    }
+  }
+  *link = kNoSlot;
+}
 
 Object::Object() : slot_(AcquireSlot()), generation_(Slot(slot_).generation), id_(g_nextId++) {}
 

@@ -33,6 +33,11 @@ class Object {
   // Instance id, unique for the run; never reused.
   std::uint64_t instanceId() const { return id_; }
 
+  // Reorders the unused slots so that the next objects take them in
+  // ascending order (called between scenes: objects built together then
+  // check neighbouring slots).
+  static void SortFreeSlots();
+
  protected:
   Object();
   virtual ~Object();

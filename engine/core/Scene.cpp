@@ -267,6 +267,7 @@ void Scene::RunList(List list, std::uint8_t phase) {
 void Scene::RunFixedUpdate() { RunList(kFixedList, Component::kFixedUpdate); }
 
 void Scene::RunPhysicsStep(float fixedDelta) {
+  ++physicsSteps_;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(fixedDelta);
 }
 

@@ -3,6 +3,7 @@
 // systems and scheduler.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +101,8 @@ class Scene {
   void RunStarts();
   void RunFixedUpdate();
   void RunPhysicsStep(float fixedDelta);
+  // Physics steps this scene has taken.
+  std::uint64_t physicsStepCount() const { return physicsSteps_; }
   void RunUpdate();
   void RunScheduler();
   void RunPostUpdate();
@@ -161,6 +164,7 @@ class Scene {
   std::vector<Ref<Component>> doomedComponents_;
   Scheduler scheduler_;
   std::vector<SystemEntry> systems_;
+  std::uint64_t physicsSteps_ = 0;
   bool tearingDown_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.hpp"
 
+#include "engine/core/Object.hpp"
 #include "engine/core/ObjectPool.hpp"
 
 namespace engine {
@@ -15,6 +16,7 @@ SceneManager::SceneManager() : previous_(g_active) {
 
 SceneManager::~SceneManager() {
   scene_.reset();
+  Object::SortFreeSlots();
   if (g_active == this) g_active = previous_;
 }
 
@@ -29,6 +31,7 @@ void SceneManager::Load(Builder builder, std::string name) {
 void SceneManager::Build() {
   reloadPending_ = false;
   scene_.reset();  // the old scene goes entirely before the new one starts
+  Object::SortFreeSlots();
   scene_ = std::make_unique<Scene>(name_);
   scene_->manager_ = this;
   ++loads_;

@@ -63,6 +63,7 @@ struct RoomParts {
   std::shared_ptr<const engine::ColliderMesh> floorHull;  // one copy for every room
   engine::ParticleSettings glow;
   engine::MaterialList wallMats;
+  const engine::Prefab* doorWall = nullptr;  // a side's door wall contents
   struct SidePose {
     Vec3 position;
     engine::Quat rotation;
@@ -130,6 +131,18 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   door.SetLayer(s.wallLayer);
   door.SetActive(false);  // sides start as plain walls
   sd._doorWall = &door;
+  sd._doorWallContent = parts.doorWall;
+}
+
+// The door wall's contents, built into the side's "DoorWall" object when the
+// door first shows (see Side).
+void BuildDoorWall(GameObject& door, const RoomParts& parts) {
+  const MazeContent& c = *parts.content;
+  const MazeSettings& s = c.settings;
+  const MazeColors& col = c.colors;
+  Side& sd = *door.transform().parent()->gameObject().GetComponent<Side>();
+  const engine::MaterialList& wallMats = parts.wallMats;
+  const float h = s.wallHeight, t = s.wallThickness;
   sd._doorWallRend = &door.AddComponent<MeshRenderer>("DoorFrame", wallMats);
   const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
@@ -264,9 +277,15 @@ void RegisterMazeTemplates(const MazeContent& content) {
   engine::PrefabCatalogue::Register("MazeEntrance",
                                     [c](GameObject& root) { BuildEntrance(root, *c); });
   engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
-  auto parts = std::make_shared<const RoomParts>(MakeRoomParts(c, &debris, doorAnimator));
-  engine::PrefabCatalogue::Register("MazeRoom",
-                                    [parts](GameObject& root) { BuildRoom(root, *parts); });
+  auto parts = std::make_shared<RoomParts>(MakeRoomParts(c, &debris, doorAnimator));
+  parts->doorWall = &engine::PrefabCatalogue::Register(
+      "MazeDoorWall", [parts = std::shared_ptr<const RoomParts>(parts)](GameObject& door) {
+        BuildDoorWall(door, *parts);
+      });
+  engine::PrefabCatalogue::Register(
+      "MazeRoom", [parts = std::shared_ptr<const RoomParts>(parts)](GameObject& root) {
+        BuildRoom(root, *parts);
+      });
 }
 
 MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {

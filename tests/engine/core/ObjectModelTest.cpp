@@ -75,6 +75,40 @@ TEST(ObjectModel, RefsReadNoneAfterTheirTargetsMemoryAndSlotAreReused) {
   EXPECT_GT(second.instanceId(), oldId) << "instance ids are never reused";
 }
 
+// Between scenes the free slots are put back in order; a slot lost or
+// handed out twice by that would show as a dead Ref to a live object or a
+// Ref reading another object.
+TEST(ObjectModel, SlotsFreedInAnyOrderServeTheNextSceneOnceEach) {
+  engine::SceneManager scenes;
+  engine::FrameLoop loop(scenes);
+  std::vector<Ref<Payload>> refs;
+  int load = 0;
+  scenes.Load([&](engine::Scene& scene) {
+    ++load;
+    refs.clear();
+    for (int i = 0; i < 300; ++i) {
+      refs.emplace_back(&scene.CreateObject("Item").AddComponent<Payload>(load * 1000 + i));
+    }
+  });
+  for (int round = 0; round < 3; ++round) {
+    // A scattered third goes first, the rest with the scene.
+    for (int i = 0; i < 100; ++i) scenes.scene().Destroy(refs[(i * 7) % 300]->gameObject());
+    loop.Run(1);
+    const std::vector<Ref<Payload>> old = refs;
+    int live = 0;
+    for (const auto& r : old) live += r ? 1 : 0;
+    EXPECT_EQ(live, 200);
+    scenes.Reload();
+    loop.Run(1);
+    for (const auto& r : old) EXPECT_FALSE(r);
+    ASSERT_EQ(refs.size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_TRUE(refs[i]) << i;
+      EXPECT_EQ(refs[i]->value, load * 1000 + i);
+    }
+  }
+}
+
 TEST(ObjectModel, RefsHeldInStaticsOutliveTheirScenes) {
   static Ref<GameObject> keptObject;
   static Ref<Payload> keptPayload;

@@ -63,6 +63,40 @@ TEST(Side, OverlappingSidesSettleAtTheFirstPhysicsStep) {
   }
 }
 
+TEST(Side, ADoorWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
+  MazeScene m;
+  Pair p(m);
+  p.a.OpenSide(1);
+  p.b.OpenSide(4);
+  p.left().ID = 9;
+  p.right().ID = 5;
+  // Before the first step the door walls are shown but still empty.
+  EXPECT_TRUE(p.left()._doorWall->activeSelf());
+  EXPECT_FALSE(p.left().doorWallBuilt());
+  EXPECT_TRUE(p.left()._doorWall->components().empty());
+  EXPECT_EQ(p.left()._lDoorRend, nullptr);
+  m.PhysicsStep();
+  // The surviving door is built, with the level's colours; the loser never is.
+  ASSERT_TRUE(p.left().doorWallBuilt());
+  EXPECT_NE(p.left()._doorWall->GetComponentInChildren<game::DoorController>(), nullptr);
+  const auto& door = game::ColorRandomizer::colorRandomizerSingleton->currentDoorColorScheme;
+  EXPECT_EQ(p.left()._rDoorBarRend->material(), door.doorBar);
+  EXPECT_FALSE(Shown(p.right()));
+  EXPECT_FALSE(p.right().doorWallBuilt());
+  EXPECT_FALSE(p.a.side(0)->doorWallBuilt());  // never opened
+  // Once settled, a side builds its door wall as it opens.
+  p.a.OpenSide(0);
+  ASSERT_TRUE(p.a.side(0)->doorWallBuilt());
+  EXPECT_EQ(p.a.side(0)->_lDoorRend->material(), door.doorBase);
+  EXPECT_EQ(p.a.side(0)->_doorWallRend->materials(), p.a.side(0)->_plainWallRend->materials());
+  // A door hidden with its room is built when the room shows again.
+  p.a.gameObject().SetActive(false);
+  p.a.OpenSide(2);
+  EXPECT_FALSE(p.a.side(2)->doorWallBuilt());
+  p.a.gameObject().SetActive(true);
+  EXPECT_TRUE(p.a.side(2)->doorWallBuilt());
+}
+
 // With equal IDs each side's rule removes the other; the first report
 // removes one and the removed side gets no report of its own, so the edge
 // keeps exactly one side instead of losing both.
@@ -135,6 +169,14 @@ TEST(Side, EverySharedEdgeEndsWithOneWallOrOneDoor) {
       }
       m.PhysicsStep();
       CheckMerged(m, doors);
+      // Door walls are built for the doors that show after the merge only.
+      for (const auto& ref : m.grid().allTiles.all()) {
+        for (int k = 0; k < 6; ++k) {
+          const Side& side = *ref->side(k);
+          const bool shown = side.gameObject().activeInHierarchy();
+          EXPECT_EQ(side.doorWallBuilt(), shown && side.IsDoor()) << ref->gameObject().name() << " side " << k;
+        }
+      }
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -201,6 +243,7 @@ TEST(Side, OtherTagsNeverBreakAWall) {
 struct Door {
   explicit Door(MazeScene& m) : tile(RoomAt(m, {0, 0, 0})) {
     tile.OpenSide(1);
+    m.PhysicsStep();  // the door wall is built after its side's first step
     controller = tile.side(1)->_doorWall->GetComponentInChildren<game::DoorController>();
     anim = tile.side(1)->_doorWall->GetComponent<engine::Animator>();
     pose = tile.side(1)->_doorWall->GetComponent<game::DoorPose>();

@@ -177,6 +177,8 @@ TEST(Tile, PaintsItsFloorWithTheLevelSchemeOrKeepsTheTemplate) {
   {
     MazeScene m;
     Tile& t = NewRoom(m);
+    t.OpenSide(0);
+    m.PhysicsStep();  // a door wall opened before the first step is built after it
     const auto& scheme = game::ColorRandomizer::colorRandomizerSingleton->currentTileColorScheme;
     ASSERT_EQ(t._groundRend->materials().size(), 2u);
     EXPECT_EQ(t._groundRend->materials()[0], scheme.tileBase);
@@ -195,6 +197,8 @@ TEST(Tile, PaintsItsFloorWithTheLevelSchemeOrKeepsTheTemplate) {
   MazeScene bare(false);
   EXPECT_FALSE(game::ColorRandomizer::colorRandomizerSingleton);
   Tile& t = NewRoom(bare);
+  t.OpenSide(3);
+  bare.PhysicsStep();
   const auto& colors = game::DefaultMazeContent().colors;
   EXPECT_EQ(t._groundRend->materials()[0], colors.templateTile.tileBase);
   EXPECT_EQ(t.side(3)->_plainWallRend->materials()[1], colors.templateWall.wallMain);
