@@ -63,7 +63,8 @@ struct RoomParts {
   std::shared_ptr<const engine::ColliderMesh> floorHull;  // one copy for every room
   engine::ParticleSettings glow;
   engine::MaterialList wallMats;
-  const engine::Prefab* doorWall = nullptr;  // a side's door wall contents
+  const engine::Prefab* plainWall = nullptr;  // a side's wall contents
+  const engine::Prefab* doorWall = nullptr;
   struct SidePose {
     Vec3 position;
     engine::Quat rotation;
@@ -107,31 +108,49 @@ RoomParts MakeRoomParts(std::shared_ptr<const MazeContent> content, const engine
 void BuildSide(GameObject& side, const RoomParts& parts) {
   const MazeContent& c = *parts.content;
   const MazeSettings& s = c.settings;
-  const MazeColors& col = c.colors;
   Side& sd = side.AddComponent<Side>();
   side.SetLayer(s.sideTriggerLayer);
   side.AddComponent<engine::BoxCollider>(s.sideTriggerSize, s.sideTriggerCenter, true);
   sd._center = &side;
   sd.wallBreakFXPrefab = parts.debris;
-  sd.alarmLightLit = col.lampLit;
-  side.AddComponent<MeshRenderer>("AlarmLamp", engine::MaterialList{col.lampOff});
-  side.AddComponent<engine::ParticleSystem>(parts.glow).material = col.lampGlow;
-  sd._alarmLights.emplace_back(&side);
+  sd.alarmLightLit = c.colors.lampLit;
+  sd._wallMaterials = parts.wallMats;
 
+  // Both walls stand on the floor; their contents are built when they show.
   const Vec3 base(0, -s.wallHeight, 0);
   GameObject& plain = Child(side, "PlainWall", base);
   plain.SetLayer(s.wallLayer);
-  const engine::MaterialList& wallMats = parts.wallMats;
   sd._plainWall = &plain;
-  sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", wallMats);
-  const float h = s.wallHeight, t = s.wallThickness;
-  plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
-
+  sd._plainWallContent = parts.plainWall;
   GameObject& door = Child(side, "DoorWall", base);
   door.SetLayer(s.wallLayer);
   door.SetActive(false);  // sides start as plain walls
   sd._doorWall = &door;
   sd._doorWallContent = parts.doorWall;
+}
+
+Side& SideOf(GameObject& wall) {
+  return *wall.transform().parent()->gameObject().GetComponent<Side>();
+}
+
+// The alarm lamp on top of a wall, at the side's pivot.
+void BuildLamp(GameObject& wall, Side& sd, const RoomParts& parts) {
+  const MazeContent& c = *parts.content;
+  GameObject& lamp = Child(wall, "AlarmLamp", Vec3(0, c.settings.wallHeight, 0));
+  lamp.AddComponent<MeshRenderer>("AlarmLamp", engine::MaterialList{c.colors.lampOff});
+  lamp.AddComponent<engine::ParticleSystem>(parts.glow).material = c.colors.lampGlow;
+  sd._alarmLights.emplace_back(&lamp);
+}
+
+// The plain wall's contents, built into the side's "PlainWall" object when
+// the wall first shows (see Side).
+void BuildPlainWall(GameObject& plain, const RoomParts& parts) {
+  const MazeSettings& s = parts.content->settings;
+  Side& sd = SideOf(plain);
+  const float h = s.wallHeight, t = s.wallThickness;
+  sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", parts.wallMats);
+  plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
+  BuildLamp(plain, sd, parts);
 }
 
 // The door wall's contents, built into the side's "DoorWall" object when the
@@ -140,10 +159,9 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   const MazeContent& c = *parts.content;
   const MazeSettings& s = c.settings;
   const MazeColors& col = c.colors;
-  Side& sd = *door.transform().parent()->gameObject().GetComponent<Side>();
-  const engine::MaterialList& wallMats = parts.wallMats;
+  Side& sd = SideOf(door);
   const float h = s.wallHeight, t = s.wallThickness;
-  sd._doorWallRend = &door.AddComponent<MeshRenderer>("DoorFrame", wallMats);
+  sd._doorWallRend = &door.AddComponent<MeshRenderer>("DoorFrame", parts.wallMats);
   const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
@@ -172,6 +190,7 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   pose.rightLeaf = &right;
   pose.openAngle = s.doorOpenAngle;
   pose.SetEnabled(false);  // woken by the door controller
+  BuildLamp(door, sd, parts);
 }
 
 // The room's root carries the Tile and the floor (renderer, collider, tag).
@@ -278,6 +297,10 @@ void RegisterMazeTemplates(const MazeContent& content) {
                                     [c](GameObject& root) { BuildEntrance(root, *c); });
   engine::PrefabCatalogue::Register("MazeExit", [c](GameObject& root) { BuildExit(root, *c); });
   auto parts = std::make_shared<RoomParts>(MakeRoomParts(c, &debris, doorAnimator));
+  parts->plainWall = &engine::PrefabCatalogue::Register(
+      "MazePlainWall", [parts = std::shared_ptr<const RoomParts>(parts)](GameObject& plain) {
+        BuildPlainWall(plain, *parts);
+      });
   parts->doorWall = &engine::PrefabCatalogue::Register(
       "MazeDoorWall", [parts = std::shared_ptr<const RoomParts>(parts)](GameObject& door) {
         BuildDoorWall(door, *parts);

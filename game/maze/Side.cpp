@@ -14,11 +14,12 @@
 
 namespace game {
 
-// Door walls shown before their side's first physics step wait here and are
-// built right after that step, once the merge has switched off the losers.
-class DoorWallBuilds final : public engine::SceneSystem {
+// Sides whose walls wait for their first physics step. Right after that
+// step, once the merge has switched off the losing sides, each remaining side
+// builds the wall it shows.
+class WallBuilds final : public engine::SceneSystem {
  public:
-  explicit DoorWallBuilds(engine::Scene& scene) : scene_(scene) {}
+  explicit WallBuilds(engine::Scene& scene) : scene_(scene) {}
   int order() const override { return 10; }  // after the physics world's step
 
   void Add(Side& side) { queued_.emplace_back(&side); }
@@ -27,15 +28,15 @@ class DoorWallBuilds final : public engine::SceneSystem {
     if (queued_.empty()) return;
     std::vector<engine::Ref<Side>> queued;
     queued.swap(queued_);
+    const std::uint64_t step = scene_.physicsStepCount();
     for (const engine::Ref<Side>& ref : queued) {
       Side* side = ref.get();
       if (!side) continue;
-      if (side->_bornAtStep >= scene_.physicsStepCount()) {
+      if (side->_bornAtStep >= step) {
         queued_.push_back(ref);  // created during this step: merges at the next
         continue;
       }
-      side->_doorWallQueued = false;
-      side->ShowDoorWall();
+      if (side->gameObject().activeInHierarchy()) side->BuildShownWalls();
     }
   }
 
@@ -48,10 +49,11 @@ void Side::Awake() {
   _bornAtStep = scene().physicsStepCount();
   ID = engine::Random::Range(0, 999999999);
   GetColorScheme();
+  if (!plainWallBuilt() || !doorWallBuilt()) scene().GetSystem<WallBuilds>().Add(*this);
 }
 
 void Side::OnEnable() {
-  if (_isDoor) ShowDoorWall();
+  BuildShownWalls();
 }
 
 void Side::GetColorScheme() {
@@ -60,59 +62,75 @@ void Side::GetColorScheme() {
   const WallColorScheme& wall = colors->currentWallColorScheme;
   // Slots past the third, if the model has any, are left empty.
   engine::MaterialList list{wall.wallTop, wall.wallMain, wall.wallBase};
-  for (std::size_t i = list.size(); i < _plainWallRend->materials().size(); ++i)
-    list.push_back(nullptr);
-  _plainWallRend->SetMaterials(std::move(list));
+  const std::size_t slots = _plainWallRend ? _plainWallRend->materials().size() : _wallMaterials.size();
+  for (std::size_t i = list.size(); i < slots; ++i) list.push_back(nullptr);
+  _wallMaterials = std::move(list);
   const DoorColorScheme& door = colors->currentDoorColorScheme;
   _doorBase = door.doorBase;
   _doorBar = door.doorBar;
   _painted = true;
-  if (doorWallBuilt()) PaintDoorWall();
+  if (_plainWallRend) PaintPlainWall();
+  if (_doorWallRend) PaintDoorWall();
+}
+
+void Side::PaintPlainWall() {
+  if (_painted) _plainWallRend->SetMaterials(_wallMaterials);
 }
 
 void Side::PaintDoorWall() {
   if (!_painted) return;  // the template's colours stay
-  _doorWallRend->SetMaterials(_plainWallRend->materials());
+  _doorWallRend->SetMaterials(_wallMaterials);
   _lDoorRend->SetMaterial(_doorBase);
   _rDoorRend->SetMaterial(_doorBase);
   _rDoorBarRend->SetMaterial(_doorBar);
   _lDoorBarRend->SetMaterial(_doorBar);
 }
 
-void Side::ShowDoorWall() {
-  if (doorWallBuilt() || _doorWallQueued || !_doorWall->activeInHierarchy()) return;
-  if (scene().physicsStepCount() > _bornAtStep) {
-    BuildDoorWall();
-  } else {
-    _doorWallQueued = true;
-    scene().GetSystem<DoorWallBuilds>().Add(*this);
+void Side::BuildShownWalls() {
+  if (plainWallBuilt() && doorWallBuilt()) return;
+  if (scene().physicsStepCount() <= _bornAtStep) return;  // the first step's pass does it
+  if (!plainWallBuilt() && _plainWall->activeInHierarchy()) {
+    _plainWallBuilt = true;
+    BuildWall(*_plainWallContent, *_plainWall);
+    PaintPlainWall();
+  }
+  if (!doorWallBuilt() && _doorWall->activeInHierarchy()) {
+    _doorWallBuilt = true;
+    BuildWall(*_doorWallContent, *_doorWall);
+    PaintDoorWall();
   }
 }
 
-void Side::BuildDoorWall() {
-  if (doorWallBuilt()) return;
-  _doorWallBuilt = true;
+void Side::BuildWall(const engine::Prefab& content, engine::GameObject& wall) {
+  const std::size_t lamps = _alarmLights.size();
   {
     engine::Scene::Batch batch(scene());
-    _doorWallContent->build(*_doorWall);
+    content.build(wall);
   }
-  PaintDoorWall();
+  if (_alarmOn) LightLamps(lamps);
 }
 
 void Side::Open() {
   _plainWall->SetActive(false);
   _doorWall->SetActive(true);
   _isDoor = true;
-  ShowDoorWall();
+  BuildShownWalls();
 }
 
 void Side::Close() {
   _plainWall->SetActive(true);
   _doorWall->SetActive(false);
+  BuildShownWalls();
 }
 
 void Side::SetAlarm() {
-  for (const auto& lamp : _alarmLights) {
+  _alarmOn = true;
+  LightLamps(0);
+}
+
+void Side::LightLamps(std::size_t first) {
+  for (std::size_t i = first; i < _alarmLights.size(); ++i) {
+    const auto& lamp = _alarmLights[i];
     if (!lamp) continue;
     if (auto* rend = lamp->GetComponent<engine::MeshRenderer>()) rend->SetMaterial(alarmLightLit);
     if (auto* fx = lamp->GetComponentInChildren<engine::ParticleSystem>(true)) fx->Play();
@@ -143,7 +161,7 @@ void Side::Break() {
   if (wallBreakFXPrefab) {
     engine::Transform& c = _center ? _center->transform() : transform();
     engine::GameObject& fx = s.Instantiate(*wallBreakFXPrefab, c.position(), c.rotation());
-    const auto& materials = _plainWallRend->materials();
+    const auto& materials = _plainWallRend ? _plainWallRend->materials() : _wallMaterials;
     for (int i = 0; i < 3 && i < fx.transform().childCount(); ++i) {
       auto* ps = fx.transform().GetChild(i).gameObject().GetComponent<engine::ParticleSystem>();
       if (ps && i < static_cast<int>(materials.size())) ps->material = materials[i];

@@ -4,10 +4,10 @@
 // remains (a door wins, otherwise the higher ID). A "WallBreaker" collider
 // breaks a side apart.
 //
-// A template may leave the door wall empty and name its contents in
-// `_doorWallContent`: they are then built the first time the door shows
-// after the side's first physics step, so that the sides which lose the
-// merge, or never open, never build a door.
+// A template may leave either wall empty and name its contents instead
+// (`_plainWallContent`, `_doorWallContent`): a wall is then built the first
+// time it shows after the side's first physics step, so that the sides which
+// lose the merge build neither, and a side builds only the wall it shows.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/MaterialList.hpp"
 
 namespace engine {
 class GameObject;
@@ -45,10 +46,14 @@ class Side : public engine::Component {
   engine::Ref<engine::MeshRenderer> _lDoorRend;
   engine::Ref<engine::MeshRenderer> _rDoorBarRend;
   engine::Ref<engine::MeshRenderer> _lDoorBarRend;
-  // Builds the frame, leaves, bars, colliders and door trigger into
-  // `_doorWall` and fills the door renderers above; null when the template
-  // builds the door wall itself.
+  // Build a wall's model, colliders and lamp into `_plainWall` or
+  // `_doorWall`, fill the matching renderer fields above and add the lamp to
+  // `_alarmLights`; null when the template builds that wall itself.
+  const engine::Prefab* _plainWallContent = nullptr;
   const engine::Prefab* _doorWallContent = nullptr;
+  // The walls' colours (plain wall and door frame, same slots): the
+  // template's until the level's colours are applied.
+  engine::MaterialList _wallMaterials;
 
   // Drawn at creation in [0, 999999999); decides between two overlapping
   // sides of the same kind.
@@ -59,10 +64,9 @@ class Side : public engine::Component {
   // Shows the plain wall.
   void Close();
   bool IsDoor() const { return _isDoor; }
-  // Whether the door wall holds its contents (always, without `_doorWallContent`).
+  // Whether a wall holds its contents (always, for a wall the template builds).
+  bool plainWallBuilt() const { return _plainWallBuilt || !_plainWallContent; }
   bool doorWallBuilt() const { return _doorWallBuilt || !_doorWallContent; }
-  // Builds the door wall's contents now if they are not built yet.
-  void BuildDoorWall();
   // Lights the alarm lamps.
   void SetAlarm();
 
@@ -72,20 +76,24 @@ class Side : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
-  friend class DoorWallBuilds;
+  friend class WallBuilds;
   void GetColorScheme();
+  void PaintPlainWall();
   void PaintDoorWall();
-  // Builds the door wall now, or after the first physics step when the side
-  // has not taken part in one yet.
-  void ShowDoorWall();
+  // Builds the walls that show and are still empty, once the side has taken
+  // part in a physics step (the first step's pass builds them before that).
+  void BuildShownWalls();
+  void BuildWall(const engine::Prefab& content, engine::GameObject& wall);
+  void LightLamps(std::size_t first);
   // Merges with an overlapping side; breaks on a wall breaker.
   void Contact(engine::GameObject& other);
   void Break();
 
   std::uint64_t _bornAtStep = 0;
+  bool _plainWallBuilt = false;
   bool _doorWallBuilt = false;
-  bool _doorWallQueued = false;
-  bool _painted = false;  // the level's colours, kept for a door wall built later
+  bool _alarmOn = false;  // lamps built later light at once
+  bool _painted = false;  // the level's colours, kept for walls built later
   engine::MaterialRef _doorBase;
   engine::MaterialRef _doorBar;
 };

@@ -63,13 +63,14 @@ TEST(Side, OverlappingSidesSettleAtTheFirstPhysicsStep) {
   }
 }
 
-TEST(Side, ADoorWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
+TEST(Side, AWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
   MazeScene m;
   Pair p(m);
   p.a.OpenSide(1);
   p.b.OpenSide(4);
   p.left().ID = 9;
   p.right().ID = 5;
+  p.a.side(5)->SetAlarm();  // before its lamp exists
   // Before the first step the door walls are shown but still empty.
   EXPECT_TRUE(p.left()._doorWall->activeSelf());
   EXPECT_FALSE(p.left().doorWallBuilt());
@@ -84,6 +85,13 @@ TEST(Side, ADoorWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
   EXPECT_FALSE(Shown(p.right()));
   EXPECT_FALSE(p.right().doorWallBuilt());
   EXPECT_FALSE(p.a.side(0)->doorWallBuilt());  // never opened
+  ASSERT_TRUE(p.a.side(0)->plainWallBuilt());
+  EXPECT_FALSE(p.left().plainWallBuilt());
+  EXPECT_FALSE(p.right().plainWallBuilt());
+  // A lamp built after the alarm comes on lit.
+  ASSERT_EQ(p.a.side(5)->_alarmLights.size(), 1u);
+  EXPECT_EQ(p.a.side(5)->_alarmLights[0]->GetComponent<engine::MeshRenderer>()->material(),
+            p.a.side(5)->alarmLightLit);
   // Once settled, a side builds its door wall as it opens.
   p.a.OpenSide(0);
   ASSERT_TRUE(p.a.side(0)->doorWallBuilt());
@@ -169,12 +177,13 @@ TEST(Side, EverySharedEdgeEndsWithOneWallOrOneDoor) {
       }
       m.PhysicsStep();
       CheckMerged(m, doors);
-      // Door walls are built for the doors that show after the merge only.
+      // Each remaining side builds the one wall it shows; the losers build none.
       for (const auto& ref : m.grid().allTiles.all()) {
         for (int k = 0; k < 6; ++k) {
           const Side& side = *ref->side(k);
           const bool shown = side.gameObject().activeInHierarchy();
           EXPECT_EQ(side.doorWallBuilt(), shown && side.IsDoor()) << ref->gameObject().name() << " side " << k;
+          EXPECT_EQ(side.plainWallBuilt(), shown && !side.IsDoor()) << ref->gameObject().name() << " side " << k;
         }
       }
       if (::testing::Test::HasFailure()) return;

@@ -185,9 +185,9 @@ TEST(Tile, PaintsItsFloorWithTheLevelSchemeOrKeepsTheTemplate) {
     EXPECT_EQ(t._groundRend->materials()[1], scheme.tileFloor);
     const auto& wall = game::ColorRandomizer::colorRandomizerSingleton->currentWallColorScheme;
     const Side& s = *t.side(0);
-    EXPECT_EQ(s._plainWallRend->materials(),
+    EXPECT_EQ(t.side(1)->_plainWallRend->materials(),
               (std::vector{wall.wallTop, wall.wallMain, wall.wallBase}));
-    EXPECT_EQ(s._doorWallRend->materials(), s._plainWallRend->materials());
+    EXPECT_EQ(s._doorWallRend->materials(), t.side(1)->_plainWallRend->materials());
     const auto& door = game::ColorRandomizer::colorRandomizerSingleton->currentDoorColorScheme;
     EXPECT_EQ(s._lDoorRend->material(), door.doorBase);
     EXPECT_EQ(s._rDoorRend->material(), door.doorBase);
@@ -201,7 +201,8 @@ TEST(Tile, PaintsItsFloorWithTheLevelSchemeOrKeepsTheTemplate) {
   bare.PhysicsStep();
   const auto& colors = game::DefaultMazeContent().colors;
   EXPECT_EQ(t._groundRend->materials()[0], colors.templateTile.tileBase);
-  EXPECT_EQ(t.side(3)->_plainWallRend->materials()[1], colors.templateWall.wallMain);
+  EXPECT_EQ(t.side(2)->_plainWallRend->materials()[1], colors.templateWall.wallMain);
+  EXPECT_EQ(t.side(3)->_doorWallRend->materials()[1], colors.templateWall.wallMain);
   EXPECT_EQ(t.side(3)->_lDoorRend->material(), colors.templateDoor.doorBase);
 }
 
