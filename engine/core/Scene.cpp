@@ -120,8 +120,8 @@ void Scene::EndBatch() {
   spareRefs_.push_back(std::move(created));
 }
 
-void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
-  systems_.push_back({type, std::move(system)});
+void Scene::AddSystem(const std::type_info& type, std::unique_ptr<SceneSystem> system) {
+  systems_.push_back({std::type_index(type), &type, std::move(system)});
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const SystemEntry& a, const SystemEntry& b) { return a.system->order() < b.system->order(); });
 }

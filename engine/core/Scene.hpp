@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -89,6 +90,11 @@ class Scene {
   }
   template <class T>
   T* FindSystem() const {
+    // The type record's address settles it almost always; names compare
+    // only across shared-library boundaries.
+    for (const auto& s : systems_) {
+      if (s.info == &typeid(T)) return static_cast<T*>(s.system.get());
+    }
     for (const auto& s : systems_) {
       if (s.type == typeid(T)) return static_cast<T*>(s.system.get());
     }
@@ -123,12 +129,13 @@ class Scene {
   };
   struct SystemEntry {
     std::type_index type;
+    const std::type_info* info;
     std::unique_ptr<SceneSystem> system;
   };
 
   void BeginBatch() { ++batchDepth_; }
   void EndBatch();
-  void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+  void AddSystem(const std::type_info& type, std::unique_ptr<SceneSystem> system);
 
   // Brings `c` in line with its object's state: Awake, OnEnable, OnDisable.
   void RefreshLive(Component& c);
