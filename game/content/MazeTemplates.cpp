@@ -133,12 +133,14 @@ Side& SideOf(GameObject& wall) {
   return *wall.transform().parent()->gameObject().GetComponent<Side>();
 }
 
-// The alarm lamp on top of a wall, at the side's pivot.
-void BuildLamp(GameObject& wall, Side& sd, const RoomParts& parts) {
-  const MazeContent& c = *parts.content;
-  GameObject& lamp = Child(wall, "AlarmLamp", Vec3(0, c.settings.wallHeight, 0));
-  lamp.AddComponent<MeshRenderer>("AlarmLamp", engine::MaterialList{c.colors.lampOff});
-  lamp.AddComponent<engine::ParticleSystem>(parts.glow).material = c.colors.lampGlow;
+// The side's alarm lamp sits on top of the wall at the side's pivot; it
+// comes with the first wall the side builds.
+void BuildLamp(Side& sd, const RoomParts& parts) {
+  if (!sd._alarmLights.empty()) return;
+  const MazeColors& col = parts.content->colors;
+  GameObject& lamp = sd.gameObject();
+  lamp.AddComponent<MeshRenderer>("AlarmLamp", engine::MaterialList{col.lampOff});
+  lamp.AddComponent<engine::ParticleSystem>(parts.glow).material = col.lampGlow;
   sd._alarmLights.emplace_back(&lamp);
 }
 
@@ -150,7 +152,7 @@ void BuildPlainWall(GameObject& plain, const RoomParts& parts) {
   const float h = s.wallHeight, t = s.wallThickness;
   sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", parts.wallMats);
   plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
-  BuildLamp(plain, sd, parts);
+  BuildLamp(sd, parts);
 }
 
 // The door wall's contents, built into the side's "DoorWall" object when the
@@ -190,7 +192,7 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   pose.rightLeaf = &right;
   pose.openAngle = s.doorOpenAngle;
   pose.SetEnabled(false);  // woken by the door controller
-  BuildLamp(door, sd, parts);
+  BuildLamp(sd, parts);
 }
 
 // The room's root carries the Tile and the floor (renderer, collider, tag).
