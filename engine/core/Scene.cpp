@@ -158,6 +158,16 @@ void Scene::RefreshLive(Component& c) {
 }
 
 void Scene::OnHierarchyChanged(GameObject& root) {
+  if (root.transform_.children_.empty()) {
+    // A leaf: no subtree to settle first.
+    const Transform* parent = root.transform_.parent_;
+    const bool active = root.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (active == root.activeInHierarchy_) return;
+    root.activeInHierarchy_ = active;
+    if (root.inBatch_) return;
+    for (std::size_t i = 0; i < root.components_.size(); ++i) RefreshLive(*root.components_[i]);
+    return;
+  }
   // First settle the flags of the whole subtree, then deliver the hooks.
   std::vector<Ref<GameObject>> changed = TakeSpare(spareRefs_);
   std::vector<GameObject*> stack = TakeSpare(spareStacks_);
