@@ -17,6 +17,10 @@ class MeshRenderer : public Component {
   MeshRenderer() = default;
   explicit MeshRenderer(std::string_view model, MaterialList materials = {})
       : model_(MeshCatalogue::Intern(model)), materials_(std::move(materials)) {}
+  // With a model interned beforehand (MeshCatalogue::Intern), for templates
+  // that build many renderers of the same model.
+  explicit MeshRenderer(const MeshCatalogue::Model* model, MaterialList materials = {})
+      : model_(model), materials_(std::move(materials)) {}
 
   // Name of the model in the MeshCatalogue.
   const std::string& model() const { return MeshCatalogue::NameOf(model_); }

@@ -63,6 +63,16 @@ struct RoomParts {
   std::shared_ptr<const engine::ColliderMesh> floorHull;  // one copy for every room
   engine::ParticleSettings glow;
   engine::MaterialList wallMats;
+  // Models, interned once.
+  struct Models {
+    const engine::MeshCatalogue::Model* lamp = engine::MeshCatalogue::Intern("AlarmLamp");
+    const engine::MeshCatalogue::Model* plainWall = engine::MeshCatalogue::Intern("PlainWall");
+    const engine::MeshCatalogue::Model* doorFrame = engine::MeshCatalogue::Intern("DoorFrame");
+    const engine::MeshCatalogue::Model* leafL = engine::MeshCatalogue::Intern("DoorLeafL");
+    const engine::MeshCatalogue::Model* leafR = engine::MeshCatalogue::Intern("DoorLeafR");
+    const engine::MeshCatalogue::Model* barL = engine::MeshCatalogue::Intern("DoorBarL");
+    const engine::MeshCatalogue::Model* barR = engine::MeshCatalogue::Intern("DoorBarR");
+  } models;
   const engine::Prefab* plainWall = nullptr;  // a side's wall contents
   const engine::Prefab* doorWall = nullptr;
   struct SidePose {
@@ -115,6 +125,7 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   sd.wallBreakFXPrefab = parts.debris;
   sd.alarmLightLit = c.colors.lampLit;
   sd._wallMaterials = parts.wallMats;
+  sd.SetDoorMaterials(c.colors.templateDoor.doorBase, c.colors.templateDoor.doorBar);
 
   // Both walls stand on the floor; their contents are built when they show.
   const Vec3 base(0, -s.wallHeight, 0);
@@ -139,7 +150,7 @@ void BuildLamp(Side& sd, const RoomParts& parts) {
   if (!sd._alarmLights.empty()) return;
   const MazeColors& col = parts.content->colors;
   GameObject& lamp = sd.gameObject();
-  lamp.AddComponent<MeshRenderer>("AlarmLamp", engine::MaterialList{col.lampOff});
+  lamp.AddComponent<MeshRenderer>(parts.models.lamp, engine::MaterialList{col.lampOff});
   lamp.AddComponent<engine::ParticleSystem>(parts.glow).material = col.lampGlow;
   sd._alarmLights.emplace_back(&lamp);
 }
@@ -150,7 +161,7 @@ void BuildPlainWall(GameObject& plain, const RoomParts& parts) {
   const MazeSettings& s = parts.content->settings;
   Side& sd = SideOf(plain);
   const float h = s.wallHeight, t = s.wallThickness;
-  sd._plainWallRend = &plain.AddComponent<MeshRenderer>("PlainWall", parts.wallMats);
+  sd._plainWallRend = &plain.AddComponent<MeshRenderer>(parts.models.plainWall, sd.wallMaterials());
   plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
   BuildLamp(sd, parts);
 }
@@ -160,10 +171,9 @@ void BuildPlainWall(GameObject& plain, const RoomParts& parts) {
 void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   const MazeContent& c = *parts.content;
   const MazeSettings& s = c.settings;
-  const MazeColors& col = c.colors;
   Side& sd = SideOf(door);
   const float h = s.wallHeight, t = s.wallThickness;
-  sd._doorWallRend = &door.AddComponent<MeshRenderer>("DoorFrame", parts.wallMats);
+  sd._doorWallRend = &door.AddComponent<MeshRenderer>(parts.models.doorFrame, sd.wallMaterials());
   const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
@@ -176,16 +186,14 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   auto& controller = trigger.AddComponent<DoorController>();
   controller._doorSide = s.doorAnimationTrigger;
   controller._anim = &anim;
+  // Built in the side's current colours (the level's, or the template's).
+  const engine::MaterialRef leaf = sd.doorBaseMaterial(), bar = sd.doorBarMaterial();
   GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
-  sd._lDoorRend = &left.AddComponent<MeshRenderer>("DoorLeafL",
-                                                   engine::MaterialList{col.templateDoor.doorBase});
-  sd._lDoorBarRend =
-      &left.AddComponent<MeshRenderer>("DoorBarL", engine::MaterialList{col.templateDoor.doorBar});
+  sd._lDoorRend = &left.AddComponent<MeshRenderer>(parts.models.leafL, engine::MaterialList{leaf});
+  sd._lDoorBarRend = &left.AddComponent<MeshRenderer>(parts.models.barL, engine::MaterialList{bar});
   GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
-  sd._rDoorRend = &right.AddComponent<MeshRenderer>(
-      "DoorLeafR", engine::MaterialList{col.templateDoor.doorBase});
-  sd._rDoorBarRend =
-      &right.AddComponent<MeshRenderer>("DoorBarR", engine::MaterialList{col.templateDoor.doorBar});
+  sd._rDoorRend = &right.AddComponent<MeshRenderer>(parts.models.leafR, engine::MaterialList{leaf});
+  sd._rDoorBarRend = &right.AddComponent<MeshRenderer>(parts.models.barR, engine::MaterialList{bar});
   auto& pose = door.AddComponent<DoorPose>();
   pose.animator = &anim;
   pose.leftLeaf = &left;

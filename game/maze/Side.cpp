@@ -68,17 +68,15 @@ void Side::GetColorScheme() {
   const DoorColorScheme& door = colors->currentDoorColorScheme;
   _doorBase = door.doorBase;
   _doorBar = door.doorBar;
-  _painted = true;
   if (_plainWallRend) PaintPlainWall();
   if (_doorWallRend) PaintDoorWall();
 }
 
 void Side::PaintPlainWall() {
-  if (_painted) _plainWallRend->SetMaterials(_wallMaterials);
+  _plainWallRend->SetMaterials(_wallMaterials);
 }
 
 void Side::PaintDoorWall() {
-  if (!_painted) return;  // the template's colours stay
   _doorWallRend->SetMaterials(_wallMaterials);
   _lDoorRend->SetMaterial(_doorBase);
   _rDoorRend->SetMaterial(_doorBase);
@@ -92,12 +90,10 @@ void Side::BuildShownWalls() {
   if (!plainWallBuilt() && _plainWall->activeInHierarchy()) {
     _plainWallBuilt = true;
     BuildWall(*_plainWallContent, *_plainWall);
-    PaintPlainWall();
   }
   if (!doorWallBuilt() && _doorWall->activeInHierarchy()) {
     _doorWallBuilt = true;
     BuildWall(*_doorWallContent, *_doorWall);
-    PaintDoorWall();
   }
 }
 

@@ -46,9 +46,10 @@ class Side : public engine::Component {
   engine::Ref<engine::MeshRenderer> _lDoorRend;
   engine::Ref<engine::MeshRenderer> _rDoorBarRend;
   engine::Ref<engine::MeshRenderer> _lDoorBarRend;
-  // Build a wall's model, colliders and lamp into `_plainWall` or
-  // `_doorWall`, fill the matching renderer fields above and add the lamp to
-  // `_alarmLights`; null when the template builds that wall itself.
+  // Build a wall's model and colliders into `_plainWall` or `_doorWall` in
+  // the side's current colours (see wallMaterials()), fill the matching
+  // renderer fields above and give the side its lamp (`_alarmLights`) if it
+  // has none yet; null when the template builds that wall itself.
   const engine::Prefab* _plainWallContent = nullptr;
   const engine::Prefab* _doorWallContent = nullptr;
   // The walls' colours (plain wall and door frame, same slots): the
@@ -64,6 +65,15 @@ class Side : public engine::Component {
   // Shows the plain wall.
   void Close();
   bool IsDoor() const { return _isDoor; }
+  // The colours a wall built later takes: the level's once applied, else
+  // the template's (set with SetDoorMaterials and `_wallMaterials`).
+  const engine::MaterialList& wallMaterials() const { return _wallMaterials; }
+  engine::MaterialRef doorBaseMaterial() const { return _doorBase; }
+  engine::MaterialRef doorBarMaterial() const { return _doorBar; }
+  void SetDoorMaterials(engine::MaterialRef base, engine::MaterialRef bar) {
+    _doorBase = std::move(base);
+    _doorBar = std::move(bar);
+  }
   // Whether a wall holds its contents (always, for a wall the template builds).
   bool plainWallBuilt() const { return _plainWallBuilt || !_plainWallContent; }
   bool doorWallBuilt() const { return _doorWallBuilt || !_doorWallContent; }
@@ -78,6 +88,8 @@ class Side : public engine::Component {
  private:
   friend class WallBuilds;
   void GetColorScheme();
+  // Paints walls the template built (walls built later take the colours as
+  // they are built).
   void PaintPlainWall();
   void PaintDoorWall();
   // Builds the walls that show and are still empty, once the side has taken
@@ -93,7 +105,6 @@ class Side : public engine::Component {
   bool _plainWallBuilt = false;
   bool _doorWallBuilt = false;
   bool _alarmOn = false;  // lamps built later light at once
-  bool _painted = false;  // the level's colours, kept for walls built later
   engine::MaterialRef _doorBase;
   engine::MaterialRef _doorBar;
 };
