@@ -101,6 +101,10 @@ void* ObjectPool::Allocate(std::uint8_t cls, std::size_t bytes) {
   if (static_cast<std::size_t>(end_ - cursor_) < size) return Refill(size);
   void* p = cursor_;
   cursor_ += size;
+  // Carved memory is cold (last used by an earlier level): ask for the lines
+  // the next blocks will be written to.
+  __builtin_prefetch(cursor_ + 1024, 1);
+  __builtin_prefetch(cursor_ + 1088, 1);
   return p;
 }
 
