@@ -158,14 +158,35 @@ void Scene::RefreshLive(Component& c) {
 }
 
 void Scene::OnHierarchyChanged(GameObject& root) {
-  if (root.transform_.children_.empty()) {
-    // A leaf: no subtree to settle first.
+  const ChildList& kids = root.transform_.children_;
+  constexpr std::size_t kSmall = 8;
+  bool small = kids.size() <= kSmall;
+  for (std::size_t i = 0; small && i < kids.size(); ++i) small = kids[i]->children_.empty();
+  if (small) {
+    // A leaf, or a parent of a few leaves: settle the flags, then deliver
+    // the hooks in the same order as the walk below, without its lists.
     const Transform* parent = root.transform_.parent_;
     const bool active = root.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (active == root.activeInHierarchy_) return;
     root.activeInHierarchy_ = active;
-    if (root.inBatch_) return;
-    for (std::size_t i = 0; i < root.components_.size(); ++i) RefreshLive(*root.components_[i]);
+    GameObject* changed[kSmall];
+    std::size_t count = 0;
+    for (Transform* kid : kids) {
+      GameObject& go = kid->gameObject();
+      const bool on = go.activeSelf_ && active;
+      if (on == go.activeInHierarchy_) continue;
+      go.activeInHierarchy_ = on;
+      changed[count++] = &go;
+    }
+    // Hooks never free objects (destruction waits for the end of the frame).
+    if (!root.inBatch_) {
+      for (std::size_t i = 0; i < root.components_.size(); ++i) RefreshLive(*root.components_[i]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      GameObject* go = changed[k];
+      if (go->inBatch_) continue;
+      for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
+    }
     return;
   }
   // First settle the flags of the whole subtree, then deliver the hooks.

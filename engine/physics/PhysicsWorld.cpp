@@ -940,10 +940,12 @@ struct PhysicsWorld::Impl {
     CloseHoles();
     const std::size_t n = watch.size();
     for (std::size_t i = 0; i < n; ++i) {
+      if (i + 16 < n) __builtin_prefetch(bodies[i + 16]);
       if (i + 8 < n) {
         __builtin_prefetch(watch[i + 8].transform);
         __builtin_prefetch(watch[i + 8].object);
-        __builtin_prefetch(bodies[i + 8]);
+        // A new body's collider is read to shape it; the body came in above.
+        if (bodies[i + 8] && bodies[i + 8]->unposed) __builtin_prefetch(bodies[i + 8]->collider);
       }
       Watch& w = watch[i];
       if (!w.transform) continue;  // a hole

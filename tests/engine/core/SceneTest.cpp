@@ -132,6 +132,43 @@ TEST_F(SceneTest, ActivationChangesDeliverEnableAndDisableOnlyOnRealChanges) {
   EXPECT_EQ(Take(), (Calls{"child:OnEnable"})) << "no second Awake or Start";
 }
 
+// Whatever the shape of the subtree (a few leaves, many, or deeper), every
+// flag is settled before the first hook runs and hooks come parent first,
+// children in order.
+TEST_F(SceneTest, SwitchingASubtreeSettlesEveryFlagBeforeTheHooksRun) {
+  struct Watcher : Component {
+    const GameObject* watched = nullptr;
+    void OnDisable() override {
+      g_calls.push_back(gameObject().name() + (watched->activeInHierarchy() ? ":sees on" : ":sees off"));
+    }
+  };
+  for (int leaves : {3, 12}) {
+    for (bool deep : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << leaves << " children, deep " << deep);
+      GameObject& root = f.scene().CreateObject("root");
+      std::vector<GameObject*> kids;
+      for (int i = 0; i < leaves; ++i) {
+        kids.push_back(&f.scene().CreateObject("k" + std::to_string(i), &root.transform()));
+      }
+      GameObject& last = deep ? f.scene().CreateObject("g", &kids.back()->transform()) : *kids.back();
+      root.AddComponent<Watcher>().watched = &last;
+      kids[0]->AddComponent<Watcher>().watched = &last;
+      last.AddComponent<Watcher>().watched = kids[0];
+      kids[1]->SetActive(false);  // already off: no hook
+      kids[1]->AddComponent<Watcher>().watched = &root;
+      f.Frames(1);
+      Take();
+      root.SetActive(false);
+      const std::string lastName = deep ? "g" : "k" + std::to_string(leaves - 1);
+      EXPECT_EQ(Take(), (Calls{"root:sees off", "k0:sees off", lastName + ":sees off"}));
+      EXPECT_FALSE(last.activeInHierarchy());
+      EXPECT_TRUE(last.activeSelf());
+      f.scene().Destroy(root);
+      f.Frames(1);
+    }
+  }
+}
+
 TEST_F(SceneTest, DisabledComponentsGetNoFrameCalls) {
   Recorder& r = AddRecorder(f.scene().CreateObject("A"), "a");
   f.Frames(1, 0.01f);
