@@ -36,6 +36,7 @@ GameObject::~GameObject() {
   // In order; the list keeps its entries until all are gone.
   for (std::size_t i = 0; i < components_.size(); ++i) DeleteComponent(components_.data_[i].ptr_);
   components_.size_ = 0;
+  components_.Release(scene_->pool_);
   transform_.children_.Release(scene_->pool_);
 }
 
@@ -67,7 +68,7 @@ void GameObject::DeleteComponent(Component* c) {
 
 void GameObject::Attach(Component& c) {
   c.owner_ = this;
-  components_.push_back(&c);
+  components_.push_back(scene_->pool_, &c);
   scene_->OnAttached(c);
 }
 

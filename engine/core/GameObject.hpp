@@ -39,9 +39,6 @@ class ComponentList {
   };
 
   ComponentList() = default;
-  ~ComponentList() {
-    if (data_ != inline_) delete[] data_;
-  }
   ComponentList(const ComponentList&) = delete;
   ComponentList& operator=(const ComponentList&) = delete;
 
@@ -57,20 +54,27 @@ class ComponentList {
   friend class Scene;
   static constexpr std::uint32_t kInline = 4;
 
-  void push_back(Component* c) {
-    if (size_ == capacity_) Grow();
+  void push_back(ObjectPool& pool, Component* c) {
+    if (size_ == capacity_) Grow(pool);
     data_[size_++].ptr_ = c;
   }
   void erase(std::size_t index) {
     for (std::size_t i = index + 1; i < size_; ++i) data_[i - 1] = data_[i];
     --size_;
   }
-  void Grow() {
-    Entry* bigger = new Entry[capacity_ * 2];
-    for (std::uint32_t i = 0; i < size_; ++i) bigger[i] = data_[i];
-    if (data_ != inline_) delete[] data_;
+  // Longer lists live in the scene's pool, like child lists.
+  static std::uint8_t StorageClass(std::uint32_t capacity) { return ObjectPool::ClassOf(capacity * sizeof(Entry)); }
+  void Grow(ObjectPool& pool) {
+    auto* bigger = static_cast<Entry*>(pool.Allocate(StorageClass(capacity_ * 2), capacity_ * 2 * sizeof(Entry)));
+    for (std::uint32_t i = 0; i < size_; ++i) ::new (&bigger[i]) Entry(data_[i]);
+    Release(pool);
     data_ = bigger;
     capacity_ *= 2;
+  }
+  void Release(ObjectPool& pool) {
+    if (data_ != inline_) pool.Free(data_, StorageClass(capacity_));
+    data_ = inline_;
+    capacity_ = kInline;
   }
 
   Entry* data_ = inline_;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <unordered_set>
 
-#include <fmt/format.h>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -109,7 +108,7 @@ bool Grid::GenerateGrid() {
         room = &s.Instantiate(*_tilePrefab, &transform());
         room->transform().SetPosition(position);
       }
-      room->SetName(fmt::format("{};{}", i, j));
+      room->SetName(std::to_string(i) + ";" + std::to_string(j));
       Tile* tile = room->GetComponent<Tile>();
       if (!tile || tile->walls().empty()) {
         engine::Log::Error(

@@ -29,7 +29,14 @@ class WallBuilds final : public engine::SceneSystem {
     std::vector<engine::Ref<Side>> queued;
     queued.swap(queued_);
     const std::uint64_t step = scene_.physicsStepCount();
-    for (const engine::Ref<Side>& ref : queued) {
+    const std::size_t n = queued.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      // The sides were built long ago: fetch a few ahead, then their objects.
+      if (i + 16 < n) __builtin_prefetch(queued[i + 16].get());
+      if (i + 8 < n) {
+        if (const Side* ahead = queued[i + 8].get()) __builtin_prefetch(&ahead->gameObject());
+      }
+      const engine::Ref<Side>& ref = queued[i];
       Side* side = ref.get();
       if (!side) continue;
       if (side->_bornAtStep >= step) {
