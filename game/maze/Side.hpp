@@ -101,7 +101,7 @@ class Side : public engine::Component {
   void Contact(engine::GameObject& other);
   void Break();
 
-  std::uint64_t _bornAtStep = 0;
+  std::uint64_t _bornAtStep = ~std::uint64_t(0);  // set at creation-time set-up
   bool _plainWallBuilt = false;
   bool _doorWallBuilt = false;
   bool _alarmOn = false;  // lamps built later light at once

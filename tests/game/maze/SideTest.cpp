@@ -97,6 +97,11 @@ TEST(Side, AWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
   ASSERT_TRUE(p.a.side(0)->doorWallBuilt());
   EXPECT_EQ(p.a.side(0)->_lDoorRend->material(), door.doorBase);
   EXPECT_EQ(p.a.side(0)->_doorWallRend->materials(), p.a.side(0)->_plainWallRend->materials());
+  // A room made later waits for its own first step too.
+  Tile& late = RoomAt(m, {0, 0, 10});
+  EXPECT_FALSE(late.side(0)->plainWallBuilt());
+  m.PhysicsStep();
+  EXPECT_TRUE(late.side(0)->plainWallBuilt());
   // A door hidden with its room is built when the room shows again.
   p.a.gameObject().SetActive(false);
   p.a.OpenSide(2);
