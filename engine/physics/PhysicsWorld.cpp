@@ -1045,6 +1045,13 @@ struct PhysicsWorld::Impl {
       const btScalar ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
       if (btFabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + eb[j]) return false;
     }
+    // With every axis of b along an axis of a (facing walls, say) each edge
+    // axis is zero or a face axis already tested.
+    bool aligned = true;
+    for (int i = 0; i < 3 && aligned; ++i) {
+      aligned = std::max({absR[i][0], absR[i][1], absR[i][2]}) >= btScalar(1) - btScalar(1e-6);
+    }
+    if (aligned) return true;
     for (int i = 0; i < 3; ++i) {
       const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
       for (int j = 0; j < 3; ++j) {

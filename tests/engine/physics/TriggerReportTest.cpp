@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/CharacterController.hpp"
 #include "engine/physics/Physics.hpp"
@@ -103,6 +104,81 @@ TEST_F(TriggerReportTest, StaticTriggersOverlappingEachOtherReportOnTheFirstStep
   EXPECT_EQ(Step(), (Log{"SideA:Enter:SideB", "SideB:Enter:SideA"}));
   EXPECT_EQ(Step(), (Log{"SideA:Stay:SideB", "SideB:Stay:SideA"}));
   EXPECT_EQ(scene().GetSystem<engine::PhysicsWorld>().movingCount(), 0u) << "walls stay static";
+}
+
+// Two boxes report exactly when they overlap, turned alike, turned by
+// quarter turns against each other (walls facing across an edge) or at
+// random. The reference projects every corner on every candidate axis.
+TEST_F(TriggerReportTest, BoxesReportExactlyWhenTheyOverlap) {
+  using engine::Quat;
+  engine::Random::Seed(7);
+  auto corners = [](Vec3 c, Quat q, Vec3 h) {
+    std::vector<glm::dvec3> out;
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 local((k & 1 ? 1 : -1) * h.x, (k & 2 ? 1 : -1) * h.y, (k & 4 ? 1 : -1) * h.z);
+      out.push_back(glm::dvec3(c + q * local));
+    }
+    return out;
+  };
+  auto randomTurn = [] {
+    return glm::normalize(Quat(engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f),
+                               engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f)));
+  };
+  auto quarterTurns = [] {
+    return engine::Euler(Vec3(90.0f * float(engine::Random::Range(0, 4)), 90.0f * float(engine::Random::Range(0, 4)),
+                              90.0f * float(engine::Random::Range(0, 4))));
+  };
+  int overlapping = 0, apart = 0;
+  for (int n = 0; n < 400; ++n) {
+    const int kind = n % 3;  // 0 alike, 1 quarter turns, 2 random
+    const Quat qa = kind == 2 ? randomTurn() : engine::Euler(Vec3(0, 30.0f + 60.0f * float(n % 6), 0));
+    const Quat qb = kind == 0 ? qa : kind == 1 ? qa * quarterTurns() : randomTurn();
+    const Vec3 ha(engine::Random::Range(0.05f, 1.0f), engine::Random::Range(0.05f, 1.0f),
+                  engine::Random::Range(0.05f, 1.0f));
+    const Vec3 hb(engine::Random::Range(0.05f, 1.0f), engine::Random::Range(0.05f, 1.0f),
+                  engine::Random::Range(0.05f, 1.0f));
+    const Vec3 cb(engine::Random::Range(-2.0f, 2.0f), engine::Random::Range(-2.0f, 2.0f),
+                  engine::Random::Range(-2.0f, 2.0f));
+    const Vec3 ca(0, 5, 0);
+    const auto pa = corners(ca, qa, ha), pb = corners(ca + cb, qb, hb);
+    std::vector<glm::dvec3> axes;
+    for (int i = 0; i < 3; ++i) {
+      Vec3 ea(0), eb(0);
+      ea[i] = 1;
+      eb[i] = 1;
+      axes.push_back(glm::dvec3(qa * ea));
+      axes.push_back(glm::dvec3(qb * eb));
+    }
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) axes.push_back(glm::cross(axes[2 * i], axes[2 * j + 1]));
+    }
+    double gap = -1e9;  // largest separation over the axes
+    for (glm::dvec3 axis : axes) {
+      if (glm::length(axis) < 1e-9) continue;
+      axis = glm::normalize(axis);
+      double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+      for (int box = 0; box < 2; ++box) {
+        for (const glm::dvec3& p : box ? pb : pa) {
+          lo[box] = std::min(lo[box], glm::dot(p, axis));
+          hi[box] = std::max(hi[box], glm::dot(p, axis));
+        }
+      }
+      gap = std::max(gap, std::max(lo[1] - hi[0], lo[0] - hi[1]));
+    }
+    if (std::abs(gap) < 1e-3) continue;  // touching: float rounding decides
+    GameObject& a = Volume("A", ca, 2.0f * ha);
+    a.transform().SetRotation(qa);
+    GameObject& b = Volume("B", ca + cb, 2.0f * hb);
+    b.transform().SetRotation(qb);
+    const Log reports = Step();
+    EXPECT_EQ(!reports.empty(), gap < 0) << "case " << n << " kind " << kind << " gap " << gap;
+    (gap < 0 ? overlapping : apart) += 1;
+    scene().Destroy(a);
+    scene().Destroy(b);
+    Step();
+  }
+  EXPECT_GT(overlapping, 50);
+  EXPECT_GT(apart, 50);
 }
 
 // Deactivates the other collider's object when it enters.
