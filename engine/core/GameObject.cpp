@@ -29,8 +29,8 @@ const std::string* UntaggedTag() {
 }
 }  // namespace
 
-GameObject::GameObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), tag_(UntaggedTag()), transform_(this) {}
+GameObject::GameObject(Scene* scene, std::string_view name)
+    : scene_(scene), name_(name), tag_(UntaggedTag()), transform_(this) {}
 
 GameObject::~GameObject() {
   // In order; the list keeps its entries until all are gone.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,10 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (c->destroying_) continue;
+      // The exact class, known by its type record, needs no cast search.
+      if constexpr (std::is_base_of_v<Component, T>) {
+        if (&typeid(*c.get()) == &typeid(T)) return static_cast<T*>(c.get());
+      }
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
     return nullptr;
@@ -180,7 +185,7 @@ class GameObject final : public Object {
  private:
   friend class Scene;
   friend class Transform;
-  GameObject(Scene* scene, std::string name);
+  GameObject(Scene* scene, std::string_view name);
   void* AllocateComponent(std::uint8_t cls, std::size_t bytes);
   void FreeComponent(void* block, std::uint8_t cls);
   void Attach(Component& c);

@@ -22,11 +22,11 @@ namespace {
 constexpr std::uint8_t kObjectClass = ObjectPool::ClassOf(sizeof(GameObject));
 }
 
-GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+GameObject& Scene::CreateObject(std::string_view name, Transform* parent) {
   void* block = pool_.Allocate(kObjectClass, sizeof(GameObject));
   GameObject* created;
   try {
-    created = ::new (block) GameObject(this, std::move(name));
+    created = ::new (block) GameObject(this, name);
   } catch (...) {
     pool_.Free(block, kObjectClass);
     throw;

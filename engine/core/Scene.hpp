@@ -35,7 +35,7 @@ class Scene {
   SceneManager* manager() const { return manager_; }
 
   // A new empty object, last child of `parent` (or last root).
-  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject& CreateObject(std::string_view name, Transform* parent = nullptr);
   // A copy of `prefab` under `parent`, with the template's own local pose.
   GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
   // A copy of `prefab` at a world position and rotation.
