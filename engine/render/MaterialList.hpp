@@ -23,15 +23,23 @@ class MaterialList {
   static constexpr std::size_t kInline = 3;
 
   MaterialList() { std::uninitialized_value_construct_n(inline_, kInline); }
-  MaterialList(std::initializer_list<MaterialRef> list) : MaterialList() {
-    Assign(list.begin(), list.size());
-  }
+  MaterialList(std::initializer_list<MaterialRef> list) { Construct(list.begin(), list.size()); }
   MaterialList(const std::vector<MaterialRef>& list) : MaterialList() {
     Assign(list.data(), list.size());
   }
   MaterialList(std::vector<MaterialRef>&& list) : MaterialList() { Take(list.data(), list.size()); }
-  MaterialList(const MaterialList& other) : MaterialList() { Assign(other.data(), other.size()); }
-  MaterialList(MaterialList&& other) noexcept : MaterialList() { Steal(other); }
+  MaterialList(const MaterialList& other) { Construct(other.data(), other.size()); }
+  MaterialList(MaterialList&& other) noexcept {
+    if (other.onHeap()) {
+      heap_ = other.heap_;
+      size_ = other.size_;
+      std::uninitialized_value_construct_n(other.inline_, kInline);
+    } else {
+      for (std::size_t i = 0; i < kInline; ++i) ::new (&inline_[i]) MaterialRef(std::move(other.inline_[i]));
+      size_ = other.size_;
+    }
+    other.size_ = 0;
+  }
   MaterialList& operator=(const MaterialList& other) {
     if (this != &other) Assign(other.data(), other.size());
     return *this;
@@ -92,6 +100,16 @@ class MaterialList {
   void AdoptHeap(MaterialRef* heap, std::size_t n) {
     Release();
     heap_ = heap;
+    size_ = static_cast<std::uint32_t>(n);
+  }
+  // Constructs the storage (uninitialised before) from copies of `items`.
+  void Construct(const MaterialRef* items, std::size_t n) {
+    if (n <= kInline) {
+      for (std::size_t i = 0; i < kInline; ++i) ::new (&inline_[i]) MaterialRef(i < n ? items[i] : nullptr);
+    } else {
+      heap_ = new MaterialRef[n];
+      for (std::size_t i = 0; i < n; ++i) heap_[i] = items[i];
+    }
     size_ = static_cast<std::uint32_t>(n);
   }
   template <class Put>
