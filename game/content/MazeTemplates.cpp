@@ -140,8 +140,13 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   sd._doorWallContent = parts.doorWall;
 }
 
-Side& SideOf(GameObject& wall) {
-  return *wall.transform().parent()->gameObject().GetComponent<Side>();
+// The side a wall's contents are built for; a wall template used anywhere
+// else (named as an add-on, say) is reported and left empty.
+Side* SideOf(GameObject& wall) {
+  engine::Transform* parent = wall.transform().parent();
+  Side* side = parent ? parent->gameObject().GetComponent<Side>() : nullptr;
+  if (!side) engine::Log::Error("Wall template used outside a maze side (object '{}')", wall.name());
+  return side;
 }
 
 // The side's alarm lamp sits on top of the wall at the side's pivot; it
@@ -159,7 +164,9 @@ void BuildLamp(Side& sd, const RoomParts& parts) {
 // the wall first shows (see Side).
 void BuildPlainWall(GameObject& plain, const RoomParts& parts) {
   const MazeSettings& s = parts.content->settings;
-  Side& sd = SideOf(plain);
+  Side* side = SideOf(plain);
+  if (!side) return;
+  Side& sd = *side;
   const float h = s.wallHeight, t = s.wallThickness;
   sd._plainWallRend = &plain.AddComponent<MeshRenderer>(parts.models.plainWall, sd.wallMaterials());
   plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
@@ -171,7 +178,9 @@ void BuildPlainWall(GameObject& plain, const RoomParts& parts) {
 void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   const MazeContent& c = *parts.content;
   const MazeSettings& s = c.settings;
-  Side& sd = SideOf(door);
+  Side* side = SideOf(door);
+  if (!side) return;
+  Side& sd = *side;
   const float h = s.wallHeight, t = s.wallThickness;
   sd._doorWallRend = &door.AddComponent<MeshRenderer>(parts.models.doorFrame, sd.wallMaterials());
   const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);

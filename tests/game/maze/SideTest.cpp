@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
@@ -108,6 +109,19 @@ TEST(Side, AWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
   EXPECT_FALSE(p.a.side(2)->doorWallBuilt());
   p.a.gameObject().SetActive(true);
   EXPECT_TRUE(p.a.side(2)->doorWallBuilt());
+}
+
+TEST(Side, AWallTemplateUsedOutsideASideIsOneErrorAndAnEmptyObject) {
+  for (const char* name : {"MazePlainWall", "MazeDoorWall"}) {
+    SCOPED_TRACE(name);
+    MazeScene m;
+    engine::Log::Capture log;
+    engine::GameObject& wall = m.scene().Instantiate(*engine::PrefabCatalogue::Find(name));
+    EXPECT_EQ(log.errors(), 1);
+    EXPECT_TRUE(log.Contains("outside a maze side"));
+    EXPECT_TRUE(wall.components().empty());
+    EXPECT_EQ(wall.transform().childCount(), 0);
+  }
 }
 
 // With equal IDs each side's rule removes the other; the first report
