@@ -1,10 +1,9 @@
 #include "engine/core/Object.hpp"
 
-#include <vector>
-
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace engine {
 
