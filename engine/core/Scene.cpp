@@ -113,7 +113,7 @@ void Scene::EndBatch() {
       GameObject* go = created[k].get();
       if (!go || !go->activeInHierarchy_) continue;
       PrefetchAhead(created, k);
-      for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
+      RefreshComponents(*go);
     }
   }
   created.clear();
@@ -157,6 +157,11 @@ void Scene::RefreshLive(Component& c) {
   }
 }
 
+void Scene::RefreshComponents(GameObject& go) {
+  // By index: hooks may add components to the object.
+  for (std::size_t i = 0; i < go.components_.size(); ++i) RefreshLive(*go.components_[i]);
+}
+
 void Scene::OnHierarchyChanged(GameObject& root) {
   const ChildList& kids = root.transform_.children_;
   constexpr std::size_t kSmall = 8;
@@ -179,13 +184,9 @@ void Scene::OnHierarchyChanged(GameObject& root) {
       changed[count++] = &go;
     }
     // Hooks never free objects (destruction waits for the end of the frame).
-    if (!root.inBatch_) {
-      for (std::size_t i = 0; i < root.components_.size(); ++i) RefreshLive(*root.components_[i]);
-    }
+    if (!root.inBatch_) RefreshComponents(root);
     for (std::size_t k = 0; k < count; ++k) {
-      GameObject* go = changed[k];
-      if (go->inBatch_) continue;
-      for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
+      if (!changed[k]->inBatch_) RefreshComponents(*changed[k]);
     }
     return;
   }
@@ -213,7 +214,7 @@ void Scene::OnHierarchyChanged(GameObject& root) {
   for (const Ref<GameObject>& ref : changed) {
     GameObject* go = ref.get();
     if (!go || go->inBatch_) continue;
-    for (std::size_t i = 0; i < go->components_.size(); ++i) RefreshLive(*go->components_[i]);
+    RefreshComponents(*go);
   }
   changed.clear();
   spareRefs_.push_back(std::move(changed));

@@ -139,6 +139,7 @@ class Scene {
 
   // Brings `c` in line with its object's state: Awake, OnEnable, OnDisable.
   void RefreshLive(Component& c);
+  void RefreshComponents(GameObject& go);
   void OnAttached(Component& c);
   void OnHierarchyChanged(GameObject& object);
   void Register(Component& c);

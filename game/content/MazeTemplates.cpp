@@ -125,7 +125,8 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   sd.wallBreakFXPrefab = parts.debris;
   sd.alarmLightLit = c.colors.lampLit;
   sd._wallMaterials = parts.wallMats;
-  sd.SetDoorMaterials(c.colors.templateDoor.doorBase, c.colors.templateDoor.doorBar);
+  sd._doorBaseMaterial = c.colors.templateDoor.doorBase;
+  sd._doorBarMaterial = c.colors.templateDoor.doorBar;
 
   // Both walls stand on the floor; their contents are built when they show.
   const Vec3 base(0, -s.wallHeight, 0);
@@ -168,7 +169,7 @@ void BuildPlainWall(GameObject& plain, const RoomParts& parts) {
   if (!side) return;
   Side& sd = *side;
   const float h = s.wallHeight, t = s.wallThickness;
-  sd._plainWallRend = &plain.AddComponent<MeshRenderer>(parts.models.plainWall, sd.wallMaterials());
+  sd._plainWallRend = &plain.AddComponent<MeshRenderer>(parts.models.plainWall, sd._wallMaterials);
   plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
   BuildLamp(sd, parts);
 }
@@ -182,7 +183,7 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   if (!side) return;
   Side& sd = *side;
   const float h = s.wallHeight, t = s.wallThickness;
-  sd._doorWallRend = &door.AddComponent<MeshRenderer>(parts.models.doorFrame, sd.wallMaterials());
+  sd._doorWallRend = &door.AddComponent<MeshRenderer>(parts.models.doorFrame, sd._wallMaterials);
   const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
@@ -196,7 +197,8 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   controller._doorSide = s.doorAnimationTrigger;
   controller._anim = &anim;
   // Built in the side's current colours (the level's, or the template's).
-  const engine::MaterialRef leaf = sd.doorBaseMaterial(), bar = sd.doorBarMaterial();
+  const engine::MaterialRef& leaf = sd._doorBaseMaterial;
+  const engine::MaterialRef& bar = sd._doorBarMaterial;
   GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
   sd._lDoorRend = &left.AddComponent<MeshRenderer>(parts.models.leafL, engine::MaterialList{leaf});
   sd._lDoorBarRend = &left.AddComponent<MeshRenderer>(parts.models.barL, engine::MaterialList{bar});

@@ -19,7 +19,7 @@ namespace game {
 // builds the wall it shows.
 class WallBuilds final : public engine::SceneSystem {
  public:
-  explicit WallBuilds(engine::Scene& scene) : scene_(scene) {}
+  explicit WallBuilds(engine::Scene&) {}
   int order() const override { return 10; }  // after the physics world's step
 
   void Add(Side& side) { queued_.emplace_back(&side); }
@@ -28,7 +28,6 @@ class WallBuilds final : public engine::SceneSystem {
     if (queued_.empty()) return;
     std::vector<engine::Ref<Side>> queued;
     queued.swap(queued_);
-    const std::uint64_t step = scene_.physicsStepCount();
     const std::size_t n = queued.size();
     for (std::size_t i = 0; i < n; ++i) {
       // The sides were built long ago: fetch a few ahead, then their objects.
@@ -39,16 +38,16 @@ class WallBuilds final : public engine::SceneSystem {
       const engine::Ref<Side>& ref = queued[i];
       Side* side = ref.get();
       if (!side) continue;
-      if (side->_bornAtStep >= step) {
+      if (!side->Settled()) {
         queued_.push_back(ref);  // created during this step: merges at the next
         continue;
       }
+      // A side switched off by the merge builds nothing.
       if (side->gameObject().activeInHierarchy()) side->BuildShownWalls();
     }
   }
 
  private:
-  engine::Scene& scene_;
   std::vector<engine::Ref<Side>> queued_;
 };
 
@@ -69,12 +68,13 @@ void Side::GetColorScheme() {
   const WallColorScheme& wall = colors->currentWallColorScheme;
   // Slots past the third, if the model has any, are left empty.
   engine::MaterialList list{wall.wallTop, wall.wallMain, wall.wallBase};
-  const std::size_t slots = _plainWallRend ? _plainWallRend->materials().size() : _wallMaterials.size();
+  const std::size_t slots =
+      _plainWallRend ? _plainWallRend->materials().size() : _wallMaterials.size();
   for (std::size_t i = list.size(); i < slots; ++i) list.push_back(nullptr);
   _wallMaterials = std::move(list);
   const DoorColorScheme& door = colors->currentDoorColorScheme;
-  _doorBase = door.doorBase;
-  _doorBar = door.doorBar;
+  _doorBaseMaterial = door.doorBase;
+  _doorBarMaterial = door.doorBar;
   if (_plainWallRend) PaintPlainWall();
   if (_doorWallRend) PaintDoorWall();
 }
@@ -85,30 +85,29 @@ void Side::PaintPlainWall() {
 
 void Side::PaintDoorWall() {
   _doorWallRend->SetMaterials(_wallMaterials);
-  _lDoorRend->SetMaterial(_doorBase);
-  _rDoorRend->SetMaterial(_doorBase);
-  _rDoorBarRend->SetMaterial(_doorBar);
-  _lDoorBarRend->SetMaterial(_doorBar);
+  _lDoorRend->SetMaterial(_doorBaseMaterial);
+  _rDoorRend->SetMaterial(_doorBaseMaterial);
+  _rDoorBarRend->SetMaterial(_doorBarMaterial);
+  _lDoorBarRend->SetMaterial(_doorBarMaterial);
+}
+
+bool Side::Settled() const {
+  return scene().physicsStepCount() > _bornAtStep;
 }
 
 void Side::BuildShownWalls() {
-  if (plainWallBuilt() && doorWallBuilt()) return;
-  if (scene().physicsStepCount() <= _bornAtStep) return;  // the first step's pass does it
-  if (!plainWallBuilt() && _plainWall->activeInHierarchy()) {
-    _plainWallBuilt = true;
-    BuildWall(*_plainWallContent, *_plainWall);
-  }
-  if (!doorWallBuilt() && _doorWall->activeInHierarchy()) {
-    _doorWallBuilt = true;
-    BuildWall(*_doorWallContent, *_doorWall);
-  }
+  if ((plainWallBuilt() && doorWallBuilt()) || !Settled()) return;
+  BuildIfShown(_plainWallContent, _plainWallBuilt, *_plainWall);
+  BuildIfShown(_doorWallContent, _doorWallBuilt, *_doorWall);
 }
 
-void Side::BuildWall(const engine::Prefab& content, engine::GameObject& wall) {
+void Side::BuildIfShown(const engine::Prefab* content, bool& built, engine::GameObject& wall) {
+  if (built || !content || !wall.activeInHierarchy()) return;
+  built = true;
   const std::size_t lamps = _alarmLights.size();
   {
     engine::Scene::Batch batch(scene());
-    content.build(wall);
+    content->build(wall);
   }
   if (_alarmOn) LightLamps(lamps);
 }

@@ -47,14 +47,17 @@ class Side : public engine::Component {
   engine::Ref<engine::MeshRenderer> _rDoorBarRend;
   engine::Ref<engine::MeshRenderer> _lDoorBarRend;
   // Build a wall's model and colliders into `_plainWall` or `_doorWall` in
-  // the side's current colours (see wallMaterials()), fill the matching
+  // the side's current colours (the three fields below), fill the matching
   // renderer fields above and give the side its lamp (`_alarmLights`) if it
   // has none yet; null when the template builds that wall itself.
   const engine::Prefab* _plainWallContent = nullptr;
   const engine::Prefab* _doorWallContent = nullptr;
-  // The walls' colours (plain wall and door frame, same slots): the
-  // template's until the level's colours are applied.
+  // The colours of walls built later: the template's, replaced by the
+  // level's at creation. Wall materials serve the plain wall and the door
+  // frame (same slots); the door ones the leaves and the bars.
   engine::MaterialList _wallMaterials;
+  engine::MaterialRef _doorBaseMaterial;
+  engine::MaterialRef _doorBarMaterial;
 
   // Drawn at creation in [0, 999999999); decides between two overlapping
   // sides of the same kind.
@@ -65,15 +68,6 @@ class Side : public engine::Component {
   // Shows the plain wall.
   void Close();
   bool IsDoor() const { return _isDoor; }
-  // The colours a wall built later takes: the level's once applied, else
-  // the template's (set with SetDoorMaterials and `_wallMaterials`).
-  const engine::MaterialList& wallMaterials() const { return _wallMaterials; }
-  engine::MaterialRef doorBaseMaterial() const { return _doorBase; }
-  engine::MaterialRef doorBarMaterial() const { return _doorBar; }
-  void SetDoorMaterials(engine::MaterialRef base, engine::MaterialRef bar) {
-    _doorBase = std::move(base);
-    _doorBar = std::move(bar);
-  }
   // Whether a wall holds its contents (always, for a wall the template builds).
   bool plainWallBuilt() const { return _plainWallBuilt || !_plainWallContent; }
   bool doorWallBuilt() const { return _doorWallBuilt || !_doorWallContent; }
@@ -92,10 +86,12 @@ class Side : public engine::Component {
   // they are built).
   void PaintPlainWall();
   void PaintDoorWall();
-  // Builds the walls that show and are still empty, once the side has taken
-  // part in a physics step (the first step's pass builds them before that).
+  // Whether the side has taken part in a physics step since its set-up.
+  bool Settled() const;
+  // Builds the walls that show and are still empty, once settled (the first
+  // step's pass builds them before that).
   void BuildShownWalls();
-  void BuildWall(const engine::Prefab& content, engine::GameObject& wall);
+  void BuildIfShown(const engine::Prefab* content, bool& built, engine::GameObject& wall);
   void LightLamps(std::size_t first);
   // Merges with an overlapping side; breaks on a wall breaker.
   void Contact(engine::GameObject& other);
@@ -105,8 +101,6 @@ class Side : public engine::Component {
   bool _plainWallBuilt = false;
   bool _doorWallBuilt = false;
   bool _alarmOn = false;  // lamps built later light at once
-  engine::MaterialRef _doorBase;
-  engine::MaterialRef _doorBar;
 };
 
 }  // namespace game

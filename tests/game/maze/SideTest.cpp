@@ -111,6 +111,40 @@ TEST(Side, AWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
   EXPECT_TRUE(p.a.side(2)->doorWallBuilt());
 }
 
+// A template may build both walls itself: they are there at once and take
+// the level's colours at creation.
+TEST(Side, WallsATemplateBuildsItselfArePaintedAtCreation) {
+  MazeScene m;
+  const engine::MaterialList three{nullptr, nullptr, nullptr};
+  auto build = [&](engine::GameObject& root) {
+    Side& sd = root.AddComponent<Side>();
+    auto part = [&](const char* name) -> engine::GameObject& {
+      return m.scene().CreateObject(name, &root.transform());
+    };
+    engine::GameObject& left = part("Left");
+    engine::GameObject& right = part("Right");
+    sd._plainWall = &part("PlainWall");
+    sd._doorWall = &part("DoorWall");
+    sd._plainWallRend = &sd._plainWall->AddComponent<engine::MeshRenderer>("PlainWall", three);
+    sd._doorWallRend = &sd._doorWall->AddComponent<engine::MeshRenderer>("DoorFrame", three);
+    sd._lDoorRend = &left.AddComponent<engine::MeshRenderer>("DoorLeafL");
+    sd._lDoorBarRend = &left.AddComponent<engine::MeshRenderer>("DoorBarL");
+    sd._rDoorRend = &right.AddComponent<engine::MeshRenderer>("DoorLeafR");
+    sd._rDoorBarRend = &right.AddComponent<engine::MeshRenderer>("DoorBarR");
+  };
+  const engine::Prefab& prefab = engine::PrefabCatalogue::Register("HandBuiltSide", build);
+  Side& s = *m.scene().Instantiate(prefab).GetComponent<Side>();
+  EXPECT_TRUE(s.plainWallBuilt());
+  EXPECT_TRUE(s.doorWallBuilt());
+  const auto& colors = *game::ColorRandomizer::colorRandomizerSingleton;
+  const auto& wall = colors.currentWallColorScheme;
+  EXPECT_EQ(s._plainWallRend->materials(),
+            (std::vector{wall.wallTop, wall.wallMain, wall.wallBase}));
+  EXPECT_EQ(s._doorWallRend->materials(), s._plainWallRend->materials());
+  EXPECT_EQ(s._lDoorRend->material(), colors.currentDoorColorScheme.doorBase);
+  EXPECT_EQ(s._rDoorBarRend->material(), colors.currentDoorColorScheme.doorBar);
+}
+
 TEST(Side, AWallTemplateUsedOutsideASideIsOneErrorAndAnEmptyObject) {
   for (const char* name : {"MazePlainWall", "MazeDoorWall"}) {
     SCOPED_TRACE(name);
@@ -200,9 +234,10 @@ TEST(Side, EverySharedEdgeEndsWithOneWallOrOneDoor) {
       for (const auto& ref : m.grid().allTiles.all()) {
         for (int k = 0; k < 6; ++k) {
           const Side& side = *ref->side(k);
+          SCOPED_TRACE(::testing::Message() << ref->gameObject().name() << " side " << k);
           const bool shown = side.gameObject().activeInHierarchy();
-          EXPECT_EQ(side.doorWallBuilt(), shown && side.IsDoor()) << ref->gameObject().name() << " side " << k;
-          EXPECT_EQ(side.plainWallBuilt(), shown && !side.IsDoor()) << ref->gameObject().name() << " side " << k;
+          EXPECT_EQ(side.doorWallBuilt(), shown && side.IsDoor());
+          EXPECT_EQ(side.plainWallBuilt(), shown && !side.IsDoor());
         }
       }
       if (::testing::Test::HasFailure()) return;
