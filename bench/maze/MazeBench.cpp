@@ -1,5 +1,5 @@
 // Maze generation: Grid.Init plus the first physics step (the wall merge),
-// on a designer-sized board and two large ones. Reports the cost per room.
+// on designer-sized boards and two large ones. Reports the cost per room.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/FrameLoop.hpp"
@@ -56,9 +56,9 @@ void BM_MazeFirstStepOnly(benchmark::State& state) {
   RunMaze(state, Timed::StepOnly);
 }
 
-// A designer-sized board and two large ones.
+// The designer's sizes (6 x 14 to 20 x 20) and two large boards.
 void Boards(benchmark::internal::Benchmark* b) {
-  b->Args({6, 14})->Args({50, 50})->Args({100, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Args({6, 14})->Args({20, 20})->Args({50, 50})->Args({100, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_MazeInitOnly)->Apply(Boards);
