@@ -200,8 +200,9 @@ void InstanceAttributes(GLsizeiptr offset) {
   const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
   for (GLuint i = 0; i < 5; ++i) {
     glEnableVertexAttribArray(2 + i);
-    glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offset + static_cast<GLsizeiptr>(i * sizeof(Vec4))));
+    glVertexAttribPointer(
+        2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(offset + static_cast<GLsizeiptr>(i * sizeof(Vec4))));
     glVertexAttribDivisor(2 + i, 1);
   }
 }
@@ -213,7 +214,8 @@ void InstanceAttributes(GLsizeiptr offset) {
 struct Renderer::Impl {
   GLuint meshProgram = 0, shadowProgram = 0, particleProgram = 0;
   struct {
-    GLint viewProjection, toLight, lightColor, skyAmbient, groundAmbient, cameraPosition, fog, fogColor;
+    GLint viewProjection, toLight, lightColor, skyAmbient, groundAmbient, cameraPosition, fog,
+        fogColor;
   } mu{};
   GLint shadowViewProjection = -1, shadowStrength = -1;
   GLint particleViewProjection = -1, particleRight = -1, particleUp = -1;
@@ -341,16 +343,18 @@ const GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+               vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
   glGenBuffers(1, &g.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   InstanceAttributes(0);
   glBindVertexArray(0);
@@ -368,7 +372,8 @@ GLuint Renderer::Impl::QuadVao(GLuint& vao, GLuint instanceBuffer, int instanceV
   for (int i = 0; i < instanceVec4s; ++i) {
     const auto loc = static_cast<GLuint>(1 + i);
     glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(i * sizeof(Vec4)));
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(i * sizeof(Vec4)));
     glVertexAttribDivisor(loc, 1);
   }
   glBindVertexArray(0);
@@ -385,9 +390,14 @@ bool Renderer::Init(std::string* error) {
   m.particleProgram = m.shadowProgram ? Link(kParticleVertex, kParticleFragment, error) : 0;
   if (!m.particleProgram) return false;
   auto u = [&](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  m.mu = {u(m.meshProgram, "uViewProjection"), u(m.meshProgram, "uToLight"),       u(m.meshProgram, "uLightColor"),
-          u(m.meshProgram, "uSkyAmbient"),     u(m.meshProgram, "uGroundAmbient"), u(m.meshProgram, "uCameraPosition"),
-          u(m.meshProgram, "uFog"),            u(m.meshProgram, "uFogColor")};
+  m.mu = {u(m.meshProgram, "uViewProjection"),
+          u(m.meshProgram, "uToLight"),
+          u(m.meshProgram, "uLightColor"),
+          u(m.meshProgram, "uSkyAmbient"),
+          u(m.meshProgram, "uGroundAmbient"),
+          u(m.meshProgram, "uCameraPosition"),
+          u(m.meshProgram, "uFog"),
+          u(m.meshProgram, "uFogColor")};
   m.shadowViewProjection = u(m.shadowProgram, "uViewProjection");
   m.shadowStrength = u(m.shadowProgram, "uStrength");
   m.particleViewProjection = u(m.particleProgram, "uViewProjection");
@@ -435,7 +445,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
   const Environment& env = world.environment;
 
   const Mat4 viewMatrix = ViewMatrix(view);
-  const Mat4 viewProjection = ProjectionMatrix(view, float(width) / float(std::max(height, 1))) * viewMatrix;
+  const Mat4 viewProjection =
+      ProjectionMatrix(view, float(width) / float(std::max(height, 1))) * viewMatrix;
   const Frustum frustum(viewProjection);
   const Vec3 eye = view.position;
 
@@ -451,7 +462,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
     if (r->blobShadowRadius > 0) {
       const Vec3 p = t.position();
       const float radius = r->blobShadowRadius;
-      if (frustum.Intersects(p, Vec3(radius, 0.05f, radius))) m.shadows.emplace_back(p.x, p.y + 0.03f, p.z, radius);
+      if (frustum.Intersects(p, Vec3(radius, 0.05f, radius)))
+        m.shadows.emplace_back(p.x, p.y + 0.03f, p.z, radius);
     }
     const Mesh& mesh = r->mesh();
     if (!mesh || mesh->indices.empty()) continue;
@@ -468,8 +480,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
     const int slots = static_cast<int>(gpu->slots.size());
     for (int s = 0; s < slots; ++s) {
       // A renderer with fewer materials than slots repeats its last one.
-      const MaterialRef& mat = materials.empty() ? nullptr
-                                                 : materials[std::min<std::size_t>(s, materials.size() - 1)];
+      const MaterialRef& mat =
+          materials.empty() ? nullptr : materials[std::min<std::size_t>(s, materials.size() - 1)];
       if (!mat || gpu->slots[s].indexCount == 0) continue;
       MeshInstance inst;
       SetRows(inst, model);
@@ -479,7 +491,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
         m.seeThrough.push_back({gpu, s, d2, inst});
         continue;
       }
-      const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(gpu) << 6) ^ static_cast<std::uint64_t>(s);
+      const std::uint64_t key =
+          (reinterpret_cast<std::uintptr_t>(gpu) << 6) ^ static_cast<std::uint64_t>(s);
       auto [it, added] = m.bucketIndex.try_emplace(key, m.buckets.size());
       if (added) m.buckets.push_back({gpu, s, 0, {}});
       Bucket& b = m.buckets[it->second];
@@ -550,9 +563,10 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
     InstanceAttributes(static_cast<GLsizeiptr>(first * sizeof(MeshInstance)));
     const MeshData::SubMesh& sm = gpu.slots[slot];
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(std::size_t(sm.firstIndex) * sizeof(std::uint32_t)),
-                            static_cast<GLsizei>(count));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(std::size_t(sm.firstIndex) * sizeof(std::uint32_t)),
+        static_cast<GLsizei>(count));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(count);
     stats_.triangles += static_cast<long long>(sm.indexCount / 3) * static_cast<long long>(count);
@@ -566,7 +580,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
       std::size_t count = left;
       if (flushTriangles > 0) {
         const long long room = std::max<long long>(flushTriangles - sinceFlush, perInstance);
-        count = std::min<std::size_t>(left, static_cast<std::size_t>(std::max<long long>(room / perInstance, 1)));
+        count = std::min<std::size_t>(
+            left, static_cast<std::size_t>(std::max<long long>(room / perInstance, 1)));
       }
       draw(*b->mesh, b->slot, first, count);
       first += count;
@@ -616,7 +631,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
     for (const auto& p : list) {
       if (!frustum.Intersects(p.position, Vec3(p.size))) continue;
       Vec4 c = p.color;
-      if (mat) c = Vec4(glm::min(Vec3(mat->color) + mat->emission, Vec3(1)), mat->color.w * p.color.w);
+      if (mat)
+        c = Vec4(glm::min(Vec3(mat->color) + mat->emission, Vec3(1)), mat->color.w * p.color.w);
       out.push_back({Vec4(p.position, p.size), c});
     }
   }
@@ -630,11 +646,14 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
     glBindVertexArray(m.particleVao);
     glDisable(GL_CULL_FACE);
     const std::size_t count = m.blended.size() + m.additive.size();
-    m.Grow(m.particleVbo, m.particleCapacity, static_cast<GLsizeiptr>(count * sizeof(ParticleInstance)));
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance)),
+    m.Grow(m.particleVbo, m.particleCapacity,
+           static_cast<GLsizeiptr>(count * sizeof(ParticleInstance)));
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance)),
                     m.blended.data());
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance)),
-                    static_cast<GLsizeiptr>(m.additive.size() * sizeof(ParticleInstance)), m.additive.data());
+    glBufferSubData(
+        GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance)),
+        static_cast<GLsizeiptr>(m.additive.size() * sizeof(ParticleInstance)), m.additive.data());
     if (!m.blended.empty()) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m.blended.size()));
@@ -643,7 +662,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
     if (!m.additive.empty()) {
       // Point the instance attributes past the blended particles.
       const auto offset = static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance));
-      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(offset));
+      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                            reinterpret_cast<const void*>(offset));
       glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                             reinterpret_cast<const void*>(offset + sizeof(Vec4)));
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -665,7 +685,9 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
   if (flushTriangles > 0) glFlush();
 }
 
-void Renderer::Finish() { glFinish(); }
+void Renderer::Finish() {
+  glFinish();
+}
 
 bool Renderer::BeginOffscreen(int width, int height) {
   Impl& m = *impl_;
@@ -691,7 +713,8 @@ std::vector<std::uint8_t> Renderer::EndOffscreen() {
   // OpenGL's rows run bottom up.
   const std::size_t row = std::size_t(w) * 4;
   for (int y = 0; y < h / 2; ++y) {
-    std::swap_ranges(pixels.begin() + std::ptrdiff_t(y * row), pixels.begin() + std::ptrdiff_t((y + 1) * row),
+    std::swap_ranges(pixels.begin() + std::ptrdiff_t(y * row),
+                     pixels.begin() + std::ptrdiff_t((y + 1) * row),
                      pixels.begin() + std::ptrdiff_t((h - 1 - y) * row));
   }
   return pixels;
@@ -716,7 +739,8 @@ RenderView SceneView(Scene& scene) {
   return v;
 }
 
-bool SavePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+bool SavePng(const std::string& path, int width, int height,
+             const std::vector<std::uint8_t>& rgba) {
   if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * std::size_t(height) * 4) {
     Log::Error("Screenshot {}: no picture to save", path);
     return false;
