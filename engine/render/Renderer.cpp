@@ -207,6 +207,15 @@ void InstanceAttributes(GLsizeiptr offset) {
   }
 }
 
+// Points the particle attributes at the instances from byte `offset`.
+void ParticleAttributes(GLsizeiptr offset) {
+  for (GLuint i = 0; i < 2; ++i) {
+    glVertexAttribPointer(
+        1 + i, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+        reinterpret_cast<const void*>(offset + static_cast<GLsizeiptr>(i * sizeof(Vec4))));
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- impl
@@ -287,17 +296,44 @@ struct Renderer::Impl {
   }
 
   const GpuMesh* Upload(const Mesh& mesh);
+  // Binds `buffer` with room for `needed` bytes, growing it or orphaning the
+  // old storage so that the driver need not wait for the last frame.
   void Grow(GLuint buffer, GLsizeiptr& capacity, GLsizeiptr needed) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (needed > capacity) {
-      capacity = std::max<GLsizeiptr>(needed, capacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
-    } else {
-      // Orphan the old storage so the driver need not wait for the last frame.
-      glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
-    }
+    if (needed > capacity) capacity = std::max<GLsizeiptr>(needed, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+  }
+  // Grow, then copies `bytes` of `data` to the buffer's start.
+  void Fill(GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+    Grow(buffer, capacity, bytes);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
   }
   GLuint QuadVao(GLuint& vao, GLuint instanceBuffer, int instanceVec4s);
+
+  // The steps of a frame, in the order DrawScene takes them.
+  // Sorts the slots of the renderers in view into buckets and see-through
+  // slots, and collects the blob shadows in view.
+  void Gather(const RenderWorld& world, const Frustum& frustum, Vec3 eye, RenderStats& stats);
+  // One instance per drawable slot of a renderer in view.
+  void AddSlots(const MeshRenderer& r, const GpuMesh* gpu, const Mat4& model, float d2);
+  // Lays the instances out in drawing order: buckets, then see-through slots.
+  void Stage();
+  // Copies the staged instances to the instance buffer.
+  void UploadInstances();
+  // Binds the mesh program with this frame's view, light and fog.
+  void UseMeshProgram(const Mat4& viewProjection, const Environment& env, Vec3 eye);
+  // Draws the buckets, flushing every `flushTriangles` (0: never); returns
+  // the instances drawn.
+  std::size_t DrawOpaque(int flushTriangles, RenderStats& stats);
+  // Draws `count` staged instances from `first` of one slot of `gpu`.
+  void DrawSlot(const GpuMesh& gpu, int slot, std::size_t first, std::size_t count,
+                RenderStats& stats);
+  void DrawShadows(const Mat4& viewProjection, float strength, RenderStats& stats);
+  // Draws the see-through slots far to near; theirs are the instances from `first`.
+  void DrawSeeThrough(std::size_t first, RenderStats& stats);
+  // Particles in view: glowing ones add light, the others blend.
+  void GatherParticles(const RenderWorld& world, const Frustum& frustum);
+  void DrawParticles(const RenderView& view, const Mat4& viewProjection, RenderStats& stats);
 };
 
 const GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
@@ -438,98 +474,12 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
   glViewport(0, 0, width, height);
 }
 
-void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int height) {
-  Impl& m = *impl_;
-  stats_ = {};
-  RenderWorld& world = scene.GetSystem<RenderWorld>();
-  const Environment& env = world.environment;
+namespace {
 
-  const Mat4 viewMatrix = ViewMatrix(view);
-  const Mat4 viewProjection =
-      ProjectionMatrix(view, float(width) / float(std::max(height, 1))) * viewMatrix;
-  const Frustum frustum(viewProjection);
-  const Vec3 eye = view.position;
-
-  // Gather: one bucket per (model, slot); see-through slots apart.
-  for (Bucket& b : m.buckets) {
-    b.instances.clear();
-    b.byDistance.clear();
-  }
-  m.seeThrough.clear();
-  m.shadows.clear();
-  for (MeshRenderer* r : world.meshRenderers()) {
-    const Transform& t = r->transform();
-    if (r->blobShadowRadius > 0) {
-      const Vec3 p = t.position();
-      const float radius = r->blobShadowRadius;
-      if (frustum.Intersects(p, Vec3(radius, 0.05f, radius)))
-        m.shadows.emplace_back(p.x, p.y + 0.03f, p.z, radius);
-    }
-    const Mesh& mesh = r->mesh();
-    if (!mesh || mesh->indices.empty()) continue;
-    const Mat4& model = t.localToWorldMatrix();
-    Vec3 center, half;
-    TransformBounds(model, mesh->boundsMin, mesh->boundsMax, center, half);
-    if (!frustum.Intersects(center, half)) {
-      ++stats_.culled;
-      continue;
-    }
-    const GpuMesh* gpu = m.Upload(mesh);
-    const float d2 = glm::dot(center - eye, center - eye);
-    const auto& materials = r->materials();
-    const int slots = static_cast<int>(gpu->slots.size());
-    for (int s = 0; s < slots; ++s) {
-      // A renderer with fewer materials than slots repeats its last one.
-      const MaterialRef& mat =
-          materials.empty() ? nullptr : materials[std::min<std::size_t>(s, materials.size() - 1)];
-      if (!mat || gpu->slots[s].indexCount == 0) continue;
-      MeshInstance inst;
-      SetRows(inst, model);
-      inst.color = mat->color;
-      inst.emission = Vec4(mat->emission, mat->unlit ? 1.0f : 0.0f);
-      if (mat->transparent) {
-        m.seeThrough.push_back({gpu, s, d2, inst});
-        continue;
-      }
-      const std::uint64_t key =
-          (reinterpret_cast<std::uintptr_t>(gpu) << 6) ^ static_cast<std::uint64_t>(s);
-      auto [it, added] = m.bucketIndex.try_emplace(key, m.buckets.size());
-      if (added) m.buckets.push_back({gpu, s, 0, {}});
-      Bucket& b = m.buckets[it->second];
-      if (b.instances.empty() || d2 < b.nearest) b.nearest = d2;
-      b.byDistance.emplace_back(d2, static_cast<std::uint32_t>(b.instances.size()));
-      b.instances.push_back(inst);
-    }
-  }
-
-  // Opaque buckets in order, each one's instances nearest first, so that the
-  // depth test rejects hidden pixels before they are shaded.
-  m.order.clear();
-  std::size_t total = 0;
-  for (Bucket& b : m.buckets) {
-    if (b.instances.empty()) continue;
-    m.order.push_back(&b);
-    total += b.instances.size();
-  }
-  // Seen from above, upright models (walls, characters) hide parts of the
-  // flat ones (floors, water) behind them: draw upright first, flat last,
-  // nearest first among equals.
-  std::sort(m.order.begin(), m.order.end(), [](const Bucket* a, const Bucket* b) {
-    if (a->mesh->flat != b->mesh->flat) return !a->mesh->flat;
-    return a->nearest < b->nearest;
-  });
-  m.staging.clear();
-  m.staging.reserve(total + m.seeThrough.size());
-  for (Bucket* b : m.order) {
-    std::sort(b->byDistance.begin(), b->byDistance.end());
-    for (const auto& [d2, i] : b->byDistance) m.staging.push_back(b->instances[i]);
-  }
-  std::sort(m.seeThrough.begin(), m.seeThrough.end(),
-            [](const SeeThrough& a, const SeeThrough& b) { return a.distance2 > b.distance2; });
-  for (const SeeThrough& s : m.seeThrough) m.staging.push_back(s.instance);
-
+// Clears the target with `clearColor` and sets the depth and face state of the opaque world.
+void BeginFrame(const Vec3& clearColor, int width, int height) {
   glViewport(0, 0, width, height);
-  glClearColor(env.fogColor.x, env.fogColor.y, env.fogColor.z, 1);
+  glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -539,41 +489,171 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
   // The engine's fronts wind clockwise; the view's z flip keeps that on screen.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
+}
 
-  const auto bytes = static_cast<GLsizeiptr>(m.staging.size() * sizeof(MeshInstance));
-  if (bytes > 0) {
-    m.Grow(m.instanceVbo, m.instanceCapacity, bytes);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m.staging.data());
+// Leaves the state the UI expects; `flush` hands the frame to the driver.
+void EndFrame(bool flush) {
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // Let the world be drawn while the caller prepares the UI.
+  if (flush) glFlush();
+}
+
+}  // namespace
+
+void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int height) {
+  Impl& m = *impl_;
+  stats_ = {};
+  const RenderWorld& world = scene.GetSystem<RenderWorld>();
+  const Environment& env = world.environment;
+  const Mat4 viewProjection =
+      ProjectionMatrix(view, float(width) / float(std::max(height, 1))) * ViewMatrix(view);
+  const Frustum frustum(viewProjection);
+
+  m.Gather(world, frustum, view.position, stats_);
+  m.Stage();
+  BeginFrame(env.fogColor, width, height);
+  m.UploadInstances();
+  m.UseMeshProgram(viewProjection, env, view.position);
+  const std::size_t opaque = m.DrawOpaque(flushTriangles, stats_);
+
+  // Blob shadows over the opaque world, under everything see-through.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  m.DrawShadows(viewProjection, env.shadowStrength, stats_);
+  m.DrawSeeThrough(opaque, stats_);
+  m.GatherParticles(world, frustum);
+  m.DrawParticles(view, viewProjection, stats_);
+  EndFrame(flushTriangles > 0);
+}
+
+void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Vec3 eye,
+                            RenderStats& stats) {
+  for (Bucket& b : buckets) {
+    b.instances.clear();
+    b.byDistance.clear();
   }
+  seeThrough.clear();
+  shadows.clear();
+  for (MeshRenderer* r : world.meshRenderers()) {
+    const Transform& t = r->transform();
+    if (r->blobShadowRadius > 0) {
+      const Vec3 p = t.position();
+      const float radius = r->blobShadowRadius;
+      if (frustum.Intersects(p, Vec3(radius, 0.05f, radius)))
+        shadows.emplace_back(p.x, p.y + 0.03f, p.z, radius);
+    }
+    const Mesh& mesh = r->mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Mat4& model = t.localToWorldMatrix();
+    Vec3 center, half;
+    TransformBounds(model, mesh->boundsMin, mesh->boundsMax, center, half);
+    if (!frustum.Intersects(center, half)) {
+      ++stats.culled;
+      continue;
+    }
+    AddSlots(*r, Upload(mesh), model, glm::dot(center - eye, center - eye));
+  }
+}
 
-  glUseProgram(m.meshProgram);
-  glUniformMatrix4fv(m.mu.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+void Renderer::Impl::AddSlots(const MeshRenderer& r, const GpuMesh* gpu, const Mat4& model,
+                              float d2) {
+  const auto& materials = r.materials();
+  const int slots = static_cast<int>(gpu->slots.size());
+  for (int s = 0; s < slots; ++s) {
+    // A renderer with fewer materials than slots repeats its last one.
+    const MaterialRef& mat =
+        materials.empty() ? nullptr : materials[std::min<std::size_t>(s, materials.size() - 1)];
+    if (!mat || gpu->slots[s].indexCount == 0) continue;
+    MeshInstance inst;
+    SetRows(inst, model);
+    inst.color = mat->color;
+    inst.emission = Vec4(mat->emission, mat->unlit ? 1.0f : 0.0f);
+    if (mat->transparent) {
+      seeThrough.push_back({gpu, s, d2, inst});
+      continue;
+    }
+    const std::uint64_t key =
+        (reinterpret_cast<std::uintptr_t>(gpu) << 6) ^ static_cast<std::uint64_t>(s);
+    auto [it, added] = bucketIndex.try_emplace(key, buckets.size());
+    if (added) buckets.push_back({gpu, s, 0, {}});
+    Bucket& b = buckets[it->second];
+    if (b.instances.empty() || d2 < b.nearest) b.nearest = d2;
+    b.byDistance.emplace_back(d2, static_cast<std::uint32_t>(b.instances.size()));
+    b.instances.push_back(inst);
+  }
+}
+
+void Renderer::Impl::Stage() {
+  // Opaque buckets in order, each one's instances nearest first, so that the
+  // depth test rejects hidden pixels before they are shaded.
+  order.clear();
+  std::size_t total = 0;
+  for (Bucket& b : buckets) {
+    if (b.instances.empty()) continue;
+    order.push_back(&b);
+    total += b.instances.size();
+  }
+  // Seen from above, upright models (walls, characters) hide parts of the
+  // flat ones (floors, water) behind them: draw upright first, flat last,
+  // nearest first among equals.
+  std::sort(order.begin(), order.end(), [](const Bucket* a, const Bucket* b) {
+    if (a->mesh->flat != b->mesh->flat) return !a->mesh->flat;
+    return a->nearest < b->nearest;
+  });
+  staging.clear();
+  staging.reserve(total + seeThrough.size());
+  for (Bucket* b : order) {
+    std::sort(b->byDistance.begin(), b->byDistance.end());
+    for (const auto& [d2, i] : b->byDistance) staging.push_back(b->instances[i]);
+  }
+  std::sort(seeThrough.begin(), seeThrough.end(),
+            [](const SeeThrough& a, const SeeThrough& b) { return a.distance2 > b.distance2; });
+  for (const SeeThrough& s : seeThrough) staging.push_back(s.instance);
+}
+
+void Renderer::Impl::UploadInstances() {
+  if (staging.empty()) return;
+  Fill(instanceVbo, instanceCapacity, staging.data(),
+       static_cast<GLsizeiptr>(staging.size() * sizeof(MeshInstance)));
+}
+
+void Renderer::Impl::UseMeshProgram(const Mat4& viewProjection, const Environment& env, Vec3 eye) {
+  glUseProgram(meshProgram);
+  glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
   const Vec3 toLight = -SafeNormalize(env.lightDirection);
-  glUniform3fv(m.mu.toLight, 1, &toLight[0]);
-  glUniform3fv(m.mu.lightColor, 1, &env.lightColor[0]);
-  glUniform3fv(m.mu.skyAmbient, 1, &env.skyAmbient[0]);
-  glUniform3fv(m.mu.groundAmbient, 1, &env.groundAmbient[0]);
-  glUniform3fv(m.mu.cameraPosition, 1, &eye[0]);
+  glUniform3fv(mu.toLight, 1, &toLight[0]);
+  glUniform3fv(mu.lightColor, 1, &env.lightColor[0]);
+  glUniform3fv(mu.skyAmbient, 1, &env.skyAmbient[0]);
+  glUniform3fv(mu.groundAmbient, 1, &env.groundAmbient[0]);
+  glUniform3fv(mu.cameraPosition, 1, &eye[0]);
   const float fogRange = std::max(env.fogEnd - env.fogStart, 0.001f);
-  glUniform2f(m.mu.fog, env.fogStart, 1.0f / fogRange);
-  glUniform3fv(m.mu.fogColor, 1, &env.fogColor[0]);
+  glUniform2f(mu.fog, env.fogStart, 1.0f / fogRange);
+  glUniform3fv(mu.fogColor, 1, &env.fogColor[0]);
+}
 
-  auto draw = [&](const GpuMesh& gpu, int slot, std::size_t first, std::size_t count) {
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-    InstanceAttributes(static_cast<GLsizeiptr>(first * sizeof(MeshInstance)));
-    const MeshData::SubMesh& sm = gpu.slots[slot];
-    glDrawElementsInstanced(
-        GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(std::size_t(sm.firstIndex) * sizeof(std::uint32_t)),
-        static_cast<GLsizei>(count));
-    ++stats_.drawCalls;
-    stats_.instances += static_cast<int>(count);
-    stats_.triangles += static_cast<long long>(sm.indexCount / 3) * static_cast<long long>(count);
-  };
+void Renderer::Impl::DrawSlot(const GpuMesh& gpu, int slot, std::size_t first, std::size_t count,
+                              RenderStats& stats) {
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  InstanceAttributes(static_cast<GLsizeiptr>(first * sizeof(MeshInstance)));
+  const MeshData::SubMesh& sm = gpu.slots[slot];
+  glDrawElementsInstanced(
+      GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+      reinterpret_cast<const void*>(std::size_t(sm.firstIndex) * sizeof(std::uint32_t)),
+      static_cast<GLsizei>(count));
+  ++stats.drawCalls;
+  stats.instances += static_cast<int>(count);
+  stats.triangles += static_cast<long long>(sm.indexCount / 3) * static_cast<long long>(count);
+}
+
+std::size_t Renderer::Impl::DrawOpaque(int flushTriangles, RenderStats& stats) {
   std::size_t first = 0;
   long long sinceFlush = 0;
-  for (const Bucket* b : m.order) {
+  for (const Bucket* b : order) {
     const long long perInstance = std::max<long long>(b->mesh->slots[b->slot].indexCount / 3, 1);
     std::size_t left = b->instances.size();
     while (left > 0) {
@@ -583,7 +663,7 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
         count = std::min<std::size_t>(
             left, static_cast<std::size_t>(std::max<long long>(room / perInstance, 1)));
       }
-      draw(*b->mesh, b->slot, first, count);
+      DrawSlot(*b->mesh, b->slot, first, count, stats);
       first += count;
       left -= count;
       sinceFlush += perInstance * static_cast<long long>(count);
@@ -593,41 +673,39 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
       }
     }
   }
+  return first;
+}
 
-  // Blob shadows over the opaque world, under everything see-through.
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  if (!m.shadows.empty()) {
-    const auto sb = static_cast<GLsizeiptr>(m.shadows.size() * sizeof(Vec4));
-    m.Grow(m.shadowVbo, m.shadowCapacity, sb);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sb, m.shadows.data());
-    glUseProgram(m.shadowProgram);
-    glUniformMatrix4fv(m.shadowViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform1f(m.shadowStrength, env.shadowStrength);
-    glBindVertexArray(m.shadowVao);
-    glDisable(GL_CULL_FACE);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m.shadows.size()));
-    glEnable(GL_CULL_FACE);
-    ++stats_.drawCalls;
-    stats_.shadows = static_cast<int>(m.shadows.size());
-  }
+void Renderer::Impl::DrawShadows(const Mat4& viewProjection, float strength, RenderStats& stats) {
+  if (shadows.empty()) return;
+  Fill(shadowVbo, shadowCapacity, shadows.data(),
+       static_cast<GLsizeiptr>(shadows.size() * sizeof(Vec4)));
+  glUseProgram(shadowProgram);
+  glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+  glUniform1f(shadowStrength, strength);
+  glBindVertexArray(shadowVao);
+  glDisable(GL_CULL_FACE);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+  glEnable(GL_CULL_FACE);
+  ++stats.drawCalls;
+  stats.shadows = static_cast<int>(shadows.size());
+}
 
-  // See-through slots, far to near.
-  if (!m.seeThrough.empty()) {
-    glUseProgram(m.meshProgram);
-    for (const SeeThrough& s : m.seeThrough) draw(*s.mesh, s.slot, first++, 1);
-  }
+void Renderer::Impl::DrawSeeThrough(std::size_t first, RenderStats& stats) {
+  if (seeThrough.empty()) return;
+  glUseProgram(meshProgram);
+  for (const SeeThrough& s : seeThrough) DrawSlot(*s.mesh, s.slot, first++, 1, stats);
+}
 
-  // Particles: glowing ones add light, the others blend.
-  m.additive.clear();
-  m.blended.clear();
+void Renderer::Impl::GatherParticles(const RenderWorld& world, const Frustum& frustum) {
+  additive.clear();
+  blended.clear();
   for (ParticleSystem* ps : world.particleSystems()) {
     const auto& list = ps->particles();
     if (list.empty()) continue;
     const MaterialRef& mat = ps->material;
     const bool glow = mat && (mat->emission.x + mat->emission.y + mat->emission.z) > 0;
-    auto& out = glow ? m.additive : m.blended;
+    auto& out = glow ? additive : blended;
     for (const auto& p : list) {
       if (!frustum.Intersects(p.position, Vec3(p.size))) continue;
       Vec4 c = p.color;
@@ -636,53 +714,41 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
       out.push_back({Vec4(p.position, p.size), c});
     }
   }
-  if (!m.additive.empty() || !m.blended.empty()) {
-    const Vec3 right = view.rotation * vec3::right;
-    const Vec3 up = view.rotation * vec3::up;
-    glUseProgram(m.particleProgram);
-    glUniformMatrix4fv(m.particleViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3fv(m.particleRight, 1, &right[0]);
-    glUniform3fv(m.particleUp, 1, &up[0]);
-    glBindVertexArray(m.particleVao);
-    glDisable(GL_CULL_FACE);
-    const std::size_t count = m.blended.size() + m.additive.size();
-    m.Grow(m.particleVbo, m.particleCapacity,
-           static_cast<GLsizeiptr>(count * sizeof(ParticleInstance)));
-    glBufferSubData(GL_ARRAY_BUFFER, 0,
-                    static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance)),
-                    m.blended.data());
-    glBufferSubData(
-        GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance)),
-        static_cast<GLsizeiptr>(m.additive.size() * sizeof(ParticleInstance)), m.additive.data());
-    if (!m.blended.empty()) {
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m.blended.size()));
-      ++stats_.drawCalls;
-    }
-    if (!m.additive.empty()) {
-      // Point the instance attributes past the blended particles.
-      const auto offset = static_cast<GLsizeiptr>(m.blended.size() * sizeof(ParticleInstance));
-      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                            reinterpret_cast<const void*>(offset));
-      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                            reinterpret_cast<const void*>(offset + sizeof(Vec4)));
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m.additive.size()));
-      glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
-      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                            reinterpret_cast<const void*>(sizeof(Vec4)));
-      ++stats_.drawCalls;
-    }
-    glEnable(GL_CULL_FACE);
-    stats_.particles = static_cast<int>(count);
-  }
+}
 
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  // Let the world be drawn while the caller prepares the UI.
-  if (flushTriangles > 0) glFlush();
+void Renderer::Impl::DrawParticles(const RenderView& view, const Mat4& viewProjection,
+                                   RenderStats& stats) {
+  if (additive.empty() && blended.empty()) return;
+  const Vec3 right = view.rotation * vec3::right;
+  const Vec3 up = view.rotation * vec3::up;
+  glUseProgram(particleProgram);
+  glUniformMatrix4fv(particleViewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+  glUniform3fv(particleRight, 1, &right[0]);
+  glUniform3fv(particleUp, 1, &up[0]);
+  glBindVertexArray(particleVao);
+  glDisable(GL_CULL_FACE);
+  // Blended particles first in the buffer, glowing ones after them.
+  const std::size_t count = blended.size() + additive.size();
+  const auto glowAt = static_cast<GLsizeiptr>(blended.size() * sizeof(ParticleInstance));
+  Grow(particleVbo, particleCapacity, static_cast<GLsizeiptr>(count * sizeof(ParticleInstance)));
+  glBufferSubData(GL_ARRAY_BUFFER, 0, glowAt, blended.data());
+  glBufferSubData(GL_ARRAY_BUFFER, glowAt,
+                  static_cast<GLsizeiptr>(additive.size() * sizeof(ParticleInstance)),
+                  additive.data());
+  if (!blended.empty()) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(blended.size()));
+    ++stats.drawCalls;
+  }
+  if (!additive.empty()) {
+    ParticleAttributes(glowAt);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(additive.size()));
+    ParticleAttributes(0);
+    ++stats.drawCalls;
+  }
+  glEnable(GL_CULL_FACE);
+  stats.particles = static_cast<int>(count);
 }
 
 void Renderer::Finish() {
