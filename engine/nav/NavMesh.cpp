@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,9 +34,14 @@ class BuildContext final : public rcContext {
 };
 
 struct TileOutput {
-  unsigned char* data = nullptr;
+  unsigned char* data = nullptr;  // Detour tile data, freed here unless a mesh takes it
   int size = 0;
   std::string error;
+
+  TileOutput() = default;
+  TileOutput(const TileOutput&) = delete;
+  TileOutput& operator=(const TileOutput&) = delete;
+  ~TileOutput() { dtFree(data); }
 };
 
 // Everything the tile workers share, read-only while they run.
@@ -66,11 +72,9 @@ struct Owned {
   explicit operator bool() const { return p != nullptr; }
 };
 
-void BuildTile(const TileJob& job, int tile, TileOutput& out) {
-  const std::vector<int>& list = job.tiles[static_cast<std::size_t>(tile)];
-  if (list.empty()) return;
-  const int tx = tile % job.tilesX;
-  const int ty = tile / job.tilesX;
+// The job's Recast configuration with the bounds of tile (tx, ty), its
+// border included.
+rcConfig TileConfig(const TileJob& job, int tx, int ty) {
   rcConfig cfg = job.config;
   const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
   const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -80,7 +84,13 @@ void BuildTile(const TileJob& job, int tile, TileOutput& out) {
   cfg.bmax[0] = job.bmin.x + static_cast<float>(tx + 1) * tileWorld + border;
   cfg.bmax[1] = job.bmax.y;
   cfg.bmax[2] = job.bmin.z + static_cast<float>(ty + 1) * tileWorld + border;
+  return cfg;
+}
 
+// Voxelises the triangles `list` into `solid` and drops the spans an agent
+// cannot stand on. Returns the step that failed, or nullptr.
+const char* Rasterise(rcContext& ctx, const TileJob& job, const rcConfig& cfg,
+                      const std::vector<int>& list, rcHeightfield* solid) {
   std::vector<int> tris;
   std::vector<unsigned char> areas;
   tris.reserve(list.size() * 3);
@@ -91,36 +101,32 @@ void BuildTile(const TileJob& job, int tile, TileOutput& out) {
                 job.indices.begin() + static_cast<long>(3 * i + 3));
     areas.push_back(job.areas[i]);
   }
-
-  BuildContext ctx;
-  auto fail = [&](const char* step) {
-    out.error = fmt::format("tile ({}, {}): {}{}{}", tx, ty, step, ctx.error.empty() ? "" : ": ",
-                            ctx.error);
-  };
-
-  Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
                                      cfg.cs, cfg.ch)) {
-    return fail("heightfield");
+    return "heightfield";
   }
   if (!rcRasterizeTriangles(&ctx, job.vertices, job.vertexCount, tris.data(), areas.data(),
                             static_cast<int>(areas.size()), *solid, cfg.walkableClimb)) {
-    return fail("rasterisation");
+    return "rasterisation";
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+  return nullptr;
+}
 
-  Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+// Compacts `solid` into `chf`, erodes it by the agent's radius and splits it
+// into regions. Returns the step that failed, or nullptr.
+const char* Partition(rcContext& ctx, const rcConfig& cfg, NavPartition partition,
+                      rcHeightfield& solid, rcCompactHeightfield* chf) {
   if (!chf ||
-      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
-    return fail("compact heightfield");
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid, *chf)) {
+    return "compact heightfield";
   }
   if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
-    return fail("erosion");
-
+    return "erosion";
   bool regions = false;
-  switch (job.settings->partition) {
+  switch (partition) {
     case NavPartition::Watershed:
       regions = rcBuildDistanceField(&ctx, *chf) &&
                 rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
@@ -133,8 +139,69 @@ void BuildTile(const TileJob& job, int tile, TileOutput& out) {
       regions = rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea);
       break;
   }
-  if (!regions) return fail("regions");
+  return regions ? nullptr : "regions";
+}
 
+// Detour's data for tile (tx, ty) from its polygons and their detail, lowered
+// by half a voxel (see ConfigureGrid). False when Detour cannot make it.
+bool CreateTileData(const TileJob& job, const rcConfig& cfg, int tx, int ty, rcPolyMesh& pmesh,
+                    rcPolyMeshDetail& dmesh, TileOutput& out) {
+  // Polygons with flags 0 are invisible to every query: flag all walkable ones.
+  for (int i = 0; i < pmesh.npolys; ++i) {
+    pmesh.flags[i] = pmesh.areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  }
+  const float half = 0.5f * cfg.ch;
+  for (int i = 0; i < dmesh.nverts; ++i) dmesh.verts[3 * i + 1] -= half;
+  const NavMeshBuildSettings& s = *job.settings;
+  dtNavMeshCreateParams params{.verts = pmesh.verts,
+                               .vertCount = pmesh.nverts,
+                               .polys = pmesh.polys,
+                               .polyFlags = pmesh.flags,
+                               .polyAreas = pmesh.areas,
+                               .polyCount = pmesh.npolys,
+                               .nvp = pmesh.nvp,
+                               .detailMeshes = dmesh.meshes,
+                               .detailVerts = dmesh.verts,
+                               .detailVertsCount = dmesh.nverts,
+                               .detailTris = dmesh.tris,
+                               .detailTriCount = dmesh.ntris,
+                               .tileX = tx,
+                               .tileY = ty,
+                               .tileLayer = 0,
+                               .bmin = {pmesh.bmin[0], pmesh.bmin[1] - half, pmesh.bmin[2]},
+                               .bmax = {pmesh.bmax[0], pmesh.bmax[1] - half, pmesh.bmax[2]},
+                               .walkableHeight = s.agentHeight,
+                               .walkableRadius = s.agentRadius,
+                               .walkableClimb = s.agentClimb,
+                               .cs = cfg.cs,
+                               .ch = cfg.ch,
+                               .buildBvTree = true};
+  if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
+    out.data = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Runs tile number `tile` of the job through Recast into Detour tile data;
+// a tile with no walkable polygons is left empty.
+void BuildTile(const TileJob& job, int tile, TileOutput& out) {
+  const std::vector<int>& list = job.tiles[static_cast<std::size_t>(tile)];
+  if (list.empty()) return;
+  const int tx = tile % job.tilesX;
+  const int ty = tile / job.tilesX;
+  const rcConfig cfg = TileConfig(job, tx, ty);
+  BuildContext ctx;
+  auto fail = [&](const char* step) {
+    out.error = fmt::format("tile ({}, {}): {}{}{}", tx, ty, step, ctx.error.empty() ? "" : ": ",
+                            ctx.error);
+  };
+
+  Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+  if (const char* step = Rasterise(ctx, job, cfg, list, solid.p)) return fail(step);
+  Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+  if (const char* step = Partition(ctx, cfg, job.settings->partition, *solid, chf.p))
+    return fail(step);
   Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
   if (!contours ||
       !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
@@ -154,43 +221,7 @@ void BuildTile(const TileJob& job, int tile, TileOutput& out) {
                                        cfg.detailSampleMaxError, *dmesh)) {
     return fail("detail mesh");
   }
-
-  // Polygons with flags 0 are invisible to every query: flag all walkable ones.
-  for (int i = 0; i < pmesh->npolys; ++i) {
-    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-  }
-
-  dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
-  params.walkableHeight = job.settings->agentHeight;
-  params.walkableRadius = job.settings->agentRadius;
-  params.walkableClimb = job.settings->agentClimb;
-  params.tileX = tx;
-  params.tileY = ty;
-  params.tileLayer = 0;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
-  params.bmin[1] -= 0.5f * cfg.ch;
-  params.bmax[1] -= 0.5f * cfg.ch;
-  for (int i = 0; i < dmesh->nverts; ++i) dmesh->verts[3 * i + 1] -= 0.5f * cfg.ch;
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
-    out.data = nullptr;
-    return fail("tile data");
-  }
+  if (!CreateTileData(job, cfg, tx, ty, *pmesh, *dmesh, out)) return fail("tile data");
 }
 
 // Problems with the settings, or an empty string.
@@ -251,22 +282,32 @@ int NavMesh::vertexCount() const {
   return SumTiles(mesh_, [](const dtMeshHeader& h) { return h.vertCount; });
 }
 
-std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& s) {
-  if (std::string bad = CheckSettings(s); !bad.empty()) {
-    Log::Error("Navigation mesh not built: {}", bad);
-    return nullptr;
-  }
-  TileJob job;
-  job.settings = &s;
-  const float walkableCos = std::cos(s.agentMaxSlope * kDeg2Rad);
-  bool anyWalkable = false;
-  NavBounds walkBounds;
+namespace {
+
+// What the input triangles cover.
+struct Footprint {
+  NavBounds all;                      // every finite triangle
+  NavBounds walkable;                 // the walkable ones
+  std::vector<unsigned char> usable;  // finite triangles; the rest are left out
+};
+
+// The tiles over the walkable floors.
+struct TileGrid {
+  float tileWorld = 0;  // a tile's width in world units
+  int tilesX = 0, tilesZ = 0;
+  long total = 0;
+  int tileBits = 0;  // of a polygon reference
+};
+
+// Copies the triangles into the job with their Recast areas: walkable where
+// marked so and facing up within `maxSlope` degrees, else none.
+Footprint ClassifyTriangles(const NavGeometry& geometry, float maxSlope, TileJob& job) {
+  const float walkableCos = std::cos(maxSlope * kDeg2Rad);
   const auto& verts = geometry.vertices();
+  Footprint f;
   job.indices.reserve(geometry.triangleCount() * 3);
   job.areas.reserve(geometry.triangleCount());
-  NavBounds allBounds;
-  std::vector<unsigned char> usable;  // finite triangles; the rest are left out
-  usable.reserve(geometry.triangleCount());
+  f.usable.reserve(geometry.triangleCount());
   for (const NavGeometry::Triangle& t : geometry.triangles()) {
     job.indices.insert(job.indices.end(), {t.a, t.b, t.c});
     unsigned char area = RC_NULL_AREA;
@@ -275,12 +316,12 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
       const Vec3 p = verts[static_cast<std::size_t>(v)];
       finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     }
-    usable.push_back(finite);
+    f.usable.push_back(finite);
     if (!finite) {
       job.areas.push_back(area);
       continue;
     }
-    for (int v : {t.a, t.b, t.c}) allBounds.Add(verts[static_cast<std::size_t>(v)]);
+    for (int v : {t.a, t.b, t.c}) f.all.Add(verts[static_cast<std::size_t>(v)]);
     if (t.area == NavArea::Walkable) {
       const Vec3 a = verts[static_cast<std::size_t>(t.a)];
       const Vec3 n = glm::cross(verts[static_cast<std::size_t>(t.b)] - a,
@@ -288,27 +329,28 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
       const float len = glm::length(n);
       if (len > 0 && n.y / len > walkableCos) {
         area = RC_WALKABLE_AREA;
-        anyWalkable = true;
-        for (int v : {t.a, t.b, t.c}) walkBounds.Add(verts[static_cast<std::size_t>(v)]);
+        for (int v : {t.a, t.b, t.c}) f.walkable.Add(verts[static_cast<std::size_t>(v)]);
       }
     }
     job.areas.push_back(area);
   }
-  if (!anyWalkable) {
-    Log::Error("Navigation mesh not built: no walkable geometry");
-    return nullptr;
-  }
+  job.vertices = reinterpret_cast<const float*>(verts.data());
+  job.vertexCount = static_cast<int>(verts.size());
+  return f;
+}
 
-  // The mesh covers the walkable floors; obstacles beyond them do not matter.
+// The job's bounds and Recast configuration. The mesh covers the walkable
+// floors; obstacles beyond them do not matter.
+void ConfigureGrid(const NavMeshBuildSettings& s, const Footprint& f, TileJob& job) {
   const float cs = s.cellSize, ch = s.cellHeight;
   // Recast rounds span tops up to whole voxels. With the grid's floor half a
   // voxel off the voxel lines, and the finished tiles lowered by half a voxel,
   // the mesh lies within half a voxel of the true floors.
   const float gridFloor =
-      std::floor(allBounds.min.y / s.cellHeight) * s.cellHeight - 0.5f * s.cellHeight;
-  job.bmin = Vec3(walkBounds.min.x, gridFloor, walkBounds.min.z);
-  job.bmax = Vec3(walkBounds.max.x, std::max(allBounds.max.y, walkBounds.max.y + s.agentHeight),
-                  walkBounds.max.z);
+      std::floor(f.all.min.y / s.cellHeight) * s.cellHeight - 0.5f * s.cellHeight;
+  job.bmin = Vec3(f.walkable.min.x, gridFloor, f.walkable.min.z);
+  job.bmax = Vec3(f.walkable.max.x, std::max(f.all.max.y, f.walkable.max.y + s.agentHeight),
+                  f.walkable.max.z);
   rcConfig& cfg = job.config;
   cfg.cs = cs;
   cfg.ch = ch;
@@ -327,61 +369,69 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
   cfg.height = cfg.tileSize + 2 * cfg.borderSize;
   cfg.detailSampleDist = cs * 6;
   cfg.detailSampleMaxError = ch;
+}
 
-  const float tileWorld = static_cast<float>(s.tileSize) * cs;
-  const double spanX = std::ceil((job.bmax.x - job.bmin.x) / tileWorld);
-  const double spanZ = std::ceil((job.bmax.z - job.bmin.z) / tileWorld);
+// Lays tiles over the job's bounds. Returns an error when polygon references
+// cannot number them all, else an empty string.
+std::string PlanTiles(const NavMeshBuildSettings& s, TileJob& job, TileGrid& grid) {
+  grid.tileWorld = static_cast<float>(s.tileSize) * s.cellSize;
+  const double spanX = std::ceil((job.bmax.x - job.bmin.x) / grid.tileWorld);
+  const double spanZ = std::ceil((job.bmax.z - job.bmin.z) / grid.tileWorld);
   // A polygon reference is 32 bits: tile bits + polygon bits + at least 10 salt bits.
   if (spanX * spanZ > (1 << 14)) {
-    Log::Error("Navigation mesh not built: {} x {} tiles is too many; use a larger tileSize", spanX,
-               spanZ);
-    return nullptr;
+    return fmt::format("{} x {} tiles is too many; use a larger tileSize", spanX, spanZ);
   }
-  const int tilesX = std::max(1, static_cast<int>(spanX));
-  const int tilesZ = std::max(1, static_cast<int>(spanZ));
-  const long tileTotal = static_cast<long>(tilesX) * tilesZ;
-  const int tileBits = Log2(NextPow2(static_cast<unsigned>(tileTotal)));
-  const int polyBits = std::min(16, 22 - tileBits);
+  grid.tilesX = std::max(1, static_cast<int>(spanX));
+  grid.tilesZ = std::max(1, static_cast<int>(spanZ));
+  grid.total = static_cast<long>(grid.tilesX) * grid.tilesZ;
+  grid.tileBits = Log2(NextPow2(static_cast<unsigned>(grid.total)));
+  const int polyBits = std::min(16, 22 - grid.tileBits);
   job.maxPolysPerTile = 1 << polyBits;
-  job.tilesX = tilesX;
-  job.vertices = reinterpret_cast<const float*>(verts.data());
-  job.vertexCount = static_cast<int>(verts.size());
+  job.tilesX = grid.tilesX;
+  job.tiles.resize(static_cast<std::size_t>(grid.total));
+  return {};
+}
 
-  // Bin the triangles into the tiles their footprint touches (borders included).
-  job.tiles.resize(static_cast<std::size_t>(tileTotal));
-  const float border = static_cast<float>(cfg.borderSize) * cs;
+// Bins the usable triangles into the tiles their footprint touches (borders
+// included).
+void BinTriangles(const std::vector<Vec3>& verts, const std::vector<unsigned char>& usable,
+                  const TileGrid& grid, TileJob& job) {
+  const float border = static_cast<float>(job.config.borderSize) * job.config.cs;
+  auto cell = [&](float v, float origin, int count) {
+    return std::clamp(static_cast<int>(std::floor((v - origin) / grid.tileWorld)), 0, count - 1);
+  };
   for (std::size_t t = 0; t < job.areas.size(); ++t) {
     if (!usable[t]) continue;
     const Vec3 a = verts[static_cast<std::size_t>(job.indices[3 * t])];
     const Vec3 b = verts[static_cast<std::size_t>(job.indices[3 * t + 1])];
     const Vec3 c = verts[static_cast<std::size_t>(job.indices[3 * t + 2])];
     const Vec3 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
-    auto cell = [&](float v, float origin, int count) {
-      return std::clamp(static_cast<int>(std::floor((v - origin) / tileWorld)), 0, count - 1);
-    };
     if (hi.x < job.bmin.x - border || lo.x > job.bmax.x + border || hi.z < job.bmin.z - border ||
         lo.z > job.bmax.z + border) {
       continue;
     }
-    const int x0 = cell(lo.x - border, job.bmin.x, tilesX),
-              x1 = cell(hi.x + border, job.bmin.x, tilesX);
-    const int z0 = cell(lo.z - border, job.bmin.z, tilesZ),
-              z1 = cell(hi.z + border, job.bmin.z, tilesZ);
+    const int x0 = cell(lo.x - border, job.bmin.x, grid.tilesX),
+              x1 = cell(hi.x + border, job.bmin.x, grid.tilesX);
+    const int z0 = cell(lo.z - border, job.bmin.z, grid.tilesZ),
+              z1 = cell(hi.z + border, job.bmin.z, grid.tilesZ);
     for (int z = z0; z <= z1; ++z) {
       for (int x = x0; x <= x1; ++x)
-        job.tiles[static_cast<std::size_t>(z * tilesX + x)].push_back(static_cast<int>(t));
+        job.tiles[static_cast<std::size_t>(z * grid.tilesX + x)].push_back(static_cast<int>(t));
     }
   }
+}
 
-  // Build the tiles on worker threads; each tile is independent.
-  std::vector<TileOutput> outputs(static_cast<std::size_t>(tileTotal));
-  unsigned threads = s.maxThreads > 0
-                         ? static_cast<unsigned>(s.maxThreads)
+// Builds every tile on worker threads (at most `maxThreads`; 0: one per
+// core, at most 8); each tile is independent.
+std::vector<TileOutput> BuildTiles(const TileJob& job, long total, int maxThreads) {
+  std::vector<TileOutput> outputs(static_cast<std::size_t>(total));
+  unsigned threads = maxThreads > 0
+                         ? static_cast<unsigned>(maxThreads)
                          : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-  threads = std::min(threads, static_cast<unsigned>(tileTotal));
+  threads = std::min(threads, static_cast<unsigned>(total));
   std::atomic<int> next{0};
   auto work = [&] {
-    for (int i = next++; i < tileTotal; i = next++)
+    for (int i = next++; i < total; i = next++)
       BuildTile(job, i, outputs[static_cast<std::size_t>(i)]);
   };
   if (threads <= 1) {
@@ -392,52 +442,64 @@ std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMesh
     work();
     for (std::thread& t : pool) t.join();
   }
+  return outputs;
+}
 
-  auto freeAll = [&] {
-    for (TileOutput& o : outputs) dtFree(o.data);
+// Sets `mesh` up for the grid's tiles. False when Detour cannot.
+bool InitMesh(dtNavMesh& mesh, const TileJob& job, const TileGrid& grid) {
+  dtNavMeshParams params{};
+  params.orig[0] = job.bmin.x;
+  params.orig[1] = job.bmin.y;
+  params.orig[2] = job.bmin.z;
+  params.tileWidth = grid.tileWorld;
+  params.tileHeight = grid.tileWorld;
+  params.maxTiles = 1 << grid.tileBits;
+  params.maxPolys = job.maxPolysPerTile;
+  return !dtStatusFailed(mesh.init(&params));
+}
+
+// Hands the built tiles to `mesh`, which frees them with itself. False when
+// Detour refuses one.
+bool AddTiles(dtNavMesh& mesh, std::vector<TileOutput>& outputs) {
+  for (TileOutput& o : outputs) {
+    if (!o.data) continue;
+    if (dtStatusFailed(mesh.addTile(o.data, o.size, DT_TILE_FREE_DATA, 0, nullptr))) return false;
+    o.data = nullptr;  // owned by the mesh now
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<NavMesh> BuildNavMesh(const NavGeometry& geometry, const NavMeshBuildSettings& s) {
+  auto fail = [](std::string_view why) {
+    Log::Error("Navigation mesh not built: {}", why);
+    return nullptr;
   };
+  if (std::string bad = CheckSettings(s); !bad.empty()) return fail(bad);
+  TileJob job;
+  job.settings = &s;
+  const Footprint footprint = ClassifyTriangles(geometry, s.agentMaxSlope, job);
+  if (footprint.walkable.empty) return fail("no walkable geometry");
+  ConfigureGrid(s, footprint, job);
+  TileGrid grid;
+  if (std::string bad = PlanTiles(s, job, grid); !bad.empty()) return fail(bad);
+  BinTriangles(geometry.vertices(), footprint.usable, grid, job);
+  std::vector<TileOutput> outputs = BuildTiles(job, grid.total, s.maxThreads);
   for (const TileOutput& o : outputs) {
-    if (!o.error.empty()) {
-      Log::Error("Navigation mesh not built: {}", o.error);
-      freeAll();
-      return nullptr;
-    }
+    if (!o.error.empty()) return fail(o.error);
   }
 
   std::shared_ptr<NavMesh> result(new NavMesh());
   result->settings_ = s;
   result->bounds_ = geometry.bounds();
   result->mesh_ = dtAllocNavMesh();
-  dtNavMeshParams params{};
-  params.orig[0] = job.bmin.x;
-  params.orig[1] = job.bmin.y;
-  params.orig[2] = job.bmin.z;
-  params.tileWidth = tileWorld;
-  params.tileHeight = tileWorld;
-  params.maxTiles = 1 << tileBits;
-  params.maxPolys = job.maxPolysPerTile;
-  if (!result->mesh_ || dtStatusFailed(result->mesh_->init(&params))) {
-    Log::Error("Navigation mesh not built: Detour could not set up the mesh");
-    freeAll();
-    return nullptr;
-  }
-  for (TileOutput& o : outputs) {
-    if (!o.data) continue;
-    if (dtStatusFailed(result->mesh_->addTile(o.data, o.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-      dtFree(o.data);
-      o.data = nullptr;
-      Log::Error("Navigation mesh not built: Detour refused a tile");
-      freeAll();
-      return nullptr;
-    }
-    o.data = nullptr;  // owned by the mesh now
-  }
+  if (!result->mesh_ || !InitMesh(*result->mesh_, job, grid))
+    return fail("Detour could not set up the mesh");
+  if (!AddTiles(*result->mesh_, outputs)) return fail("Detour refused a tile");
   if (result->polygonCount() == 0) {
-    Log::Error(
-        "Navigation mesh not built: no walkable area is left once obstacles and the agent's size "
-        "are "
-        "taken into account");
-    return nullptr;
+    return fail(
+        "no walkable area is left once obstacles and the agent's size are taken into account");
   }
   return result;
 }
