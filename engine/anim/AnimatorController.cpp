@@ -59,129 +59,143 @@ struct AnimatorControllerParser {
 
   static void Build(AnimatorController& c, const DataReader& root) {
     c.name_ = root["name"].Text();
-
-    for (const DataReader& p : Objects(root["parameters"])) {
-      AnimatorParameter def;
-      def.name = p["name"].Text();
-      if (c.FindParameter(def.name) >= 0) p["name"].Fail("a name not used by another parameter");
-      def.type =
-          p["type"].Enum<AnimatorParameterType>({{"bool", AnimatorParameterType::Bool},
-                                                 {"float", AnimatorParameterType::Float},
-                                                 {"int", AnimatorParameterType::Int},
-                                                 {"trigger", AnimatorParameterType::Trigger}});
-      const DataReader value = p["default"];
-      switch (def.type) {
-        case AnimatorParameterType::Bool:
-          def.defaultValue = BoolOr(value, false) ? 1.0f : 0.0f;
-          break;
-        case AnimatorParameterType::Float:
-          def.defaultValue = NumberOr(value, 0);
-          break;
-        case AnimatorParameterType::Int:
-          def.defaultValue = NumberOr(value, 0);
-          if (def.defaultValue != std::floor(def.defaultValue)) value.Fail("a whole number");
-          break;
-        case AnimatorParameterType::Trigger:
-          if (!value.missing()) value.Fail("nothing (a trigger starts unset)");
-          break;
-      }
-      c.parameters_.push_back(std::move(def));
-    }
-
+    for (const DataReader& p : Objects(root["parameters"]))
+      c.parameters_.push_back(Parameter(c, p));
     const DataReader states = root["states"];
     states.Check(!states.Items().empty(), "at least one state");
-    for (const DataReader& s : Objects(states)) {
-      AnimatorStateDef def;
-      def.name = s["name"].Text();
-      if (def.name == "AnyState") s["name"].Fail("a name other than the reserved \"AnyState\"");
-      if (c.FindState(def.name) >= 0) s["name"].Fail("a name not used by another state");
-      def.length = s["length"].Number();
-      s["length"].Check(def.length > 0, "a clip length in seconds above 0");
-      def.loop = BoolOr(s["loop"], false);
-      def.speed = NumberOr(s["speed"], 1);
-      s["speed"].Check(def.speed >= 0, "a playback rate of 0 or more");
-      if (s.Has("speedParameter")) {
-        const DataReader speed = s["speedParameter"];
-        def.speedParameter = c.FindParameter(speed.Text());
-        if (def.speedParameter < 0 ||
-            c.parameters_[def.speedParameter].type != AnimatorParameterType::Float)
-          speed.Fail("the name of a float parameter");
-      }
-      for (const DataReader& e : Objects(s["events"])) {
-        AnimationEventDef ev;
-        ev.time = e["time"].Number();
-        e["time"].Check(ev.time >= 0 && ev.time <= 1, "a normalised clip time from 0 to 1");
-        ev.function = e["function"].Text();
-        def.events.push_back(std::move(ev));
-      }
-      std::stable_sort(
-          def.events.begin(), def.events.end(),
-          [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
-      c.states_.push_back(std::move(def));
-    }
-
+    for (const DataReader& s : Objects(states)) c.states_.push_back(State(c, s));
     if (root.Has("defaultState")) {
       c.defaultState_ = c.FindState(root["defaultState"].Text());
       if (c.defaultState_ < 0) root["defaultState"].Fail("the name of a state");
     }
+    for (const DataReader& t : Objects(root["transitions"]))
+      c.transitions_.push_back(Transition(c, t));
+    IndexTransitions(c);
+  }
 
-    for (const DataReader& t : Objects(root["transitions"])) {
-      AnimatorTransitionDef def;
-      const std::string from = t["from"].Text();
-      if (from != "AnyState") {
-        def.from = c.FindState(from);
-        if (def.from < 0) t["from"].Fail("the name of a state or \"AnyState\"");
-      }
-      def.to = c.FindState(t["to"].Text());
-      if (def.to < 0) t["to"].Fail("the name of a state");
-      def.hasExitTime = BoolOr(t["hasExitTime"], false);
-      if (def.hasExitTime && def.from == AnimatorTransitionDef::kAnyState)
-        t["hasExitTime"].Fail("false on an AnyState transition");
-      def.exitTime = NumberOr(t["exitTime"], 1);
-      t["exitTime"].Check(def.exitTime >= 0, "a normalised time of 0 or more");
-      def.duration = NumberOr(t["duration"], 0);
-      t["duration"].Check(def.duration >= 0, "a blend time in seconds of 0 or more");
-      def.canTransitionToSelf = BoolOr(t["canTransitionToSelf"], false);
-      for (const DataReader& cj : Objects(t["conditions"])) {
-        AnimatorCondition cond;
-        cond.parameter = c.FindParameter(cj["parameter"].Text());
-        if (cond.parameter < 0) cj["parameter"].Fail("the name of a parameter");
-        const AnimatorParameterType type = c.parameters_[cond.parameter].type;
-        const DataReader modeField = cj["mode"];
-        if (type == AnimatorParameterType::Trigger) {
-          if (!modeField.missing()) modeField.Fail("no mode (the parameter is a trigger)");
-          cond.mode = AnimatorConditionMode::Trigger;
-        } else {
-          const std::string mode = modeField.Text();
-          const bool isBool = type == AnimatorParameterType::Bool;
-          const bool isInt = type == AnimatorParameterType::Int;
-          if (isBool && mode == "true") {
-            cond.mode = AnimatorConditionMode::True;
-          } else if (isBool && mode == "false") {
-            cond.mode = AnimatorConditionMode::False;
-          } else if (!isBool && mode == "greater") {
-            cond.mode = AnimatorConditionMode::Greater;
-          } else if (!isBool && mode == "less") {
-            cond.mode = AnimatorConditionMode::Less;
-          } else if (isInt && mode == "equals") {
-            cond.mode = AnimatorConditionMode::Equals;
-          } else if (isInt && mode == "notEqual") {
-            cond.mode = AnimatorConditionMode::NotEqual;
-          } else {
-            modeField.Fail(
-                isBool  ? "\"true\" or \"false\" (a bool parameter)"
-                : isInt ? "\"greater\", \"less\", \"equals\" or \"notEqual\" (an int parameter)"
-                        : "\"greater\" or \"less\" (a float parameter)");
-          }
-          if (!isBool) cond.threshold = cj["threshold"].Number();
-        }
-        def.conditions.push_back(cond);
-      }
-      if (def.conditions.empty() && !def.hasExitTime)
-        t["conditions"].Fail("at least one condition, or hasExitTime true");
-      c.transitions_.push_back(std::move(def));
+  // A parameter with its default value (none for a trigger).
+  static AnimatorParameter Parameter(const AnimatorController& c, const DataReader& p) {
+    AnimatorParameter def;
+    def.name = p["name"].Text();
+    if (c.FindParameter(def.name) >= 0) p["name"].Fail("a name not used by another parameter");
+    def.type = p["type"].Enum<AnimatorParameterType>({{"bool", AnimatorParameterType::Bool},
+                                                      {"float", AnimatorParameterType::Float},
+                                                      {"int", AnimatorParameterType::Int},
+                                                      {"trigger", AnimatorParameterType::Trigger}});
+    const DataReader value = p["default"];
+    switch (def.type) {
+      case AnimatorParameterType::Bool:
+        def.defaultValue = BoolOr(value, false) ? 1.0f : 0.0f;
+        break;
+      case AnimatorParameterType::Float:
+        def.defaultValue = NumberOr(value, 0);
+        break;
+      case AnimatorParameterType::Int:
+        def.defaultValue = NumberOr(value, 0);
+        if (def.defaultValue != std::floor(def.defaultValue)) value.Fail("a whole number");
+        break;
+      case AnimatorParameterType::Trigger:
+        if (!value.missing()) value.Fail("nothing (a trigger starts unset)");
+        break;
     }
+    return def;
+  }
 
+  // A state: its clip, playback and events in time order.
+  static AnimatorStateDef State(const AnimatorController& c, const DataReader& s) {
+    AnimatorStateDef def;
+    def.name = s["name"].Text();
+    if (def.name == "AnyState") s["name"].Fail("a name other than the reserved \"AnyState\"");
+    if (c.FindState(def.name) >= 0) s["name"].Fail("a name not used by another state");
+    def.length = s["length"].Number();
+    s["length"].Check(def.length > 0, "a clip length in seconds above 0");
+    def.loop = BoolOr(s["loop"], false);
+    def.speed = NumberOr(s["speed"], 1);
+    s["speed"].Check(def.speed >= 0, "a playback rate of 0 or more");
+    if (s.Has("speedParameter")) {
+      const DataReader speed = s["speedParameter"];
+      def.speedParameter = c.FindParameter(speed.Text());
+      if (def.speedParameter < 0 ||
+          c.parameters_[def.speedParameter].type != AnimatorParameterType::Float)
+        speed.Fail("the name of a float parameter");
+    }
+    for (const DataReader& e : Objects(s["events"])) {
+      AnimationEventDef ev;
+      ev.time = e["time"].Number();
+      e["time"].Check(ev.time >= 0 && ev.time <= 1, "a normalised clip time from 0 to 1");
+      ev.function = e["function"].Text();
+      def.events.push_back(std::move(ev));
+    }
+    std::stable_sort(
+        def.events.begin(), def.events.end(),
+        [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
+    return def;
+  }
+
+  // A transition between states read before it, with its conditions.
+  static AnimatorTransitionDef Transition(const AnimatorController& c, const DataReader& t) {
+    AnimatorTransitionDef def;
+    const std::string from = t["from"].Text();
+    if (from != "AnyState") {
+      def.from = c.FindState(from);
+      if (def.from < 0) t["from"].Fail("the name of a state or \"AnyState\"");
+    }
+    def.to = c.FindState(t["to"].Text());
+    if (def.to < 0) t["to"].Fail("the name of a state");
+    def.hasExitTime = BoolOr(t["hasExitTime"], false);
+    if (def.hasExitTime && def.from == AnimatorTransitionDef::kAnyState)
+      t["hasExitTime"].Fail("false on an AnyState transition");
+    def.exitTime = NumberOr(t["exitTime"], 1);
+    t["exitTime"].Check(def.exitTime >= 0, "a normalised time of 0 or more");
+    def.duration = NumberOr(t["duration"], 0);
+    t["duration"].Check(def.duration >= 0, "a blend time in seconds of 0 or more");
+    def.canTransitionToSelf = BoolOr(t["canTransitionToSelf"], false);
+    for (const DataReader& cj : Objects(t["conditions"]))
+      def.conditions.push_back(Condition(c, cj));
+    if (def.conditions.empty() && !def.hasExitTime)
+      t["conditions"].Fail("at least one condition, or hasExitTime true");
+    return def;
+  }
+
+  // A condition on a parameter, with a mode its type allows.
+  static AnimatorCondition Condition(const AnimatorController& c, const DataReader& cj) {
+    AnimatorCondition cond;
+    cond.parameter = c.FindParameter(cj["parameter"].Text());
+    if (cond.parameter < 0) cj["parameter"].Fail("the name of a parameter");
+    const AnimatorParameterType type = c.parameters_[cond.parameter].type;
+    const DataReader modeField = cj["mode"];
+    if (type == AnimatorParameterType::Trigger) {
+      if (!modeField.missing()) modeField.Fail("no mode (the parameter is a trigger)");
+      cond.mode = AnimatorConditionMode::Trigger;
+      return cond;
+    }
+    const std::string mode = modeField.Text();
+    const bool isBool = type == AnimatorParameterType::Bool;
+    const bool isInt = type == AnimatorParameterType::Int;
+    if (isBool && mode == "true") {
+      cond.mode = AnimatorConditionMode::True;
+    } else if (isBool && mode == "false") {
+      cond.mode = AnimatorConditionMode::False;
+    } else if (!isBool && mode == "greater") {
+      cond.mode = AnimatorConditionMode::Greater;
+    } else if (!isBool && mode == "less") {
+      cond.mode = AnimatorConditionMode::Less;
+    } else if (isInt && mode == "equals") {
+      cond.mode = AnimatorConditionMode::Equals;
+    } else if (isInt && mode == "notEqual") {
+      cond.mode = AnimatorConditionMode::NotEqual;
+    } else {
+      modeField.Fail(isBool ? "\"true\" or \"false\" (a bool parameter)"
+                     : isInt
+                         ? "\"greater\", \"less\", \"equals\" or \"notEqual\" (an int parameter)"
+                         : "\"greater\" or \"less\" (a float parameter)");
+    }
+    if (!isBool) cond.threshold = cj["threshold"].Number();
+    return cond;
+  }
+
+  // Each state's transitions, and those from any state, in file order.
+  static void IndexTransitions(AnimatorController& c) {
     c.from_.assign(c.states_.size(), {});
     for (std::size_t i = 0; i < c.transitions_.size(); ++i) {
       const int from = c.transitions_[i].from;
