@@ -239,43 +239,15 @@ class Decoder {
     if (depth > kMaxDepth) Fail("objects nested too deeply");
     std::int32_t id = 0;
     switch (tag) {
-      case kClassWithId: {
-        id = I32();
-        const std::int32_t metadataId = I32();
-        const auto layout = layouts_.find(metadataId);
-        if (layout == layouts_.end())
-          Fail(fmt::format("class layout {} is not defined before its use", metadataId));
-        ReadClass(id, layout->second, depth);
+      case kClassWithId:
+        id = ReadClassWithId(depth);
         break;
-      }
       case kSystemClassWithMembers:
       case kClassWithMembers:
       case kSystemClassWithMembersAndTypes:
-      case kClassWithMembersAndTypes: {
-        id = I32();
-        Layout layout;
-        layout.name = String();
-        const std::int32_t count = Count("member count");
-        if (static_cast<std::size_t>(count) > Left()) Fail("member count exceeds the data");
-        layout.memberNames.reserve(count);
-        for (std::int32_t i = 0; i < count; ++i) layout.memberNames.push_back(String());
-        if (tag == kSystemClassWithMembersAndTypes || tag == kClassWithMembersAndTypes) {
-          std::vector<std::uint8_t> binaries(count);
-          for (auto& b : binaries) b = BinaryTypeByte();
-          std::vector<TypeInfo> types;
-          types.reserve(count);
-          for (std::uint8_t b : binaries) types.push_back(ReadTypeInfo(b));
-          layout.types = std::move(types);
-        }
-        if (tag == kClassWithMembers || tag == kClassWithMembersAndTypes) {
-          layout.libraryId = I32();
-          libraryUses_.push_back(*layout.libraryId);
-        }
-        const auto [it, fresh] = layouts_.emplace(id, std::move(layout));
-        if (!fresh) Fail(fmt::format("object id {} appears twice", id));
-        ReadClass(id, it->second, depth);
+      case kClassWithMembersAndTypes:
+        id = ReadClassWithLayout(tag, depth);
         break;
-      }
       case kBinaryObjectString: {
         id = I32();
         const ObjectIndex index = Reserve(id);
@@ -284,45 +256,12 @@ class Decoder {
       }
       case kArraySinglePrimitive:
       case kArraySingleObject:
-      case kArraySingleString: {
-        id = I32();
-        const ObjectIndex index = Reserve(id);
-        ArrayObject array;
-        array.lengths.push_back(Count("array length"));
-        if (tag == kArraySinglePrimitive) {
-          array.element = TypeInfo::Primitive(Primitive());
-        } else {
-          array.element.binary =
-              tag == kArraySingleObject ? BinaryType::Object : BinaryType::String;
-        }
-        ReadElements(array, array.lengths[0], depth);
-        graph_.objects[index].body = std::move(array);
+      case kArraySingleString:
+        id = ReadSingleArray(tag, depth);
         break;
-      }
-      case kBinaryArray: {
-        id = I32();
-        const ObjectIndex index = Reserve(id);
-        ArrayObject array;
-        const std::uint8_t shape = U8();
-        if (shape > 5) Fail(fmt::format("invalid array shape {}", shape));
-        array.shape = static_cast<ArrayShape>(shape);
-        const std::int32_t rank = I32();
-        if (rank < 1 || rank > kMaxRank) Fail(fmt::format("invalid array rank {}", rank));
-        std::uint64_t total = 1;
-        for (std::int32_t i = 0; i < rank; ++i) {
-          const std::int32_t length = Count("array length");
-          array.lengths.push_back(length);
-          total = std::min<std::uint64_t>(total * static_cast<std::uint64_t>(length),
-                                          std::uint64_t{1} << 40);
-        }
-        if (shape >= 3) {
-          for (std::int32_t i = 0; i < rank; ++i) array.lowerBounds.push_back(I32());
-        }
-        array.element = ReadTypeInfo(BinaryTypeByte());
-        ReadElements(array, total, depth);
-        graph_.objects[index].body = std::move(array);
+      case kBinaryArray:
+        id = ReadBinaryArray(depth);
         break;
-      }
       case kMethodCall:
       case kMethodReturn:
         Fail("remoting method messages are not object graphs");
@@ -331,6 +270,92 @@ class Decoder {
     }
     if (idOut) *idOut = id;
     return true;
+  }
+
+  // A class record reusing the layout of an earlier one. Returns its id.
+  std::int32_t ReadClassWithId(int depth) {
+    const std::int32_t id = I32();
+    const std::int32_t metadataId = I32();
+    const auto layout = layouts_.find(metadataId);
+    if (layout == layouts_.end())
+      Fail(fmt::format("class layout {} is not defined before its use", metadataId));
+    ReadClass(id, layout->second, depth);
+    return id;
+  }
+
+  // A class record with its own layout, kept for later records. Returns its id.
+  std::int32_t ReadClassWithLayout(std::uint8_t tag, int depth) {
+    const std::int32_t id = I32();
+    const auto [it, fresh] = layouts_.emplace(id, ReadLayout(tag));
+    if (!fresh) Fail(fmt::format("object id {} appears twice", id));
+    ReadClass(id, it->second, depth);
+    return id;
+  }
+
+  // Class name and member names, then member types and library where the
+  // record type `tag` has them.
+  Layout ReadLayout(std::uint8_t tag) {
+    Layout layout;
+    layout.name = String();
+    const std::int32_t count = Count("member count");
+    if (static_cast<std::size_t>(count) > Left()) Fail("member count exceeds the data");
+    layout.memberNames.reserve(count);
+    for (std::int32_t i = 0; i < count; ++i) layout.memberNames.push_back(String());
+    if (tag == kSystemClassWithMembersAndTypes || tag == kClassWithMembersAndTypes) {
+      std::vector<std::uint8_t> binaries(count);
+      for (auto& b : binaries) b = BinaryTypeByte();
+      std::vector<TypeInfo> types;
+      types.reserve(count);
+      for (std::uint8_t b : binaries) types.push_back(ReadTypeInfo(b));
+      layout.types = std::move(types);
+    }
+    if (tag == kClassWithMembers || tag == kClassWithMembersAndTypes) {
+      layout.libraryId = I32();
+      libraryUses_.push_back(*layout.libraryId);
+    }
+    return layout;
+  }
+
+  // A one-dimensional array from 0 of primitives, objects or strings. Returns its id.
+  std::int32_t ReadSingleArray(std::uint8_t tag, int depth) {
+    const std::int32_t id = I32();
+    const ObjectIndex index = Reserve(id);
+    ArrayObject array;
+    array.lengths.push_back(Count("array length"));
+    if (tag == kArraySinglePrimitive) {
+      array.element = TypeInfo::Primitive(Primitive());
+    } else {
+      array.element.binary = tag == kArraySingleObject ? BinaryType::Object : BinaryType::String;
+    }
+    ReadElements(array, array.lengths[0], depth);
+    graph_.objects[index].body = std::move(array);
+    return id;
+  }
+
+  // An array of any shape, rank and element type. Returns its id.
+  std::int32_t ReadBinaryArray(int depth) {
+    const std::int32_t id = I32();
+    const ObjectIndex index = Reserve(id);
+    ArrayObject array;
+    const std::uint8_t shape = U8();
+    if (shape > 5) Fail(fmt::format("invalid array shape {}", shape));
+    array.shape = static_cast<ArrayShape>(shape);
+    const std::int32_t rank = I32();
+    if (rank < 1 || rank > kMaxRank) Fail(fmt::format("invalid array rank {}", rank));
+    std::uint64_t total = 1;
+    for (std::int32_t i = 0; i < rank; ++i) {
+      const std::int32_t length = Count("array length");
+      array.lengths.push_back(length);
+      total = std::min<std::uint64_t>(total * static_cast<std::uint64_t>(length),
+                                      std::uint64_t{1} << 40);
+    }
+    if (shape >= 3) {
+      for (std::int32_t i = 0; i < rank; ++i) array.lowerBounds.push_back(I32());
+    }
+    array.element = ReadTypeInfo(BinaryTypeByte());
+    ReadElements(array, total, depth);
+    graph_.objects[index].body = std::move(array);
+    return id;
   }
 
   void ReadClass(std::int32_t id, const Layout& layout, int depth) {

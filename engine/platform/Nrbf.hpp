@@ -40,24 +40,26 @@ enum class PrimitiveType : std::uint8_t {
   String = 18,
 };
 
+// Wire codes 0 to 7, in this order.
 enum class BinaryType : std::uint8_t {
-  Primitive = 0,
-  String = 1,
-  Object = 2,
-  SystemClass = 3,
-  Class = 4,
-  ObjectArray = 5,
-  StringArray = 6,
-  PrimitiveArray = 7,
+  Primitive,
+  String,
+  Object,
+  SystemClass,
+  Class,
+  ObjectArray,
+  StringArray,
+  PrimitiveArray
 };
 
+// Wire codes 0 to 5, in this order.
 enum class ArrayShape : std::uint8_t {
-  Single = 0,
-  Jagged = 1,
-  Rectangular = 2,
-  SingleOffset = 3,
-  JaggedOffset = 4,
-  RectangularOffset = 5,
+  Single,
+  Jagged,
+  Rectangular,
+  SingleOffset,
+  JaggedOffset,
+  RectangularOffset
 };
 
 // Bytes of one value of a fixed-size primitive type; 0 for Char, Decimal,
