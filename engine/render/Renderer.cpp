@@ -519,7 +519,8 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
   m.UseMeshProgram(viewProjection, env, view.position);
   const std::size_t opaque = m.DrawOpaque(flushTriangles, stats_);
 
-  // Blob shadows over the opaque world, under everything see-through.
+  // The rest blends and leaves depth alone: blob shadows over the opaque
+  // world and under everything see-through, then see-through slots, then particles.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
