@@ -107,10 +107,7 @@ void Put(Bytes& out, Ids& ids, const std::optional<Tabs>& tabs) {
     for (const auto& tab : *tabs) {
       if (!tab) continue;
       PrimitiveArray(out, ids.nested++, tab->size(), kBoolean);
-      const std::size_t at = out.size();
-      out.resize(at + tab->size());
-      std::uint8_t* p = out.data() + at;
-      for (bool owned : *tab) *p++ = owned;
+      out.insert(out.end(), tab->begin(), tab->end());
     }
   }
 }
@@ -122,15 +119,16 @@ void Put(Bytes& out, Ids& ids, const std::optional<Ints>& ints) {
   } else if constexpr (P == Pass::Arrays) {
     if (!ints) return;
     PrimitiveArray(out, ids.array++, ints->size(), kInt32);
-    const std::size_t at = out.size();
-    out.resize(at + ints->size() * 4);
-    if (!ints->empty()) std::memcpy(out.data() + at, ints->data(), ints->size() * 4);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(ints->data());
+    out.insert(out.end(), bytes, bytes + ints->size() * 4);
   }
 }
 
+// Returns the ids left after the pass.
 template <Pass P>
-void PutFields(const MemorySystemData& d, Ids& ids, Bytes& out) {
+Ids PutFields(const MemorySystemData& d, Ids ids, Bytes& out) {
   ForEachSaveField([&](const auto& field) { Put<P>(out, ids, d.*field.member); });
+  return ids;
 }
 
 // Header, library and class record: the same for every record. Taken from
@@ -141,8 +139,7 @@ const Bytes& Prefix() {
     const MemorySystemData bare;
     Bytes bytes = engine::nrbf::Encode(SaveGraph(bare));
     Bytes values;
-    Ids ids;
-    PutFields<Pass::Values>(bare, ids, values);
+    PutFields<Pass::Values>(bare, Ids{}, values);
     bytes.resize(bytes.size() - values.size() - 1);
     return bytes;
   }();
@@ -251,9 +248,9 @@ class Arrays {
     a.length = r.I32();
     if (a.length < 0 || r.U8() != kPrimitiveArray || r.U8() != kBoolean) return false;
     if (static_cast<std::size_t>(a.length) > r.Left()) return false;
-    a.refs.resize(static_cast<std::size_t>(a.length));
-    for (std::int64_t& ref : a.refs) {
-      if (!ReadRef(r, ref)) return false;
+    a.refs.reserve(static_cast<std::size_t>(a.length));
+    for (std::int32_t i = 0; i < a.length; ++i) {
+      if (!ReadRef(r, a.refs.emplace_back())) return false;
     }
     records_.push_back(std::move(a));
     return true;
@@ -331,13 +328,10 @@ bool Resolve(const Arrays& arrays, std::int64_t ref, std::optional<Ints>& ints) 
 void Encode(const MemorySystemData& d, std::vector<std::uint8_t>& out) {
   const Bytes& prefix = Prefix();
   out.insert(out.end(), prefix.begin(), prefix.end());
-  Ids ids;
-  PutFields<Pass::Values>(d, ids, out);
-  const Ids start{kFirstArrayId, ids.array};  // nested arrays after the ones values refer to
-  ids = start;
-  PutFields<Pass::Arrays>(d, ids, out);
-  ids = start;
-  PutFields<Pass::Nested>(d, ids, out);
+  const Ids afterValues = PutFields<Pass::Values>(d, Ids{}, out);
+  const Ids start{kFirstArrayId, afterValues.array};  // nested arrays come after the others
+  PutFields<Pass::Arrays>(d, start, out);
+  PutFields<Pass::Nested>(d, start, out);
   U8(out, kMessageEnd);
 }
 
