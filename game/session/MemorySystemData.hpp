@@ -1,6 +1,7 @@
 // The save record: all of the player's progress, written whole to save.bin.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +16,8 @@ class MemorySystemData {
   using Slots = std::vector<bool>;
   using Tabs = std::vector<std::optional<Slots>>;
 
-  // Fields in declaration order, which is also their order in the file.
+  // Fields in declaration order, which is also their order in the file (and
+  // in kSaveFields below, which every form of the record reads).
   std::int32_t money = 0;
   std::int32_t keys = 0;
   std::int32_t level = 0;         // index in the current list of level settings

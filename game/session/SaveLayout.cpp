@@ -28,6 +28,9 @@ constexpr std::uint8_t kPrimitiveArray = 0x07;  // element type of a jagged arra
 constexpr std::uint8_t kBoolean = 0x01;         // primitive types
 constexpr std::uint8_t kInt32 = 0x08;
 
+// Integer arrays are copied as they lie in the stream (little-endian).
+static_assert(std::endian::native == std::endian::little);
+
 // Object ids after the root (1) and its library (2).
 constexpr std::int32_t kFirstArrayId = 3;
 constexpr std::int64_t kNull = INT64_MIN;  // a null reference
