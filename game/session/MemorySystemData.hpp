@@ -1,9 +1,12 @@
 // The save record: all of the player's progress, written whole to save.bin.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace game {
@@ -13,7 +16,8 @@ class MemorySystemData {
   using Slots = std::vector<bool>;
   using Tabs = std::vector<std::optional<Slots>>;
 
-  // Fields in declaration order, which is also their order in the file.
+  // Fields in declaration order, which is also their order in the file (and
+  // in kSaveFields below, which every form of the record reads).
   std::int32_t money = 0;
   std::int32_t keys = 0;
   std::int32_t level = 0;         // index in the current list of level settings
@@ -46,5 +50,40 @@ class MemorySystemData {
 
   bool operator==(const MemorySystemData&) const = default;
 };
+
+// One field of the record: its name, which is both its member name in the
+// file and its key in the JSON form, and where the record keeps it.
+template <class T>
+struct SaveField {
+  std::string_view name;
+  T MemorySystemData::*member;
+};
+template <class T>
+SaveField(std::string_view, T MemorySystemData::*) -> SaveField<T>;
+
+// Every field in file order, read by the file codec, the writer's direct
+// layout and the JSON form. Each of them handles a field by its C++ type, so
+// a field of a type they know is one line here.
+inline constexpr std::tuple kSaveFields{
+    SaveField{"money", &MemorySystemData::money},
+    SaveField{"keys", &MemorySystemData::keys},
+    SaveField{"level", &MemorySystemData::level},
+    SaveField{"levelDisplay", &MemorySystemData::levelDisplay},
+    SaveField{"isNewSession", &MemorySystemData::isNewSession},
+    SaveField{"isNewSave", &MemorySystemData::isNewSave},
+    SaveField{"isHapticsOn", &MemorySystemData::isHapticsOn},
+    SaveField{"boughtNoAds", &MemorySystemData::boughtNoAds},
+    SaveField{"costumeIndex", &MemorySystemData::costumeIndex},
+    SaveField{"nextCostumeProgression", &MemorySystemData::nextCostumeProgression},
+    SaveField{"tabs", &MemorySystemData::tabs},
+    SaveField{"seletectedIndex", &MemorySystemData::seletectedIndex},
+};
+inline constexpr std::size_t kSaveFieldCount = std::tuple_size_v<decltype(kSaveFields)>;
+
+// Calls fn(field) for every field of kSaveFields, in order.
+template <class Fn>
+constexpr void ForEachSaveField(Fn&& fn) {
+  std::apply([&](const auto&... field) { (fn(field), ...); }, kSaveFields);
+}
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "game/session/SaveLayout.hpp"
 
@@ -30,8 +31,32 @@ struct Damaged {
   std::string why;
 };
 
-Value AddArray(Graph& g, ArrayObject array) {
-  return Value::Ref(g.Add(Object{0, std::move(array)}));
+// A number or a flag, stored inline.
+template <class T>
+concept Scalar = std::is_arithmetic_v<T>;
+
+// Each type of field as a member of the graph, its declared type and value,
+// and back (a member of another type makes the stream damaged).
+template <Scalar T>
+Member ToMember(Graph&, std::string_view name, T v) {
+  const Value value = Value::Of(v);
+  return Member{std::string(name), TypeInfo::Primitive(value.type), value};
+}
+
+void FromMember(const Graph&, const Member& m, std::int32_t& out) {
+  if (!m.value.IsPrimitive(PrimitiveType::Int32))
+    throw Damaged{fmt::format("member {}: expected a 32-bit integer", m.name)};
+  out = m.value.AsInt32();
+}
+void FromMember(const Graph&, const Member& m, bool& out) {
+  if (!m.value.IsPrimitive(PrimitiveType::Boolean))
+    throw Damaged{fmt::format("member {}: expected a boolean", m.name)};
+  out = m.value.AsBool();
+}
+void FromMember(const Graph&, const Member& m, float& out) {
+  if (!m.value.IsPrimitive(PrimitiveType::Single))
+    throw Damaged{fmt::format("member {}: expected a 32-bit float", m.name)};
+  out = m.value.AsSingle();
 }
 
 ArrayObject PrimitiveArray(PrimitiveType type, std::size_t count) {
@@ -41,26 +66,8 @@ ArrayObject PrimitiveArray(PrimitiveType type, std::size_t count) {
   return a;
 }
 
-void Put(Member& m, std::string_view name, TypeInfo type, Value value) {
-  m.name = name;
-  m.type = std::move(type);
-  m.value = value;
-}
-
-std::int32_t Int(const Member& m) {
-  if (!m.value.IsPrimitive(PrimitiveType::Int32))
-    throw Damaged{fmt::format("member {}: expected a 32-bit integer", m.name)};
-  return m.value.AsInt32();
-}
-bool Bool(const Member& m) {
-  if (!m.value.IsPrimitive(PrimitiveType::Boolean))
-    throw Damaged{fmt::format("member {}: expected a boolean", m.name)};
-  return m.value.AsBool();
-}
-float Float(const Member& m) {
-  if (!m.value.IsPrimitive(PrimitiveType::Single))
-    throw Damaged{fmt::format("member {}: expected a 32-bit float", m.name)};
-  return m.value.AsSingle();
+Value AddArray(Graph& g, ArrayObject array) {
+  return Value::Ref(g.Add(Object{0, std::move(array)}));
 }
 
 // A one-dimensional array of `type` elements, as `what` says in errors.
@@ -76,84 +83,87 @@ const ArrayObject& VectorOf(const Graph& g, const Value& v, PrimitiveType type,
   return *a;
 }
 
-MemorySystemData::Tabs ReadTabs(const Graph& g, const Member& m) {
+// Store tabs: declared as the system class bool[][], a jagged array of
+// boolean arrays (BinaryFormatter's own choice, which its reader needs).
+Member ToMember(Graph& g, std::string_view name,
+                const std::optional<MemorySystemData::Tabs>& tabs) {
+  Member m{std::string(name), TypeInfo::SystemClass("System.Boolean[][]"), Value::Null()};
+  if (!tabs) return m;
+  ArrayObject outer;
+  outer.shape = ArrayShape::Jagged;
+  outer.lengths.push_back(static_cast<std::int32_t>(tabs->size()));
+  outer.element = TypeInfo::PrimitiveArray(PrimitiveType::Boolean);
+  outer.items.reserve(tabs->size());
+  for (const auto& tab : *tabs) {
+    if (!tab) {
+      outer.items.push_back(Value::Null());
+      continue;
+    }
+    ArrayObject inner = PrimitiveArray(PrimitiveType::Boolean, tab->size());
+    inner.raw.assign(tab->begin(), tab->end());
+    outer.items.push_back(AddArray(g, std::move(inner)));
+  }
+  m.value = AddArray(g, std::move(outer));
+  return m;
+}
+
+void FromMember(const Graph& g, const Member& m, std::optional<MemorySystemData::Tabs>& out) {
+  if (m.value.IsNull()) {
+    out.reset();
+    return;
+  }
   const ArrayObject* outer =
       m.value.kind == Value::Kind::Object ? g.At(m.value).AsArray() : nullptr;
   if (!outer || outer->lengths.size() != 1 || outer->HoldsRaw() ||
       outer->element.binary == BinaryType::Primitive) {
-    throw Damaged{"member tabs: expected an array of boolean arrays"};
+    throw Damaged{fmt::format("member {}: expected an array of boolean arrays", m.name)};
   }
   MemorySystemData::Tabs tabs(outer->items.size());
   for (std::size_t t = 0; t < tabs.size(); ++t) {
     const Value& v = outer->items[t];
     if (v.IsNull()) continue;
-    const ArrayObject& inner = VectorOf(g, v, PrimitiveType::Boolean, fmt::format("tabs[{}]", t));
+    const ArrayObject& inner =
+        VectorOf(g, v, PrimitiveType::Boolean, fmt::format("{}[{}]", m.name, t));
     tabs[t].emplace(inner.raw.begin(), inner.raw.end());
   }
-  return tabs;
+  out = std::move(tabs);
 }
 
-std::vector<std::int32_t> ReadIndices(const Graph& g, const Member& m) {
-  const ArrayObject& a = VectorOf(g, m.value, PrimitiveType::Int32, "member seletectedIndex");
-  std::vector<std::int32_t> out(a.Count());
-  if (!out.empty()) std::memcpy(out.data(), a.raw.data(), out.size() * sizeof(std::int32_t));
-  return out;
+// Integer arrays: a primitive array of Int32.
+Member ToMember(Graph& g, std::string_view name,
+                const std::optional<std::vector<std::int32_t>>& ints) {
+  Member m{std::string(name), TypeInfo::PrimitiveArray(PrimitiveType::Int32), Value::Null()};
+  if (!ints) return m;
+  ArrayObject a = PrimitiveArray(PrimitiveType::Int32, ints->size());
+  a.raw.resize(ints->size() * sizeof(std::int32_t));
+  if (!a.raw.empty()) std::memcpy(a.raw.data(), ints->data(), a.raw.size());
+  m.value = AddArray(g, std::move(a));
+  return m;
+}
+
+void FromMember(const Graph& g, const Member& m, std::optional<std::vector<std::int32_t>>& out) {
+  if (m.value.IsNull()) {
+    out.reset();
+    return;
+  }
+  const ArrayObject& a =
+      VectorOf(g, m.value, PrimitiveType::Int32, fmt::format("member {}", m.name));
+  std::vector<std::int32_t> ints(a.Count());
+  if (!ints.empty()) std::memcpy(ints.data(), a.raw.data(), ints.size() * sizeof(std::int32_t));
+  out = std::move(ints);
 }
 
 }  // namespace
 
 Graph SaveGraph(const MemorySystemData& d) {
   Graph g;
+  g.root = g.Add(Object{0, ClassObject{}});
   ClassObject root;
   root.name = kSaveClass;
   root.library = kSaveLibrary;
-  root.members.resize(12);
-  g.root = g.Add(Object{0, ClassObject{}});
-
-  const auto i32 = TypeInfo::Primitive(PrimitiveType::Int32);
-  const auto boolean = TypeInfo::Primitive(PrimitiveType::Boolean);
-  auto* m = root.members.data();
-  Put(m[0], "money", i32, Value::Of(d.money));
-  Put(m[1], "keys", i32, Value::Of(d.keys));
-  Put(m[2], "level", i32, Value::Of(d.level));
-  Put(m[3], "levelDisplay", i32, Value::Of(d.levelDisplay));
-  Put(m[4], "isNewSession", boolean, Value::Of(d.isNewSession));
-  Put(m[5], "isNewSave", boolean, Value::Of(d.isNewSave));
-  Put(m[6], "isHapticsOn", boolean, Value::Of(d.isHapticsOn));
-  Put(m[7], "boughtNoAds", boolean, Value::Of(d.boughtNoAds));
-  Put(m[8], "costumeIndex", i32, Value::Of(d.costumeIndex));
-  Put(m[9], "nextCostumeProgression", TypeInfo::Primitive(PrimitiveType::Single),
-      Value::Of(d.nextCostumeProgression));
-
-  Value tabs;
-  if (d.tabs) {
-    ArrayObject outer;
-    outer.shape = ArrayShape::Jagged;
-    outer.lengths.push_back(static_cast<std::int32_t>(d.tabs->size()));
-    outer.element = TypeInfo::PrimitiveArray(PrimitiveType::Boolean);
-    outer.items.reserve(d.tabs->size());
-    for (const auto& tab : *d.tabs) {
-      if (!tab) {
-        outer.items.push_back(Value::Null());
-        continue;
-      }
-      ArrayObject inner = PrimitiveArray(PrimitiveType::Boolean, tab->size());
-      inner.raw.assign(tab->begin(), tab->end());
-      outer.items.push_back(AddArray(g, std::move(inner)));
-    }
-    tabs = AddArray(g, std::move(outer));
-  }
-  Put(m[10], "tabs", TypeInfo::SystemClass("System.Boolean[][]"), tabs);
-
-  Value selected;
-  if (d.seletectedIndex) {
-    ArrayObject a = PrimitiveArray(PrimitiveType::Int32, d.seletectedIndex->size());
-    a.raw.resize(d.seletectedIndex->size() * sizeof(std::int32_t));
-    if (!a.raw.empty()) std::memcpy(a.raw.data(), d.seletectedIndex->data(), a.raw.size());
-    selected = AddArray(g, std::move(a));
-  }
-  Put(m[11], "seletectedIndex", TypeInfo::PrimitiveArray(PrimitiveType::Int32), selected);
-
+  root.members.reserve(kSaveFieldCount);
+  ForEachSaveField(
+      [&](const auto& field) { root.members.push_back(ToMember(g, field.name, d.*field.member)); });
   g.objects[g.root].body = std::move(root);
   return g;
 }
@@ -184,31 +194,9 @@ SaveDecode SaveFromGraph(const Graph& g) {
   try {
     MemorySystemData d;
     for (const Member& m : root->members) {
-      const std::string& n = m.name;
-      if (n == "money")
-        d.money = Int(m);
-      else if (n == "keys")
-        d.keys = Int(m);
-      else if (n == "level")
-        d.level = Int(m);
-      else if (n == "levelDisplay")
-        d.levelDisplay = Int(m);
-      else if (n == "isNewSession")
-        d.isNewSession = Bool(m);
-      else if (n == "isNewSave")
-        d.isNewSave = Bool(m);
-      else if (n == "isHapticsOn")
-        d.isHapticsOn = Bool(m);
-      else if (n == "boughtNoAds")
-        d.boughtNoAds = Bool(m);
-      else if (n == "costumeIndex")
-        d.costumeIndex = Int(m);
-      else if (n == "nextCostumeProgression")
-        d.nextCostumeProgression = Float(m);
-      else if (n == "tabs")
-        d.tabs = m.value.IsNull() ? std::nullopt : std::optional(ReadTabs(g, m));
-      else if (n == "seletectedIndex")
-        d.seletectedIndex = m.value.IsNull() ? std::nullopt : std::optional(ReadIndices(g, m));
+      ForEachSaveField([&](const auto& field) {
+        if (m.name == field.name) FromMember(g, m, d.*field.member);
+      });
     }
     result.status = SaveDecode::Status::Record;
     result.record = std::move(d);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace game {
 
@@ -17,73 +19,94 @@ struct BadField : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-constexpr const char* kFields[] = {
-    "money",     "keys",           "level",       "levelDisplay", "isNewSession",
-    "isNewSave", "isHapticsOn",    "boughtNoAds", "costumeIndex", "nextCostumeProgression",
-    "tabs",      "seletectedIndex"};
+// Each type of field as JSON, and back: numbers and flags as themselves, an
+// array as a JSON array of its elements, or null for none.
+Json ToJson(std::int32_t v) {
+  return v;
+}
+Json ToJson(bool v) {
+  return v;
+}
+// The float's shortest text, so that 0.1f prints as 0.1.
+Json ToJson(float v) {
+  return std::isfinite(v) ? Json(std::stod(fmt::format("{}", v))) : Json(nullptr);
+}
+template <class T>
+Json ToJson(const std::optional<std::vector<T>>& array) {
+  if (!array) return nullptr;
+  Json j = Json::array();
+  for (const T& element : *array) j.push_back(ToJson(element));
+  return j;
+}
 
-std::int32_t Int(const Json& j, const std::string& field) {
+void FromJson(const Json& j, const std::string& field, std::int32_t& out) {
   if (j.is_number_integer()) {
     const auto v = j.get<std::int64_t>();
     if (v >= std::numeric_limits<std::int32_t>::min() &&
         v <= std::numeric_limits<std::int32_t>::max()) {
-      return static_cast<std::int32_t>(v);
+      out = static_cast<std::int32_t>(v);
+      return;
     }
   } else if (j.is_number_unsigned() &&
              j.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()) {
-    return static_cast<std::int32_t>(j.get<std::uint64_t>());
+    out = static_cast<std::int32_t>(j.get<std::uint64_t>());
+    return;
   }
   throw BadField(fmt::format("field {}: expected a 32-bit integer, got {}", field, j.dump()));
 }
 
-bool Bool(const Json& j, const std::string& field) {
+void FromJson(const Json& j, const std::string& field, bool& out) {
   if (!j.is_boolean())
     throw BadField(fmt::format("field {}: expected true or false, got {}", field, j.dump()));
-  return j.get<bool>();
+  out = j.get<bool>();
 }
 
-float Float(const Json& j, const std::string& field) {
+void FromJson(const Json& j, const std::string& field, float& out) {
   if (j.is_number()) {
     const double v = j.get<double>();
-    if (std::abs(v) <= std::numeric_limits<float>::max()) return static_cast<float>(v);
+    if (std::abs(v) <= std::numeric_limits<float>::max()) {
+      out = static_cast<float>(v);
+      return;
+    }
   }
   throw BadField(fmt::format(
       "field {}: expected a number within the range of a 32-bit float, got {}", field, j.dump()));
+}
+
+// What an array of T holds, as errors say.
+template <class T>
+constexpr const char* kElements = nullptr;
+template <>
+constexpr const char* kElements<bool> = "booleans";
+template <>
+constexpr const char* kElements<std::int32_t> = "integers";
+template <>
+constexpr const char* kElements<std::optional<MemorySystemData::Slots>> = "arrays of booleans";
+
+// Element i of an array is the field "name[i]" in errors.
+template <class T>
+void FromJson(const Json& j, const std::string& field, std::optional<std::vector<T>>& out) {
+  if (j.is_null()) {
+    out.reset();
+    return;
+  }
+  if (!j.is_array()) {
+    throw BadField(fmt::format("field {}: expected an array of {}, or null", field, kElements<T>));
+  }
+  out.emplace();
+  out->reserve(j.size());
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    T element{};
+    FromJson(j[i], fmt::format("{}[{}]", field, i), element);
+    out->push_back(std::move(element));
+  }
 }
 
 }  // namespace
 
 std::string SaveToJson(const MemorySystemData& d) {
   Json j;
-  j["money"] = d.money;
-  j["keys"] = d.keys;
-  j["level"] = d.level;
-  j["levelDisplay"] = d.levelDisplay;
-  j["isNewSession"] = d.isNewSession;
-  j["isNewSave"] = d.isNewSave;
-  j["isHapticsOn"] = d.isHapticsOn;
-  j["boughtNoAds"] = d.boughtNoAds;
-  j["costumeIndex"] = d.costumeIndex;
-  // The float's shortest text, so that 0.1f prints as 0.1.
-  const float f = d.nextCostumeProgression;
-  j["nextCostumeProgression"] =
-      std::isfinite(f) ? Json(std::stod(fmt::format("{}", f))) : Json(nullptr);
-  if (d.tabs) {
-    Json tabs = Json::array();
-    for (const auto& tab : *d.tabs) {
-      if (!tab) {
-        tabs.push_back(nullptr);
-        continue;
-      }
-      Json slots = Json::array();
-      for (bool owned : *tab) slots.push_back(owned);
-      tabs.push_back(std::move(slots));
-    }
-    j["tabs"] = std::move(tabs);
-  } else {
-    j["tabs"] = nullptr;
-  }
-  j["seletectedIndex"] = d.seletectedIndex ? Json(*d.seletectedIndex) : Json(nullptr);
+  ForEachSaveField([&](const auto& field) { j[field.name] = ToJson(d.*field.member); });
   return j.dump();
 }
 
@@ -100,55 +123,17 @@ bool SaveFromJson(const std::string& text, MemorySystemData& out, std::string& e
       throw BadField("expected one JSON object with the fields of the save record");
     for (const auto& [key, value] : j.items()) {
       bool known = false;
-      for (const char* f : kFields) known = known || key == f;
+      ForEachSaveField([&](const auto& field) { known = known || key == field.name; });
       if (!known) throw BadField(fmt::format("field {}: not a field of the save record", key));
     }
-    for (const char* f : kFields) {
-      if (!j.contains(f)) throw BadField(fmt::format("field {}: missing", f));
-    }
+    ForEachSaveField([&](const auto& field) {
+      if (!j.contains(field.name)) throw BadField(fmt::format("field {}: missing", field.name));
+    });
     MemorySystemData d;
-    d.money = Int(j["money"], "money");
-    d.keys = Int(j["keys"], "keys");
-    d.level = Int(j["level"], "level");
-    d.levelDisplay = Int(j["levelDisplay"], "levelDisplay");
-    d.isNewSession = Bool(j["isNewSession"], "isNewSession");
-    d.isNewSave = Bool(j["isNewSave"], "isNewSave");
-    d.isHapticsOn = Bool(j["isHapticsOn"], "isHapticsOn");
-    d.boughtNoAds = Bool(j["boughtNoAds"], "boughtNoAds");
-    d.costumeIndex = Int(j["costumeIndex"], "costumeIndex");
-    d.nextCostumeProgression = Float(j["nextCostumeProgression"], "nextCostumeProgression");
-
-    const Json& tabs = j["tabs"];
-    if (!tabs.is_null()) {
-      if (!tabs.is_array())
-        throw BadField("field tabs: expected an array of arrays of booleans, or null");
-      MemorySystemData::Tabs t;
-      for (std::size_t i = 0; i < tabs.size(); ++i) {
-        const Json& tab = tabs[i];
-        if (tab.is_null()) {
-          t.emplace_back();
-          continue;
-        }
-        const std::string name = fmt::format("tabs[{}]", i);
-        if (!tab.is_array())
-          throw BadField(fmt::format("field {}: expected an array of booleans, or null", name));
-        MemorySystemData::Slots slots;
-        for (std::size_t s = 0; s < tab.size(); ++s)
-          slots.push_back(Bool(tab[s], fmt::format("{}[{}]", name, s)));
-        t.emplace_back(std::move(slots));
-      }
-      d.tabs = std::move(t);
-    }
-    const Json& selected = j["seletectedIndex"];
-    if (!selected.is_null()) {
-      if (!selected.is_array())
-        throw BadField("field seletectedIndex: expected an array of integers, or null");
-      std::vector<std::int32_t> v;
-      for (std::size_t i = 0; i < selected.size(); ++i) {
-        v.push_back(Int(selected[i], fmt::format("seletectedIndex[{}]", i)));
-      }
-      d.seletectedIndex = std::move(v);
-    }
+    ForEachSaveField([&](const auto& field) {
+      const std::string name(field.name);
+      FromJson(j[name], name, d.*field.member);
+    });
     out = std::move(d);
     return true;
   } catch (const BadField& e) {

@@ -1,7 +1,10 @@
 #include "game/session/SaveLayout.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/platform/Nrbf.hpp"
 #include "game/session/SaveCodec.hpp"
@@ -10,27 +13,140 @@ namespace game::layout {
 
 namespace {
 
-constexpr std::size_t kValueBytes = 5 * 4 + 4 + 4;  // five ints, four bools, a float
+using Bytes = std::vector<std::uint8_t>;
+using Tabs = MemorySystemData::Tabs;
+using Ints = std::vector<std::int32_t>;
 
-// Header, library and class record: the same for every record.
-const std::vector<std::uint8_t>& Prefix() {
-  static const std::vector<std::uint8_t> prefix = [] {
-    std::vector<std::uint8_t> bytes = engine::nrbf::Encode(SaveGraph(MemorySystemData()));
-    bytes.resize(bytes.size() - kValueBytes - 3);  // the values, two nulls, message end
-    return bytes;
-  }();
-  return prefix;
-}
+// Record codes, and the type codes the writer's arrays use.
+constexpr std::uint8_t kBinaryArray = 0x07;
+constexpr std::uint8_t kMemberReference = 0x09;
+constexpr std::uint8_t kObjectNull = 0x0A;
+constexpr std::uint8_t kMessageEnd = 0x0B;
+constexpr std::uint8_t kArraySinglePrimitive = 0x0F;
+constexpr std::uint8_t kJagged = 0x01;          // array shape
+constexpr std::uint8_t kPrimitiveArray = 0x07;  // element type of a jagged array
+constexpr std::uint8_t kBoolean = 0x01;         // primitive types
+constexpr std::uint8_t kInt32 = 0x08;
 
-void U8(std::vector<std::uint8_t>& out, std::uint8_t b) {
+// Integer arrays are copied as they lie in the stream (little-endian).
+static_assert(std::endian::native == std::endian::little);
+
+// Object ids after the root (1) and its library (2).
+constexpr std::int32_t kFirstArrayId = 3;
+constexpr std::int64_t kNull = INT64_MIN;  // a null reference
+
+// A number or a flag, stored inline.
+template <class T>
+concept Scalar = std::is_arithmetic_v<T>;
+
+void U8(Bytes& out, std::uint8_t b) {
   out.push_back(b);
 }
-void I32(std::vector<std::uint8_t>& out, std::int32_t v) {
+void I32(Bytes& out, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
   const std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
                              static_cast<std::uint8_t>(u >> 16),
                              static_cast<std::uint8_t>(u >> 24)};
   out.insert(out.end(), b, b + 4);
+}
+// A reference to `id`, or a null for 0.
+void Ref(Bytes& out, std::int32_t id) {
+  if (id == 0) {
+    U8(out, kObjectNull);
+    return;
+  }
+  U8(out, kMemberReference);
+  I32(out, id);
+}
+
+// The writer runs three passes over the fields, in BinaryFormatter's record
+// order: the values (arrays as references), then the arrays the values refer
+// to, then the arrays those refer to.
+enum class Pass { Values, Arrays, Nested };
+
+// Ids as BinaryFormatter gives them, one counter in order of first
+// reference. Every pass meets the arrays in the order the values pass
+// numbered them, so each pass counts them again from the same start.
+struct Ids {
+  std::int32_t array = kFirstArrayId;  // the next array a value refers to
+  std::int32_t nested = 0;             // the next array an array refers to
+};
+
+// The header of a single primitive array; its elements follow.
+void PrimitiveArray(Bytes& out, std::int32_t id, std::size_t length, std::uint8_t type) {
+  U8(out, kArraySinglePrimitive);
+  I32(out, id);
+  I32(out, static_cast<std::int32_t>(length));
+  U8(out, type);
+}
+
+// Each type of field in each pass.
+template <Pass P, Scalar T>
+void Put(Bytes& out, Ids&, T v) {
+  if constexpr (P == Pass::Values && std::is_same_v<T, bool>) {
+    U8(out, v);
+  } else if constexpr (P == Pass::Values) {
+    static_assert(sizeof(T) == 4);
+    I32(out, std::bit_cast<std::int32_t>(v));
+  }
+}
+
+template <Pass P>
+void Put(Bytes& out, Ids& ids, const std::optional<Tabs>& tabs) {
+  if constexpr (P == Pass::Values) {
+    Ref(out, tabs ? ids.array++ : 0);
+  } else if constexpr (P == Pass::Arrays) {
+    if (!tabs) return;
+    U8(out, kBinaryArray);
+    I32(out, ids.array++);
+    U8(out, kJagged);
+    I32(out, 1);  // rank
+    I32(out, static_cast<std::int32_t>(tabs->size()));
+    U8(out, kPrimitiveArray);
+    U8(out, kBoolean);
+    for (const auto& tab : *tabs) Ref(out, tab ? ids.nested++ : 0);
+  } else {
+    if (!tabs) return;
+    for (const auto& tab : *tabs) {
+      if (!tab) continue;
+      PrimitiveArray(out, ids.nested++, tab->size(), kBoolean);
+      out.insert(out.end(), tab->begin(), tab->end());
+    }
+  }
+}
+
+template <Pass P>
+void Put(Bytes& out, Ids& ids, const std::optional<Ints>& ints) {
+  if constexpr (P == Pass::Values) {
+    Ref(out, ints ? ids.array++ : 0);
+  } else if constexpr (P == Pass::Arrays) {
+    if (!ints) return;
+    PrimitiveArray(out, ids.array++, ints->size(), kInt32);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(ints->data());
+    out.insert(out.end(), bytes, bytes + ints->size() * 4);
+  }
+}
+
+// Returns the ids left after the pass.
+template <Pass P>
+Ids PutFields(const MemorySystemData& d, Ids ids, Bytes& out) {
+  ForEachSaveField([&](const auto& field) { Put<P>(out, ids, d.*field.member); });
+  return ids;
+}
+
+// Header, library and class record: the same for every record. Taken from
+// the graph codec's bytes for a record without arrays, where nothing but
+// the message end follows the values.
+const Bytes& Prefix() {
+  static const Bytes prefix = [] {
+    const MemorySystemData bare;
+    Bytes bytes = engine::nrbf::Encode(SaveGraph(bare));
+    Bytes values;
+    PutFields<Pass::Values>(bare, Ids{}, values);
+    bytes.resize(bytes.size() - values.size() - 1);
+    return bytes;
+  }();
+  return prefix;
 }
 
 class Reader {
@@ -38,8 +154,6 @@ class Reader {
   explicit Reader(std::span<const std::uint8_t> b, std::size_t pos) : b_(b), pos_(pos) {}
   bool Has(std::size_t n) const { return n <= b_.size() - pos_; }
   std::size_t Left() const { return b_.size() - pos_; }
-  std::size_t pos() const { return pos_; }
-  void Skip(std::size_t n) { pos_ += n; }
   // Callers check Has() first.
   std::uint8_t U8() { return b_[pos_++]; }
   std::int32_t I32() {
@@ -48,215 +162,199 @@ class Reader {
     pos_ += 4;
     return static_cast<std::int32_t>(u);
   }
+  std::span<const std::uint8_t> Take(std::size_t n) {
+    pos_ += n;
+    return b_.subspan(pos_ - n, n);
+  }
 
  private:
   std::span<const std::uint8_t> b_;
   std::size_t pos_;
 };
 
-constexpr std::int64_t kNull = INT64_MIN;
+// A reference to an id, or a null.
+bool ReadRef(Reader& r, std::int64_t& ref) {
+  if (!r.Has(1)) return false;
+  const std::uint8_t tag = r.U8();
+  if (tag == kObjectNull) {
+    ref = kNull;
+    return true;
+  }
+  if (tag != kMemberReference || !r.Has(4)) return false;
+  ref = r.I32();
+  return true;
+}
+
+// Each type of field among the values: numbers and flags inline, arrays as
+// a reference kept in `ref`.
+template <Scalar T>
+bool ReadValue(Reader& r, T& v, std::int64_t&) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!r.Has(1)) return false;
+    v = r.U8() != 0;
+  } else {
+    static_assert(sizeof(T) == 4);
+    if (!r.Has(4)) return false;
+    v = std::bit_cast<T>(r.I32());
+  }
+  return true;
+}
+template <class Array>
+bool ReadValue(Reader& r, std::optional<Array>&, std::int64_t& ref) {
+  return ReadRef(r, ref);
+}
 
 struct ArrayRecord {
-  std::int32_t id;
-  enum Kind { Jagged, Bools, Ints } kind;
-  std::size_t offset;  // of the elements, for Bools and Ints
-  std::int32_t length;
-  std::vector<std::int64_t> refs;  // for Jagged: element ids, or kNull
+  enum Kind { Jagged, Bools, Ints };
+  std::int32_t id = 0;
+  Kind kind = Jagged;
+  std::int32_t length = 0;
+  std::span<const std::uint8_t> elements;  // for Bools and Ints
+  std::vector<std::int64_t> refs;          // for Jagged: element ids, or kNull
 };
+
+// The array records after the values, found by id.
+class Arrays {
+ public:
+  // Reads records up to the message end. False for a record other than the
+  // writer's (a jagged array of boolean arrays, a boolean or integer array),
+  // an id used twice or the root's, or a jagged array's element that is not
+  // a boolean array.
+  bool Read(Reader& r) {
+    for (;;) {
+      if (!r.Has(1)) return false;
+      const std::uint8_t tag = r.U8();
+      if (tag == kMessageEnd) return Index();
+      if (tag == kBinaryArray) {
+        if (!ReadJagged(r)) return false;
+      } else if (tag != kArraySinglePrimitive || !ReadPrimitive(r)) {
+        return false;
+      }
+    }
+  }
+
+  const ArrayRecord* Find(std::int64_t id, ArrayRecord::Kind kind) const {
+    const auto it =
+        std::lower_bound(byId_.begin(), byId_.end(),
+                         std::pair<std::int32_t, std::size_t>(static_cast<std::int32_t>(id), 0));
+    if (it == byId_.end() || it->first != id || records_[it->second].kind != kind) return nullptr;
+    return &records_[it->second];
+  }
+
+ private:
+  // Id, shape, rank, length, element type, then a reference per element.
+  bool ReadJagged(Reader& r) {
+    if (!r.Has(15)) return false;
+    ArrayRecord a;
+    a.id = r.I32();
+    if (r.U8() != kJagged || r.I32() != 1) return false;
+    a.length = r.I32();
+    if (a.length < 0 || r.U8() != kPrimitiveArray || r.U8() != kBoolean) return false;
+    if (static_cast<std::size_t>(a.length) > r.Left()) return false;
+    a.refs.reserve(static_cast<std::size_t>(a.length));
+    for (std::int32_t i = 0; i < a.length; ++i) {
+      if (!ReadRef(r, a.refs.emplace_back())) return false;
+    }
+    records_.push_back(std::move(a));
+    return true;
+  }
+
+  // Id, length, element type, then the elements.
+  bool ReadPrimitive(Reader& r) {
+    if (!r.Has(9)) return false;
+    ArrayRecord a;
+    a.id = r.I32();
+    a.length = r.I32();
+    const std::uint8_t type = r.U8();
+    if (a.length < 0 || (type != kBoolean && type != kInt32)) return false;
+    a.kind = type == kBoolean ? ArrayRecord::Bools : ArrayRecord::Ints;
+    const std::size_t size = static_cast<std::size_t>(a.length) * (type == kBoolean ? 1 : 4);
+    if (!r.Has(size)) return false;
+    a.elements = r.Take(size);
+    records_.push_back(std::move(a));
+    return true;
+  }
+
+  bool Index() {
+    byId_.reserve(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      if (records_[i].id == 1) return false;
+      byId_.emplace_back(records_[i].id, i);
+    }
+    std::sort(byId_.begin(), byId_.end());
+    for (std::size_t i = 1; i < byId_.size(); ++i) {
+      if (byId_[i].first == byId_[i - 1].first) return false;
+    }
+    for (const ArrayRecord& a : records_) {
+      for (std::int64_t ref : a.refs) {
+        if (ref != kNull && !Find(ref, ArrayRecord::Bools)) return false;
+      }
+    }
+    return true;
+  }
+
+  std::vector<ArrayRecord> records_;
+  std::vector<std::pair<std::int32_t, std::size_t>> byId_;
+};
+
+// Each type of field from the array its value refers to.
+template <Scalar T>
+bool Resolve(const Arrays&, std::int64_t, T&) {
+  return true;
+}
+
+bool Resolve(const Arrays& arrays, std::int64_t ref, std::optional<Tabs>& tabs) {
+  if (ref == kNull) return true;
+  const ArrayRecord* outer = arrays.Find(ref, ArrayRecord::Jagged);
+  if (!outer) return false;
+  tabs.emplace(outer->refs.size());
+  for (std::size_t t = 0; t < tabs->size(); ++t) {
+    if (outer->refs[t] == kNull) continue;
+    // Read() has checked that every element finds a boolean array.
+    const auto slots = arrays.Find(outer->refs[t], ArrayRecord::Bools)->elements;
+    (*tabs)[t].emplace(slots.data(), slots.data() + slots.size());
+  }
+  return true;
+}
+
+bool Resolve(const Arrays& arrays, std::int64_t ref, std::optional<Ints>& ints) {
+  if (ref == kNull) return true;
+  const ArrayRecord* a = arrays.Find(ref, ArrayRecord::Ints);
+  if (!a) return false;
+  ints.emplace(static_cast<std::size_t>(a->length));
+  if (!ints->empty()) std::memcpy(ints->data(), a->elements.data(), ints->size() * 4);
+  return true;
+}
 
 }  // namespace
 
 void Encode(const MemorySystemData& d, std::vector<std::uint8_t>& out) {
-  const auto& prefix = Prefix();
+  const Bytes& prefix = Prefix();
   out.insert(out.end(), prefix.begin(), prefix.end());
-  I32(out, d.money);
-  I32(out, d.keys);
-  I32(out, d.level);
-  I32(out, d.levelDisplay);
-  U8(out, d.isNewSession);
-  U8(out, d.isNewSave);
-  U8(out, d.isHapticsOn);
-  U8(out, d.boughtNoAds);
-  I32(out, d.costumeIndex);
-  std::int32_t f = 0;
-  std::memcpy(&f, &d.nextCostumeProgression, 4);
-  I32(out, f);
-
-  // Ids as BinaryFormatter gives them: root 1, library 2, then in order of
-  // first reference.
-  std::int32_t next = 3;
-  const std::int32_t tabsId = d.tabs ? next++ : 0;
-  const std::int32_t selectedId = d.seletectedIndex ? next++ : 0;
-  for (const std::int32_t id : {tabsId, selectedId}) {
-    if (id == 0) {
-      U8(out, 0x0A);
-    } else {
-      U8(out, 0x09);
-      I32(out, id);
-    }
-  }
-  const std::int32_t firstTab = next;
-  if (d.tabs) {
-    U8(out, 0x07);
-    I32(out, tabsId);
-    U8(out, 0x01);  // jagged
-    I32(out, 1);
-    I32(out, static_cast<std::int32_t>(d.tabs->size()));
-    U8(out, 0x07);  // of boolean arrays
-    U8(out, 0x01);
-    for (const auto& tab : *d.tabs) {
-      if (!tab) {
-        U8(out, 0x0A);
-        continue;
-      }
-      U8(out, 0x09);
-      I32(out, next++);
-    }
-  }
-  if (d.seletectedIndex) {
-    U8(out, 0x0F);
-    I32(out, selectedId);
-    I32(out, static_cast<std::int32_t>(d.seletectedIndex->size()));
-    U8(out, 0x08);
-    const std::size_t at = out.size();
-    out.resize(at + d.seletectedIndex->size() * 4);
-    if (!d.seletectedIndex->empty())
-      std::memcpy(out.data() + at, d.seletectedIndex->data(), d.seletectedIndex->size() * 4);
-  }
-  if (d.tabs) {
-    std::int32_t id = firstTab;
-    for (const auto& tab : *d.tabs) {
-      if (!tab) continue;
-      U8(out, 0x0F);
-      I32(out, id++);
-      I32(out, static_cast<std::int32_t>(tab->size()));
-      U8(out, 0x01);
-      const std::size_t at = out.size();
-      out.resize(at + tab->size());
-      std::uint8_t* p = out.data() + at;
-      for (bool owned : *tab) *p++ = owned;
-    }
-  }
-  U8(out, 0x0B);
+  const Ids afterValues = PutFields<Pass::Values>(d, Ids{}, out);
+  const Ids start{kFirstArrayId, afterValues.array};  // nested arrays come after the others
+  PutFields<Pass::Arrays>(d, start, out);
+  PutFields<Pass::Nested>(d, start, out);
+  U8(out, kMessageEnd);
 }
 
 std::optional<MemorySystemData> Decode(std::span<const std::uint8_t> bytes) {
-  const auto& prefix = Prefix();
-  if (bytes.size() < prefix.size() + kValueBytes ||
-      !std::equal(prefix.begin(), prefix.end(), bytes.begin())) {
+  const Bytes& prefix = Prefix();
+  if (bytes.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), bytes.begin()))
     return std::nullopt;
-  }
   Reader r(bytes, prefix.size());
+
   MemorySystemData d;
-  d.money = r.I32();
-  d.keys = r.I32();
-  d.level = r.I32();
-  d.levelDisplay = r.I32();
-  d.isNewSession = r.U8() != 0;
-  d.isNewSave = r.U8() != 0;
-  d.isHapticsOn = r.U8() != 0;
-  d.boughtNoAds = r.U8() != 0;
-  d.costumeIndex = r.I32();
-  const std::int32_t f = r.I32();
-  std::memcpy(&d.nextCostumeProgression, &f, 4);
+  std::array<std::int64_t, kSaveFieldCount> refs{};  // of the array fields
+  bool ok = true;
+  std::size_t field = 0;
+  ForEachSaveField([&](const auto& f) { ok = ok && ReadValue(r, d.*f.member, refs[field++]); });
 
-  std::int64_t refs[2] = {kNull, kNull};
-  for (std::int64_t& ref : refs) {
-    if (!r.Has(1)) return std::nullopt;
-    const std::uint8_t tag = r.U8();
-    if (tag == 0x09 && r.Has(4)) {
-      ref = r.I32();
-    } else if (tag != 0x0A) {
-      return std::nullopt;
-    }
-  }
-
-  std::vector<ArrayRecord> arrays;
-  for (;;) {
-    if (!r.Has(1)) return std::nullopt;
-    const std::uint8_t tag = r.U8();
-    if (tag == 0x0B) break;
-    if (tag == 0x07) {
-      // Jagged array of boolean arrays: id, shape, rank, length, element type.
-      if (!r.Has(15)) return std::nullopt;
-      ArrayRecord a{r.I32(), ArrayRecord::Jagged, 0, 0, {}};
-      if (r.U8() != 0x01 || r.I32() != 1) return std::nullopt;
-      a.length = r.I32();
-      if (a.length < 0 || r.U8() != 0x07 || r.U8() != 0x01) return std::nullopt;
-      if (static_cast<std::size_t>(a.length) > r.Left()) return std::nullopt;
-      a.refs.reserve(static_cast<std::size_t>(a.length));
-      for (std::int32_t i = 0; i < a.length; ++i) {
-        if (!r.Has(1)) return std::nullopt;
-        const std::uint8_t e = r.U8();
-        if (e == 0x0A) {
-          a.refs.push_back(kNull);
-        } else if (e == 0x09 && r.Has(4)) {
-          a.refs.push_back(r.I32());
-        } else {
-          return std::nullopt;
-        }
-      }
-      arrays.push_back(std::move(a));
-    } else if (tag == 0x0F) {
-      if (!r.Has(9)) return std::nullopt;
-      ArrayRecord a{r.I32(), ArrayRecord::Bools, 0, r.I32(), {}};
-      const std::uint8_t type = r.U8();
-      if (a.length < 0 || (type != 0x01 && type != 0x08)) return std::nullopt;
-      a.kind = type == 0x01 ? ArrayRecord::Bools : ArrayRecord::Ints;
-      const std::size_t size = static_cast<std::size_t>(a.length) * (type == 0x01 ? 1 : 4);
-      if (!r.Has(size)) return std::nullopt;
-      a.offset = r.pos();
-      r.Skip(size);
-      arrays.push_back(std::move(a));
-    } else {
-      return std::nullopt;
-    }
-  }
-
-  // Ids are unique, and every reference finds an array of the right kind.
-  std::vector<std::pair<std::int32_t, std::size_t>> byId;
-  byId.reserve(arrays.size());
-  for (std::size_t i = 0; i < arrays.size(); ++i) {
-    if (arrays[i].id == 1) return std::nullopt;
-    byId.emplace_back(arrays[i].id, i);
-  }
-  std::sort(byId.begin(), byId.end());
-  for (std::size_t i = 1; i < byId.size(); ++i) {
-    if (byId[i].first == byId[i - 1].first) return std::nullopt;
-  }
-  const auto find = [&](std::int64_t id, ArrayRecord::Kind kind) -> const ArrayRecord* {
-    const auto it =
-        std::lower_bound(byId.begin(), byId.end(),
-                         std::pair<std::int32_t, std::size_t>(static_cast<std::int32_t>(id), 0));
-    if (it == byId.end() || it->first != id || arrays[it->second].kind != kind) return nullptr;
-    return &arrays[it->second];
-  };
-  for (const ArrayRecord& a : arrays) {
-    for (std::int64_t ref : a.refs) {
-      if (ref != kNull && !find(ref, ArrayRecord::Bools)) return std::nullopt;
-    }
-  }
-
-  if (refs[0] != kNull) {
-    const ArrayRecord* outer = find(refs[0], ArrayRecord::Jagged);
-    if (!outer) return std::nullopt;
-    MemorySystemData::Tabs tabs(outer->refs.size());
-    for (std::size_t t = 0; t < tabs.size(); ++t) {
-      if (outer->refs[t] == kNull) continue;
-      const ArrayRecord* inner = find(outer->refs[t], ArrayRecord::Bools);
-      const std::uint8_t* p = bytes.data() + inner->offset;
-      tabs[t].emplace(p, p + inner->length);
-    }
-    d.tabs = std::move(tabs);
-  }
-  if (refs[1] != kNull) {
-    const ArrayRecord* ints = find(refs[1], ArrayRecord::Ints);
-    if (!ints) return std::nullopt;
-    std::vector<std::int32_t> selected(static_cast<std::size_t>(ints->length));
-    if (!selected.empty())
-      std::memcpy(selected.data(), bytes.data() + ints->offset, selected.size() * 4);
-    d.seletectedIndex = std::move(selected);
-  }
+  Arrays arrays;
+  if (!ok || !arrays.Read(r)) return std::nullopt;
+  field = 0;
+  ForEachSaveField([&](const auto& f) { ok = ok && Resolve(arrays, refs[field++], d.*f.member); });
+  if (!ok) return std::nullopt;
   return d;
 }
 
