@@ -9,7 +9,8 @@ namespace engine {
 class CapsuleCollider final : public Collider {
  public:
   CapsuleCollider() = default;
-  CapsuleCollider(float radius, float height, int direction = 1, Vec3 center = {0, 0, 0}, bool trigger = false)
+  CapsuleCollider(float radius, float height, int direction = 1, Vec3 center = {0, 0, 0},
+                  bool trigger = false)
       : radius_(radius), height_(height), direction_(direction) {
     SetCenter(center);
     SetTrigger(trigger);

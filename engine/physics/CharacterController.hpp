@@ -24,13 +24,18 @@ inline CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
 inline CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
   return CollisionFlags(std::uint8_t(a) & std::uint8_t(b));
 }
-inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
-inline bool Any(CollisionFlags f) { return f != CollisionFlags::None; }
+inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
+  return a = a | b;
+}
+inline bool Any(CollisionFlags f) {
+  return f != CollisionFlags::None;
+}
 
 class CharacterController final : public Collider {
  public:
   CharacterController() = default;
-  CharacterController(float radius, float height, Vec3 center = {0, 0, 0}) : radius_(radius), height_(height) {
+  CharacterController(float radius, float height, Vec3 center = {0, 0, 0})
+      : radius_(radius), height_(height) {
     SetCenter(center);
   }
 

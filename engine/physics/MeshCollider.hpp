@@ -58,8 +58,10 @@ class MeshCollider final : public Collider {
   }
 
  private:
-  static std::shared_ptr<const ColliderMesh> Make(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices) {
-    return std::make_shared<const ColliderMesh>(ColliderMesh{std::move(vertices), std::move(indices)});
+  static std::shared_ptr<const ColliderMesh> Make(std::vector<Vec3> vertices,
+                                                  std::vector<std::uint32_t> indices) {
+    return std::make_shared<const ColliderMesh>(
+        ColliderMesh{std::move(vertices), std::move(indices)});
   }
   static const std::shared_ptr<const ColliderMesh>& Empty() {
     static const std::shared_ptr<const ColliderMesh> empty = std::make_shared<const ColliderMesh>();

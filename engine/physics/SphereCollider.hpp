@@ -9,7 +9,8 @@ namespace engine {
 class SphereCollider final : public Collider {
  public:
   SphereCollider() = default;
-  explicit SphereCollider(float radius, Vec3 center = {0, 0, 0}, bool trigger = false) : radius_(radius) {
+  explicit SphereCollider(float radius, Vec3 center = {0, 0, 0}, bool trigger = false)
+      : radius_(radius) {
     SetCenter(center);
     SetTrigger(trigger);
   }
