@@ -137,8 +137,8 @@ void TriggerPairs::Update() {
 
 namespace {
 
-// Reports to the components of `self`'s object that can listen (colliders
-// never do), taken again whenever the object's component list changed.
+// Reports to the components of `self`'s object, taken again whenever the
+// object's component list changed (colliders' own hooks do nothing).
 template <class Hook>
 void DeliverTo(PhysicsBody& self, PhysicsBody& other, Hook hook) {
   if (!Receives(self)) return;
@@ -150,9 +150,7 @@ void DeliverTo(PhysicsBody& self, PhysicsBody& other, Hook hook) {
   const std::size_t n = self.object->components().size();
   for (std::size_t k = 0; k < n; ++k) {
     if (!Receives(self)) return;
-    Component& c = *self.object->components()[k];
-    if (dynamic_cast<Collider*>(&c)) continue;
-    hook(c, *otherCollider);
+    hook(*self.object->components()[k], *otherCollider);
   }
 }
 
