@@ -69,8 +69,15 @@ class Collider : public Component {
 
  protected:
   Collider() = default;
+  Collider(Vec3 center, bool trigger) : isTrigger_(trigger), center_(center) {}
   // Subclasses call this after changing their shape.
   void ShapeChanged();
+  // Sets one of a subclass's shape fields, then ShapeChanged.
+  template <class T>
+  void SetShapeField(T& field, T value) {
+    field = value;
+    ShapeChanged();
+  }
 
   void Awake() final;
   void OnEnable() final;
