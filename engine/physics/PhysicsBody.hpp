@@ -28,6 +28,7 @@ struct PhysicsBody {
   Collider* collider = nullptr;
   GameObject* object = nullptr;
   const Transform* transform = nullptr;
+  std::uint64_t version = 0;            // transform version the pose was taken at
   std::uint32_t serial = 0;             // order of enabling, from 1
   std::int32_t leaf = AabbTree::kNull;  // node in its tree
   std::int16_t tree = -1;
@@ -52,7 +53,6 @@ struct PhysicsBody {
   Vec3 center{0, 0, 0};            // the collider's center(), local
   std::uint32_t index = 0;         // in BodyRegistry's list
   std::uint32_t pendingIndex = 0;  // in BroadphaseTrees' pending list
-  std::uint64_t version = 0;       // transform version the pose was taken at
   std::uint64_t lastMoveStep = 0;
   SharedShape* shared = nullptr;  // hulls and meshes
   Ref<Collider> ref;
