@@ -154,29 +154,6 @@ void DeliverTo(PhysicsBody& self, PhysicsBody& other, Hook hook) {
   }
 }
 
-// Bodies, their objects and the objects' component lists are scattered:
-// fetching them a few reports ahead, in stages, takes about 10 % off
-// BM_PhysicsStep and BM_PhysicsStepIdle (20 x 20 rooms, 3,400 pairs
-// reporting each step).
-template <class Report>
-void FetchAhead(const std::vector<Report>& list, std::size_t i) {
-  const std::size_t n = list.size();
-  if (i + 8 < n) {
-    __builtin_prefetch(list[i + 8].a);
-    __builtin_prefetch(list[i + 8].b);
-  }
-  if (i + 4 < n) {
-    __builtin_prefetch(list[i + 4].a->object);
-    __builtin_prefetch(list[i + 4].b->object);
-  }
-  if (i + 2 < n) {
-    // A retired body's object may be gone: only live ones are read.
-    for (const PhysicsBody* b : {list[i + 2].a, list[i + 2].b}) {
-      if (!b->retired) __builtin_prefetch(b->object->components().data());
-    }
-  }
-}
-
 }  // namespace
 
 void TriggerPairs::Deliver() {
@@ -185,10 +162,7 @@ void TriggerPairs::Deliver() {
   const Hook hooks[3] = {&ComponentHooks::TriggerEnter, &ComponentHooks::TriggerStay,
                          &ComponentHooks::TriggerExit};
   for (int k = 0; k < 3; ++k) {
-    const std::vector<Report>& list = reports_[k];
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      FetchAhead(list, i);
-      const Report& r = list[i];
+    for (const Report& r : reports_[k]) {
       if (r.toA) DeliverTo(*r.a, *r.b, hooks[k]);
       if (r.toB) DeliverTo(*r.b, *r.a, hooks[k]);
     }
