@@ -44,10 +44,7 @@ class MeshCollider final : public Collider {
     mesh_ = mesh ? std::move(mesh) : Empty();
     ShapeChanged();
   }
-  void SetConvex(bool convex) {
-    convex_ = convex;
-    ShapeChanged();
-  }
+  void SetConvex(bool convex) { SetShapeField(convex_, convex); }
 
   ColliderShape shape() const override {
     ColliderShape s;
