@@ -8,7 +8,7 @@
 // several times more). A leaf can be killed in O(1) (its body
 // cleared; queries skip it) and is unlinked by Compact or Rebuild. Queries:
 // boxes, rays (front to back), and every overlapping leaf pair within one
-// tree or between two.
+// tree or between two. Internal to engine/physics.
 #pragma once
 
 #include <algorithm>
