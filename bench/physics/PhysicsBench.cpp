@@ -46,10 +46,14 @@ Vec3 RoomCentre(int column, int row) {
 bool HasNeighbour(int column, int row, int k) {
   const bool odd = row % 2 != 0;
   switch (k) {
-    case 3: return row > 0 && (odd || column > 0);
-    case 4: return column > 0;
-    case 5: return row + 1 < kRows && (odd || column > 0);
-    default: return false;
+    case 3:
+      return row > 0 && (odd || column > 0);
+    case 4:
+      return column > 0;
+    case 5:
+      return row + 1 < kRows && (odd || column > 0);
+    default:
+      return false;
   }
 }
 
@@ -72,7 +76,8 @@ Maze Build(bool merged) {
         const Vec3 dir(std::sin(angle * engine::kDeg2Rad), 0, std::cos(angle * engine::kDeg2Rad));
         engine::GameObject& wall = scene.CreateObject("Wall", &room.transform());
         wall.SetLayer(kWallLayer);
-        wall.transform().SetLocalPositionAndRotation(dir * (kWidth / 2) + Vec3(0, 1, 0), engine::Euler(0, angle, 0));
+        wall.transform().SetLocalPositionAndRotation(dir * (kWidth / 2) + Vec3(0, 1, 0),
+                                                     engine::Euler(0, angle, 0));
         wall.AddComponent<engine::BoxCollider>(Vec3(side, 2, 0.1f));
         wall.AddComponent<engine::BoxCollider>(Vec3(side * 0.8f, 1.6f, 0.3f), Vec3(0), true);
         if (merged && HasNeighbour(column, row, k)) wall.SetActive(false);
@@ -90,7 +95,8 @@ Maze Build(bool merged) {
     engine::GameObject& npc = scene.CreateObject("Npc");
     npc.SetLayer(kCharacterLayer);
     npc.transform().SetPosition(home);
-    m.characters.push_back(&npc.AddComponent<engine::CharacterController>(0.3f, 1.8f, Vec3(0, 0.9f, 0)));
+    m.characters.push_back(
+        &npc.AddComponent<engine::CharacterController>(0.3f, 1.8f, Vec3(0, 0.9f, 0)));
     m.homes.push_back(home);
   }
   m.world = &scene.GetSystem<engine::PhysicsWorld>();
@@ -117,7 +123,8 @@ std::vector<Ray> Rays(const Maze& m) {
   for (int i = 0; i < 1024; ++i) {
     const Vec3 c = m.roomCentres[rng() % m.roomCentres.size()];
     const float a = angle(rng) * engine::kDeg2Rad;
-    rays.push_back({c + Vec3(offset(rng), 1.2f, offset(rng)), Vec3(std::sin(a), pitch(rng), std::cos(a))});
+    rays.push_back(
+        {c + Vec3(offset(rng), 1.2f, offset(rng)), Vec3(std::sin(a), pitch(rng), std::cos(a))});
   }
   return rays;
 }
@@ -150,34 +157,30 @@ void BM_PhysicsRaycast25CharactersOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsRaycast25CharactersOnly);
 
-// A guard's search for the player: radius 6 on the character layer.
-void BM_PhysicsOverlapSphere6(benchmark::State& state) {
+// Sphere queries of radius 6 around the rooms' centres on the layers of `mask`.
+void OverlapSpheres(benchmark::State& state, std::uint32_t mask) {
   Maze& m = BuildMaze();
   std::vector<engine::Collider*> out;
   std::size_t i = 0, found = 0;
   for (auto _ : state) {
     out.clear();
-    m.world->OverlapSphere(m.roomCentres[(i++ * 37) % m.roomCentres.size()], 6, 1u << kCharacterLayer,
+    m.world->OverlapSphere(m.roomCentres[(i++ * 37) % m.roomCentres.size()], 6, mask,
                            engine::QueryTriggers::Ignore, out);
     found += out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["found"] = double(found) / double(state.iterations());
 }
+
+// A guard's search for the player: radius 6 on the character layer.
+void BM_PhysicsOverlapSphere6(benchmark::State& state) {
+  OverlapSpheres(state, 1u << kCharacterLayer);
+}
 BENCHMARK(BM_PhysicsOverlapSphere6);
 
 // Radius 6 on every layer: walls included (a list of about 150 colliders).
 void BM_PhysicsOverlapSphere6AllLayers(benchmark::State& state) {
-  Maze& m = BuildMaze();
-  std::vector<engine::Collider*> out;
-  std::size_t i = 0, found = 0;
-  for (auto _ : state) {
-    out.clear();
-    m.world->OverlapSphere(m.roomCentres[(i++ * 37) % m.roomCentres.size()], 6, engine::kAllLayers,
-                           engine::QueryTriggers::Ignore, out);
-    found += out.size();
-  }
-  state.counters["found"] = double(found) / double(state.iterations());
+  OverlapSpheres(state, engine::kAllLayers);
 }
 BENCHMARK(BM_PhysicsOverlapSphere6AllLayers);
 
@@ -188,7 +191,8 @@ void MovingSteps(benchmark::State& state, Maze& m) {
     ++t;
     for (std::size_t i = 0; i < m.characters.size(); ++i) {
       const float a = 0.05f * float(t) + float(i);
-      m.characters[i]->transform().SetPosition(m.homes[i] + 0.6f * Vec3(std::sin(a), 0, std::cos(a)));
+      m.characters[i]->transform().SetPosition(m.homes[i] +
+                                               0.6f * Vec3(std::sin(a), 0, std::cos(a)));
     }
     m.world->PhysicsStep(0.02f);
   }
@@ -198,11 +202,15 @@ void MovingSteps(benchmark::State& state, Maze& m) {
 
 // One physics step with the trigger bookkeeping of the whole maze before
 // any wall merged: about 3,400 wall pairs stay overlapping and report.
-void BM_PhysicsStep(benchmark::State& state) { MovingSteps(state, BuildMaze()); }
+void BM_PhysicsStep(benchmark::State& state) {
+  MovingSteps(state, BuildMaze());
+}
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 // The same step once the walls have merged: one wall per shared edge.
-void BM_PhysicsStepMergedMaze(benchmark::State& state) { MovingSteps(state, BuildMaze(true)); }
+void BM_PhysicsStepMergedMaze(benchmark::State& state) {
+  MovingSteps(state, BuildMaze(true));
+}
 BENCHMARK(BM_PhysicsStepMergedMaze)->Unit(benchmark::kMicrosecond);
 
 // A step where nothing moved.

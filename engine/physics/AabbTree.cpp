@@ -271,8 +271,10 @@ std::int32_t AabbTree::BuildMorton(std::size_t lo, std::size_t hi, std::int32_t 
     std::size_t a = lo, b = hi - 1;
     while (a + 1 < b) {
       const std::size_t m = a + (b - a) / 2;
-      if (keys_[m].code & bit) b = m;
-      else a = m;
+      if (keys_[m].code & bit)
+        b = m;
+      else
+        a = m;
     }
     mid = b;
   }
@@ -311,7 +313,8 @@ std::int32_t AabbTree::Prune(std::int32_t i) {
   return Link(i, left, right, n.parent);
 }
 
-std::int32_t AabbTree::Link(std::int32_t index, std::int32_t left, std::int32_t right, std::int32_t parent) {
+std::int32_t AabbTree::Link(std::int32_t index, std::int32_t left, std::int32_t right,
+                            std::int32_t parent) {
   Node& node = nodes_[std::size_t(index)];
   const Node& a = nodes_[std::size_t(left)];
   const Node& b = nodes_[std::size_t(right)];

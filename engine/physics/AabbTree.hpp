@@ -8,7 +8,7 @@
 // several times more). A leaf can be killed in O(1) (its body
 // cleared; queries skip it) and is unlinked by Compact or Rebuild. Queries:
 // boxes, rays (front to back), and every overlapping leaf pair within one
-// tree or between two.
+// tree or between two. Internal to engine/physics.
 #pragma once
 
 #include <algorithm>
@@ -26,18 +26,20 @@ struct Aabb {
   Vec3 min{0, 0, 0};
   Vec3 max{0, 0, 0};
   bool Overlaps(const Aabb& o) const {
-    return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-           max.z >= o.min.z;
+    return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+           min.z <= o.max.z && max.z >= o.min.z;
   }
   bool Contains(const Aabb& o) const {
-    return min.x <= o.min.x && min.y <= o.min.y && min.z <= o.min.z && max.x >= o.max.x && max.y >= o.max.y &&
-           max.z >= o.max.z;
+    return min.x <= o.min.x && min.y <= o.min.y && min.z <= o.min.z && max.x >= o.max.x &&
+           max.y >= o.max.y && max.z >= o.max.z;
   }
   float Area() const {
     const Vec3 e = max - min;
     return e.x * e.y + e.y * e.z + e.z * e.x;
   }
-  static Aabb Union(const Aabb& a, const Aabb& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
+  static Aabb Union(const Aabb& a, const Aabb& b) {
+    return {glm::min(a.min, b.min), glm::max(a.max, b.max)};
+  }
 };
 
 class AabbTree {
@@ -81,7 +83,9 @@ class AabbTree {
   std::size_t leafCount() const { return leaves_; }  // killed ones included
   // Whether a leaf's box holds `box` (a moved body whose fattened leaf
   // still holds it stays where it is).
-  bool Fits(std::int32_t leaf, const Aabb& box) const { return nodes_[std::size_t(leaf)].box.Contains(box); }
+  bool Fits(std::int32_t leaf, const Aabb& box) const {
+    return nodes_[std::size_t(leaf)].box.Contains(box);
+  }
 
   // Calls f(PhysicsBody*) for every leaf whose box overlaps `box`; f returns
   // false to stop.
@@ -219,7 +223,8 @@ class AabbTree {
       const Node& b = other.nodes_[std::size_t(ib)];
       if (self && ia == ib) {
         if (a.leaf()) continue;
-        stack.insert(stack.end(), {a.child[0], a.child[0], a.child[1], a.child[1], a.child[0], a.child[1]});
+        stack.insert(stack.end(),
+                     {a.child[0], a.child[0], a.child[1], a.child[1], a.child[0], a.child[1]});
         continue;
       }
       if (!a.box.Overlaps(b.box)) continue;

@@ -9,23 +9,13 @@ namespace engine {
 class BoxCollider final : public Collider {
  public:
   BoxCollider() = default;
-  explicit BoxCollider(Vec3 size, Vec3 center = {0, 0, 0}, bool trigger = false) : size_(size) {
-    SetCenter(center);
-    SetTrigger(trigger);
-  }
+  explicit BoxCollider(Vec3 size, Vec3 center = {0, 0, 0}, bool trigger = false)
+      : Collider(center, trigger), size_(size) {}
 
   Vec3 size() const { return size_; }
-  void SetSize(Vec3 size) {
-    size_ = size;
-    ShapeChanged();
-  }
+  void SetSize(Vec3 size) { SetShapeField(size_, size); }
 
-  ColliderShape shape() const override {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Box;
-    s.size = size_;
-    return s;
-  }
+  ColliderShape shape() const override { return {.kind = ColliderShape::Kind::Box, .size = size_}; }
 
  private:
   Vec3 size_{1, 1, 1};

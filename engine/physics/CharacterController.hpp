@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/physics/Collider.hpp"
+#include "engine/physics/CapsuleColliderBase.hpp"
 
 namespace engine {
 
@@ -24,29 +24,20 @@ inline CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
 inline CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
   return CollisionFlags(std::uint8_t(a) & std::uint8_t(b));
 }
-inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
-inline bool Any(CollisionFlags f) { return f != CollisionFlags::None; }
+inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
+  return a = a | b;
+}
+inline bool Any(CollisionFlags f) {
+  return f != CollisionFlags::None;
+}
 
-class CharacterController final : public Collider {
+class CharacterController final : public CapsuleColliderBase {
  public:
   CharacterController() = default;
-  CharacterController(float radius, float height, Vec3 center = {0, 0, 0}) : radius_(radius), height_(height) {
-    SetCenter(center);
-  }
+  // center() is the capsule's centre in the object's local space.
+  CharacterController(float radius, float height, Vec3 center = {0, 0, 0})
+      : CapsuleColliderBase(radius, height, center, false) {}
 
-  // Capsule radius (default 0.5) and end-to-end height (caps included,
-  // default 2), world units before the object's scale; center() is the
-  // capsule's centre in the object's local space.
-  float radius() const { return radius_; }
-  void SetRadius(float radius) {
-    radius_ = radius;
-    ShapeChanged();
-  }
-  float height() const { return height_; }
-  void SetHeight(float height) {
-    height_ = height;
-    ShapeChanged();
-  }
   // Highest ledge the capsule climbs on its own, world units (default 0.3).
   float stepOffset() const { return stepOffset_; }
   void SetStepOffset(float offset) { stepOffset_ = offset < 0 ? 0 : offset; }
@@ -70,20 +61,10 @@ class CharacterController final : public Collider {
   // time (zero when the delta time was 0).
   Vec3 velocity() const { return velocity_; }
 
-  ColliderShape shape() const override {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.radius = radius_;
-    s.height = height_;
-    s.direction = 1;
-    s.upright = true;
-    return s;
-  }
+  ColliderShape shape() const override { return CapsuleShape(1, true); }
 
  private:
   friend class PhysicsWorld;
-  float radius_ = 0.5f;
-  float height_ = 2.0f;
   float stepOffset_ = 0.3f;
   float skinWidth_ = 0.02f;
   float slopeLimit_ = 45.0f;

@@ -33,7 +33,9 @@ Bounds Collider::bounds() const {
   return world_->BoundsOf(*this);
 }
 
-void Collider::Awake() { world_ = &scene().GetSystem<PhysicsWorld>(); }
+void Collider::Awake() {
+  world_ = &scene().GetSystem<PhysicsWorld>();
+}
 
 void Collider::OnEnable() {
   if (!world_) world_ = &scene().GetSystem<PhysicsWorld>();

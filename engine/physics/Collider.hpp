@@ -31,7 +31,8 @@ struct Bounds {
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 size() const { return max - min; }
   bool Contains(Vec3 p) const {
-    return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
+    return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y &&
+           p.z <= max.z;
   }
 };
 
@@ -39,12 +40,12 @@ struct Bounds {
 struct ColliderShape {
   enum class Kind { Box, Sphere, Capsule, TriangleMesh, ConvexHull };
   Kind kind = Kind::Box;
-  Vec3 size{1, 1, 1};    // box edges
-  float radius = 0.5f;   // sphere, capsule
-  float height = 2.0f;   // capsule, end to end, caps included
-  int direction = 1;     // capsule axis: 0 x, 1 y, 2 z
-  bool upright = false;  // capsule stays along world y whatever the rotation
-  const std::vector<Vec3>* vertices = nullptr;         // meshes
+  Vec3 size{1, 1, 1};                           // box edges
+  float radius = 0.5f;                          // sphere, capsule
+  float height = 2.0f;                          // capsule, end to end, caps included
+  int direction = 1;                            // capsule axis: 0 x, 1 y, 2 z
+  bool upright = false;                         // capsule stays along world y whatever the rotation
+  const std::vector<Vec3>* vertices = nullptr;  // meshes
   const std::vector<std::uint32_t>* indices = nullptr;  // triangle mesh, 3 per triangle
 };
 
@@ -68,8 +69,15 @@ class Collider : public Component {
 
  protected:
   Collider() = default;
+  Collider(Vec3 center, bool trigger) : isTrigger_(trigger), center_(center) {}
   // Subclasses call this after changing their shape.
   void ShapeChanged();
+  // Sets one of a subclass's shape fields, then ShapeChanged.
+  template <class T>
+  void SetShapeField(T& field, T value) {
+    field = value;
+    ShapeChanged();
+  }
 
   void Awake() final;
   void OnEnable() final;

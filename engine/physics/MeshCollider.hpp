@@ -44,10 +44,7 @@ class MeshCollider final : public Collider {
     mesh_ = mesh ? std::move(mesh) : Empty();
     ShapeChanged();
   }
-  void SetConvex(bool convex) {
-    convex_ = convex;
-    ShapeChanged();
-  }
+  void SetConvex(bool convex) { SetShapeField(convex_, convex); }
 
   ColliderShape shape() const override {
     ColliderShape s;
@@ -58,8 +55,10 @@ class MeshCollider final : public Collider {
   }
 
  private:
-  static std::shared_ptr<const ColliderMesh> Make(std::vector<Vec3> vertices, std::vector<std::uint32_t> indices) {
-    return std::make_shared<const ColliderMesh>(ColliderMesh{std::move(vertices), std::move(indices)});
+  static std::shared_ptr<const ColliderMesh> Make(std::vector<Vec3> vertices,
+                                                  std::vector<std::uint32_t> indices) {
+    return std::make_shared<const ColliderMesh>(
+        ColliderMesh{std::move(vertices), std::move(indices)});
   }
   static const std::shared_ptr<const ColliderMesh>& Empty() {
     static const std::shared_ptr<const ColliderMesh> empty = std::make_shared<const ColliderMesh>();

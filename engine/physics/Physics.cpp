@@ -13,20 +13,24 @@ namespace {
 std::array<std::uint32_t, 32> g_ignore{};
 std::uint64_t g_tableVersion = 1;
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+bool ValidLayer(int layer) {
+  return layer >= 0 && layer < 32;
+}
 }  // namespace
 
-std::optional<RaycastHit> Physics::Raycast(Scene& scene, Vec3 origin, Vec3 direction, float maxDistance,
-                                           std::uint32_t layerMask, QueryTriggers triggers) {
+std::optional<RaycastHit> Physics::Raycast(Scene& scene, Vec3 origin, Vec3 direction,
+                                           float maxDistance, std::uint32_t layerMask,
+                                           QueryTriggers triggers) {
   PhysicsWorld* world = scene.FindSystem<PhysicsWorld>();
   if (!world) return std::nullopt;
   return world->Raycast(origin, direction, maxDistance, layerMask, triggers);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(Scene& scene, Vec3 centre, float radius, std::uint32_t layerMask,
-                                              QueryTriggers triggers) {
+std::vector<Collider*> Physics::OverlapSphere(Scene& scene, Vec3 centre, float radius,
+                                              std::uint32_t layerMask, QueryTriggers triggers) {
   std::vector<Collider*> out;
-  if (PhysicsWorld* world = scene.FindSystem<PhysicsWorld>()) world->OverlapSphere(centre, radius, layerMask, triggers, out);
+  if (PhysicsWorld* world = scene.FindSystem<PhysicsWorld>())
+    world->OverlapSphere(centre, radius, layerMask, triggers, out);
   return out;
 }
 
@@ -62,6 +66,8 @@ void Physics::ResetLayerCollisions() {
   ++g_tableVersion;
 }
 
-std::uint64_t Physics::layerTableVersion() { return g_tableVersion; }
+std::uint64_t Physics::layerTableVersion() {
+  return g_tableVersion;
+}
 
 }  // namespace engine

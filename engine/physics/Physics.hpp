@@ -38,8 +38,8 @@ class Physics {
   // along `direction` (normalised here) meets within `maxDistance`. A
   // collider containing the origin is not hit. None for a zero direction or
   // a distance of 0 or less.
-  static std::optional<RaycastHit> Raycast(Scene& scene, Vec3 origin, Vec3 direction, float maxDistance,
-                                           std::uint32_t layerMask = kAllLayers,
+  static std::optional<RaycastHit> Raycast(Scene& scene, Vec3 origin, Vec3 direction,
+                                           float maxDistance, std::uint32_t layerMask = kAllLayers,
                                            QueryTriggers triggers = QueryTriggers::Ignore);
 
   // Every collider on layers of `layerMask` touching the sphere, nearest

@@ -9,22 +9,14 @@ namespace engine {
 class SphereCollider final : public Collider {
  public:
   SphereCollider() = default;
-  explicit SphereCollider(float radius, Vec3 center = {0, 0, 0}, bool trigger = false) : radius_(radius) {
-    SetCenter(center);
-    SetTrigger(trigger);
-  }
+  explicit SphereCollider(float radius, Vec3 center = {0, 0, 0}, bool trigger = false)
+      : Collider(center, trigger), radius_(radius) {}
 
   float radius() const { return radius_; }
-  void SetRadius(float radius) {
-    radius_ = radius;
-    ShapeChanged();
-  }
+  void SetRadius(float radius) { SetShapeField(radius_, radius); }
 
   ColliderShape shape() const override {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Sphere;
-    s.radius = radius_;
-    return s;
+    return {.kind = ColliderShape::Kind::Sphere, .radius = radius_};
   }
 
  private:
