@@ -7,8 +7,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/DataFolder.hpp"
-#include "game/content/MazeData.hpp"
-#include "game/content/MazeTemplates.hpp"
+#include "game/data/MazeData.hpp"
+#include "game/prefabs/MazePrefabs.hpp"
 #include "game/maze/PrefabVariation.hpp"
 #include "tests/support/SceneFixture.hpp"
 

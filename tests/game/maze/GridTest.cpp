@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/core/Log.hpp"
-#include "tests/game/maze/MazeFixture.hpp"
+#include "tests/support/MazeFixture.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "game/maze/ColorRandomizer.hpp"
 #include "game/maze/DoorController.hpp"
-#include "tests/game/maze/MazeFixture.hpp"
+#include "tests/support/MazeFixture.hpp"
 
 namespace {
 

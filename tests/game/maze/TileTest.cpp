@@ -6,7 +6,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/maze/ColorRandomizer.hpp"
-#include "tests/game/maze/MazeFixture.hpp"
+#include "tests/support/MazeFixture.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/content/Models.hpp"
+#include "game/models/CharacterModels.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/content/Art.hpp"
+#include "game/data/Art.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/render/Mesh.hpp"
-#include "game/content/Models.hpp"
+#include "game/models/CharacterModels.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/content/MazeModels.hpp"
+#include "game/models/MazeModels.hpp"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshBuilder.hpp"
-#include "game/content/MazeData.hpp"
+#include "game/data/MazeData.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/content/GameScene.hpp"
+#include "game/scenes/GameScene.hpp"
 
 #include "engine/core/Scene.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/content/ModelGalleryScene.hpp"
+#include "game/scenes/ModelGalleryScene.hpp"
 
 #include "engine/camera/VirtualCamera.hpp"
 #include "engine/core/GameObject.hpp"
@@ -7,10 +7,11 @@
 #include "engine/render/MeshBuilder.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderWorld.hpp"
-#include "game/content/Art.hpp"
-#include "game/content/CharacterRig.hpp"
-#include "game/content/Models.hpp"
-#include "game/content/ShowcaseMotion.hpp"
+#include "game/data/Art.hpp"
+#include "game/level/CharacterRig.hpp"
+#include "game/models/CharacterModels.hpp"
+#include "game/camera/OrbitCamera.hpp"
+#include "game/level/Hover.hpp"
 
 namespace game {
 

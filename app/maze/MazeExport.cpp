@@ -1,4 +1,4 @@
-#include "game/maze/MazeExport.hpp"
+#include "app/maze/MazeExport.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/session/LevelSettingsLoader.hpp"
+#include "game/data/LevelSettingsLoader.hpp"
 
 #include <gtest/gtest.h>
 

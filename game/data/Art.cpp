@@ -1,4 +1,4 @@
-#include "game/content/Art.hpp"
+#include "game/data/Art.hpp"
 
 #include <algorithm>
 

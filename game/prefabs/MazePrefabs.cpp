@@ -1,4 +1,4 @@
-#include "game/content/MazeTemplates.hpp"
+#include "game/prefabs/MazePrefabs.hpp"
 
 #include <cmath>
 
@@ -14,8 +14,8 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
-#include "game/content/MazeData.hpp"
-#include "game/content/MazeModels.hpp"
+#include "game/data/MazeData.hpp"
+#include "game/models/MazeModels.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/ColorRandomizer.hpp"
 #include "game/maze/DoorController.hpp"

@@ -1,4 +1,4 @@
-#include "game/content/CharacterRig.hpp"
+#include "game/level/CharacterRig.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "game/content/Art.hpp"
+#include "game/data/Art.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/content/CharacterRig.hpp"
+#include "game/level/CharacterRig.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "game/content/Models.hpp"
+#include "game/models/CharacterModels.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/content/Launcher.hpp"
+#include "app/launcher/Launcher.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -15,9 +15,9 @@
 #include "engine/render/SdlInput.hpp"
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
-#include "game/content/GameScene.hpp"
-#include "game/content/MazeViewerScene.hpp"
-#include "game/content/ModelGalleryScene.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/MazeViewerScene.hpp"
+#include "game/scenes/ModelGalleryScene.hpp"
 
 namespace game {
 

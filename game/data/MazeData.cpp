@@ -1,4 +1,4 @@
-#include "game/content/MazeData.hpp"
+#include "game/data/MazeData.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/content/MazeTool.hpp"
+#include "app/maze/MazeTool.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -11,11 +11,11 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/AtomicFile.hpp"
-#include "game/content/MazeData.hpp"
-#include "game/content/MazeTemplates.hpp"
+#include "game/data/MazeData.hpp"
+#include "game/prefabs/MazePrefabs.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
-#include "game/maze/MazeExport.hpp"
+#include "app/maze/MazeExport.hpp"
 
 namespace game {
 

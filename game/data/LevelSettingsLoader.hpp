@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/DataReader.hpp"
-#include "game/session/LevelSettings.hpp"
+#include "game/data/LevelSettings.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/content/MazeViewerScene.hpp"
+#include "game/scenes/MazeViewerScene.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +18,13 @@
 #include "engine/ui/OnScreenJoystick.hpp"
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "game/content/Art.hpp"
-#include "game/content/CharacterRig.hpp"
-#include "game/content/MazeData.hpp"
-#include "game/content/MazeTemplates.hpp"
-#include "game/content/Models.hpp"
-#include "game/content/ShowcaseMotion.hpp"
+#include "game/data/Art.hpp"
+#include "game/level/CharacterRig.hpp"
+#include "game/data/MazeData.hpp"
+#include "game/prefabs/MazePrefabs.hpp"
+#include "game/models/CharacterModels.hpp"
+#include "game/camera/OrbitCamera.hpp"
+#include "game/level/Hover.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/maze/Tile.hpp"

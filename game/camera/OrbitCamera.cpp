@@ -1,4 +1,4 @@
-#include "game/content/ShowcaseMotion.hpp"
+#include "game/camera/OrbitCamera.hpp"
 
 #include <cmath>
 
@@ -17,15 +17,6 @@ void OrbitCamera::Place() {
 void OrbitCamera::LateUpdate() {
   angle = std::fmod(angle + degreesPerSecond * engine::Time::deltaTime(), 360.0f);
   Place();
-}
-
-void Hover::Start() { rest_ = transform().localPosition(); }
-
-void Hover::Update() {
-  time_ += engine::Time::deltaTime();
-  const float bob = std::sin((time_ + phase) / period * engine::kPi * 2) * height;
-  transform().SetLocalPosition(rest_ + engine::Vec3(0, bob, 0));
-  transform().SetLocalEulerAngles({0, std::fmod((time_ + phase) * degreesPerSecond, 360.0f), 0});
 }
 
 }  // namespace game
