@@ -12,7 +12,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "game/data/MazeData.hpp"
-#include "game/prefabs/MazePrefabs.hpp"
+#include "game/scenes/MazeScene.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
 #include "app/maze/MazeExport.hpp"

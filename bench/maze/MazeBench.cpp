@@ -7,7 +7,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "game/data/MazeData.hpp"
-#include "game/prefabs/MazePrefabs.hpp"
+#include "game/scenes/MazeScene.hpp"
 #include "game/maze/Grid.hpp"
 
 namespace {

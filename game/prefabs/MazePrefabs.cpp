@@ -15,13 +15,10 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/data/MazeData.hpp"
-#include "game/models/MazeModels.hpp"
-#include "game/level/LevelController.hpp"
-#include "game/maze/ColorRandomizer.hpp"
 #include "game/maze/DoorController.hpp"
-#include "game/maze/Grid.hpp"
 #include "game/maze/Side.hpp"
 #include "game/maze/Tile.hpp"
+#include "game/models/MazeModels.hpp"
 
 namespace game {
 
@@ -146,7 +143,8 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
 Side* SideOf(GameObject& wall) {
   engine::Transform* parent = wall.transform().parent();
   Side* side = parent ? parent->gameObject().GetComponent<Side>() : nullptr;
-  if (!side) engine::Log::Error("Wall template used outside a maze side (object '{}')", wall.name());
+  if (!side)
+    engine::Log::Error("Wall template used outside a maze side (object '{}')", wall.name());
   return side;
 }
 
@@ -204,7 +202,8 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   sd._lDoorBarRend = &left.AddComponent<MeshRenderer>(parts.models.barL, engine::MaterialList{bar});
   GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
   sd._rDoorRend = &right.AddComponent<MeshRenderer>(parts.models.leafR, engine::MaterialList{leaf});
-  sd._rDoorBarRend = &right.AddComponent<MeshRenderer>(parts.models.barR, engine::MaterialList{bar});
+  sd._rDoorBarRend =
+      &right.AddComponent<MeshRenderer>(parts.models.barR, engine::MaterialList{bar});
   auto& pose = door.AddComponent<DoorPose>();
   pose.animator = &anim;
   pose.leftLeaf = &left;
@@ -307,7 +306,7 @@ std::shared_ptr<const engine::AnimatorController> DoorAnimator(const MazeSetting
 
 }  // namespace
 
-void RegisterMazeTemplates(const MazeContent& content) {
+void RegisterMazePrefabs(const MazeContent& content) {
   auto c = std::make_shared<const MazeContent>(content);
   auto doorAnimator = DoorAnimator(c->settings);  // checked before anything is registered
   for (auto [a, b] : c->settings.ignoreLayerPairs) engine::Physics::IgnoreLayerCollision(a, b);
@@ -326,29 +325,8 @@ void RegisterMazeTemplates(const MazeContent& content) {
       "MazeDoorWall", [parts = std::shared_ptr<const RoomParts>(parts)](GameObject& door) {
         BuildDoorWall(door, *parts);
       });
-  engine::PrefabCatalogue::Register(
-      "MazeRoom", [parts = std::shared_ptr<const RoomParts>(parts)](GameObject& root) {
-        BuildRoom(root, *parts);
-      });
-}
-
-MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {
-  RegisterMazeTemplates(content);
-  MazeSceneObjects out;
-  engine::Scene::Batch batch(scene);
-  out.level = &scene.CreateObject("LevelController").AddComponent<LevelController>();
-  if (withColors) {
-    out.colors = &scene.CreateObject("ColorRandomizer").AddComponent<ColorRandomizer>();
-    out.colors->_allTileColorSchemes = content.colors.tileSchemes;
-    out.colors->_allWallColorSchemes = content.colors.wallSchemes;
-    out.colors->_allDoorColorSchemes = content.colors.doorSchemes;
-  }
-  GameObject& maze = scene.CreateObject("Maze");
-  out.grid = &scene.CreateObject("Grid", &maze.transform()).AddComponent<Grid>();
-  out.grid->_tilePrefab = engine::PrefabCatalogue::Find("MazeRoom");
-  out.grid->_chanceOfErasingTile = content.settings.chanceOfErasingTile;
-  out.level->_grid = out.grid;
-  return out;
+  engine::PrefabCatalogue::Register("MazeRoom", [parts = std::shared_ptr<const RoomParts>(parts)](
+                                                    GameObject& root) { BuildRoom(root, *parts); });
 }
 
 }  // namespace game

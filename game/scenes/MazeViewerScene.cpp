@@ -21,7 +21,7 @@
 #include "game/data/Art.hpp"
 #include "game/level/CharacterRig.hpp"
 #include "game/data/MazeData.hpp"
-#include "game/prefabs/MazePrefabs.hpp"
+#include "game/scenes/MazeScene.hpp"
 #include "game/models/CharacterModels.hpp"
 #include "game/camera/OrbitCamera.hpp"
 #include "game/level/Hover.hpp"

@@ -9,7 +9,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "game/data/MazeData.hpp"
-#include "game/prefabs/MazePrefabs.hpp"
+#include "game/scenes/MazeScene.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/maze/Side.hpp"

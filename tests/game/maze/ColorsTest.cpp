@@ -151,7 +151,7 @@ TEST(MazeData, TheDoorAnimatorMustHoldTheDoorsParameters) {
     content.settings.doorAnimationTrigger = trigger;
     engine::Log::Capture log;
     try {
-      game::RegisterMazeTemplates(content);
+      game::RegisterMazePrefabs(content);
       ADD_FAILURE() << "accepted " << asset << " with " << trigger;
     } catch (const game::DataError& e) {
       EXPECT_NE(std::string(e.what()).find("'door.animator'"), std::string::npos) << e.what();
