@@ -28,14 +28,7 @@ class WallBuilds final : public engine::SceneSystem {
     if (queued_.empty()) return;
     std::vector<engine::Ref<Side>> queued;
     queued.swap(queued_);
-    const std::size_t n = queued.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      // The sides were built long ago: fetch a few ahead, then their objects.
-      if (i + 16 < n) __builtin_prefetch(queued[i + 16].get());
-      if (i + 8 < n) {
-        if (const Side* ahead = queued[i + 8].get()) __builtin_prefetch(&ahead->gameObject());
-      }
-      const engine::Ref<Side>& ref = queued[i];
+    for (const engine::Ref<Side>& ref : queued) {
       Side* side = ref.get();
       if (!side) continue;
       if (!side->Settled()) {
@@ -60,6 +53,32 @@ void Side::Awake() {
 
 void Side::OnEnable() {
   BuildShownWalls();
+}
+
+void Side::AttachWalls(const Walls& walls) {
+  _plainWall = walls.plainWall;
+  _doorWall = walls.doorWall;
+  _center = walls.center;
+  _plainWallContent = walls.plainWallContent;
+  _doorWallContent = walls.doorWallContent;
+}
+
+void Side::AttachPlainWall(engine::MeshRenderer& wall) {
+  _plainWallRend = wall;
+  if (SetUp()) PaintPlainWall();
+}
+
+void Side::AttachDoorWall(const DoorParts& door) {
+  _doorWallRend = door.frame;
+  _lDoorRend = door.leftLeaf;
+  _rDoorRend = door.rightLeaf;
+  _lDoorBarRend = door.leftBar;
+  _rDoorBarRend = door.rightBar;
+  if (SetUp()) PaintDoorWall();
+}
+
+void Side::AttachLamp(engine::GameObject& lamp) {
+  _alarmLights.emplace_back(lamp);
 }
 
 void Side::GetColorScheme() {
@@ -109,7 +128,7 @@ void Side::BuildIfShown(const engine::Prefab* content, bool& built, engine::Game
     engine::Scene::Batch batch(scene());
     content->build(wall);
   }
-  if (_alarmOn) LightLamps(lamps);
+  if (_alarmOn) LightLamps(lamps);  // lamps the contents brought, once set up
 }
 
 void Side::Open() {

@@ -4,8 +4,9 @@
 // remains (a door wins, otherwise the higher ID). A "WallBreaker" collider
 // breaks a side apart.
 //
-// A template may leave either wall empty and name its contents instead
-// (`_plainWallContent`, `_doorWallContent`): a wall is then built the first
+// The template that builds a side hands it its parts through the Attach
+// operations. It may leave either wall empty and name its contents instead
+// (Walls::plainWallContent, doorWallContent): a wall is then built the first
 // time it shows after the side's first physics step, so that the sides which
 // lose the merge build neither, and a side builds only the wall it shows.
 #pragma once
@@ -33,28 +34,12 @@ class Side : public engine::Component {
   static inline engine::Event<> WallBreak;
 
   // Designer fields.
-  std::vector<engine::Ref<engine::GameObject>> _alarmLights;  // renderer + particle effect each
   engine::MaterialRef alarmLightLit;
   const engine::Prefab* wallBreakFXPrefab = nullptr;  // first three children carry particle systems
-  engine::Ref<engine::GameObject> _center;            // where the break effect appears
-  engine::Ref<engine::GameObject> _plainWall;
-  engine::Ref<engine::GameObject> _doorWall;
-  bool _isDoor = false;
-  engine::Ref<engine::MeshRenderer> _plainWallRend;  // slots: 0 top, 1 main, 2 base
-  engine::Ref<engine::MeshRenderer> _doorWallRend;   // the same three slots
-  engine::Ref<engine::MeshRenderer> _rDoorRend;
-  engine::Ref<engine::MeshRenderer> _lDoorRend;
-  engine::Ref<engine::MeshRenderer> _rDoorBarRend;
-  engine::Ref<engine::MeshRenderer> _lDoorBarRend;
-  // Build a wall's model and colliders into `_plainWall` or `_doorWall` in
-  // the side's current colours (the three fields below), fill the matching
-  // renderer fields above and give the side its lamp (`_alarmLights`) if it
-  // has none yet; null when the template builds that wall itself.
-  const engine::Prefab* _plainWallContent = nullptr;
-  const engine::Prefab* _doorWallContent = nullptr;
   // The colours of walls built later: the template's, replaced by the
   // level's at creation. Wall materials serve the plain wall and the door
-  // frame (same slots); the door ones the leaves and the bars.
+  // frame (same slots: 0 top, 1 main, 2 base); the door ones the leaves and
+  // the bars.
   engine::MaterialList _wallMaterials;
   engine::MaterialRef _doorBaseMaterial;
   engine::MaterialRef _doorBarMaterial;
@@ -62,6 +47,36 @@ class Side : public engine::Component {
   // Drawn at creation in [0, 999999999); decides between two overlapping
   // sides of the same kind.
   int ID = 0;
+
+  // The two wall holders (the template shows the plain one), the point where
+  // a break's debris appears, and the templates that build each wall's
+  // contents into its holder when it first shows (null: the template built
+  // that wall itself and attaches its parts at once).
+  struct Walls {
+    engine::GameObject* plainWall = nullptr;
+    engine::GameObject* doorWall = nullptr;
+    engine::GameObject* center = nullptr;
+    const engine::Prefab* plainWallContent = nullptr;
+    const engine::Prefab* doorWallContent = nullptr;
+  };
+  // The door wall's renderers: the frame (the plain wall's slots), the two
+  // leaves and their bars (one slot each).
+  struct DoorParts {
+    engine::MeshRenderer* frame = nullptr;
+    engine::MeshRenderer* leftLeaf = nullptr;
+    engine::MeshRenderer* rightLeaf = nullptr;
+    engine::MeshRenderer* leftBar = nullptr;
+    engine::MeshRenderer* rightBar = nullptr;
+  };
+  void AttachWalls(const Walls& walls);
+  // A wall's renderers. Parts attached once the side is set up (contents
+  // built later) take the side's current colours at once; a template's own
+  // parts take the level's at the side's set-up.
+  void AttachPlainWall(engine::MeshRenderer& wall);
+  void AttachDoorWall(const DoorParts& door);
+  // An alarm lamp: a renderer and a particle effect in it or its children.
+  // Lamps a wall's contents bring come lit when the alarm is on.
+  void AttachLamp(engine::GameObject& lamp);
 
   // Shows the door wall.
   void Open();
@@ -74,6 +89,17 @@ class Side : public engine::Component {
   // Lights the alarm lamps.
   void SetAlarm();
 
+  // The attached parts; null until attached (or built).
+  engine::GameObject* plainWall() const { return _plainWall.get(); }
+  engine::GameObject* doorWall() const { return _doorWall.get(); }
+  engine::MeshRenderer* plainWallRend() const { return _plainWallRend.get(); }
+  engine::MeshRenderer* doorWallRend() const { return _doorWallRend.get(); }
+  engine::MeshRenderer* lDoorRend() const { return _lDoorRend.get(); }
+  engine::MeshRenderer* rDoorRend() const { return _rDoorRend.get(); }
+  engine::MeshRenderer* lDoorBarRend() const { return _lDoorBarRend.get(); }
+  engine::MeshRenderer* rDoorBarRend() const { return _rDoorBarRend.get(); }
+  const std::vector<engine::Ref<engine::GameObject>>& alarmLights() const { return _alarmLights; }
+
  protected:
   void Awake() override;
   void OnEnable() override;
@@ -81,9 +107,8 @@ class Side : public engine::Component {
 
  private:
   friend class WallBuilds;
+  bool SetUp() const { return _bornAtStep != kNotSetUp; }
   void GetColorScheme();
-  // Paints walls the template built (walls built later take the colours as
-  // they are built).
   void PaintPlainWall();
   void PaintDoorWall();
   // Whether the side has taken part in a physics step since its set-up.
@@ -97,7 +122,22 @@ class Side : public engine::Component {
   void Contact(engine::GameObject& other);
   void Break();
 
-  std::uint64_t _bornAtStep = ~std::uint64_t(0);  // set at creation-time set-up
+  static constexpr std::uint64_t kNotSetUp = ~std::uint64_t(0);
+
+  std::vector<engine::Ref<engine::GameObject>> _alarmLights;  // renderer + particle effect each
+  engine::Ref<engine::GameObject> _center;
+  engine::Ref<engine::GameObject> _plainWall;
+  engine::Ref<engine::GameObject> _doorWall;
+  const engine::Prefab* _plainWallContent = nullptr;
+  const engine::Prefab* _doorWallContent = nullptr;
+  engine::Ref<engine::MeshRenderer> _plainWallRend;
+  engine::Ref<engine::MeshRenderer> _doorWallRend;
+  engine::Ref<engine::MeshRenderer> _rDoorRend;
+  engine::Ref<engine::MeshRenderer> _lDoorRend;
+  engine::Ref<engine::MeshRenderer> _rDoorBarRend;
+  engine::Ref<engine::MeshRenderer> _lDoorBarRend;
+  bool _isDoor = false;
+  std::uint64_t _bornAtStep = kNotSetUp;  // set at creation-time set-up
   bool _plainWallBuilt = false;
   bool _doorWallBuilt = false;
   bool _alarmOn = false;  // lamps built later light at once

@@ -118,7 +118,6 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   Side& sd = side.AddComponent<Side>();
   side.SetLayer(s.sideTriggerLayer);
   side.AddComponent<engine::BoxCollider>(s.sideTriggerSize, s.sideTriggerCenter, true);
-  sd._center = &side;
   sd.wallBreakFXPrefab = parts.debris;
   sd.alarmLightLit = c.colors.lampLit;
   sd._wallMaterials = parts.wallMats;
@@ -129,13 +128,10 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   const Vec3 base(0, -s.wallHeight, 0);
   GameObject& plain = Child(side, "PlainWall", base);
   plain.SetLayer(s.wallLayer);
-  sd._plainWall = &plain;
-  sd._plainWallContent = parts.plainWall;
   GameObject& door = Child(side, "DoorWall", base);
   door.SetLayer(s.wallLayer);
   door.SetActive(false);  // sides start as plain walls
-  sd._doorWall = &door;
-  sd._doorWallContent = parts.doorWall;
+  sd.AttachWalls({&plain, &door, &side, parts.plainWall, parts.doorWall});
 }
 
 // The side a wall's contents are built for; a wall template used anywhere
@@ -151,12 +147,12 @@ Side* SideOf(GameObject& wall) {
 // The side's alarm lamp sits on top of the wall at the side's pivot; it
 // comes with the first wall the side builds.
 void BuildLamp(Side& sd, const RoomParts& parts) {
-  if (!sd._alarmLights.empty()) return;
+  if (!sd.alarmLights().empty()) return;
   const MazeColors& col = parts.content->colors;
   GameObject& lamp = sd.gameObject();
   lamp.AddComponent<MeshRenderer>(parts.models.lamp, engine::MaterialList{col.lampOff});
   lamp.AddComponent<engine::ParticleSystem>(parts.glow).material = col.lampGlow;
-  sd._alarmLights.emplace_back(&lamp);
+  sd.AttachLamp(lamp);
 }
 
 // The plain wall's contents, built into the side's "PlainWall" object when
@@ -167,7 +163,8 @@ void BuildPlainWall(GameObject& plain, const RoomParts& parts) {
   if (!side) return;
   Side& sd = *side;
   const float h = s.wallHeight, t = s.wallThickness;
-  sd._plainWallRend = &plain.AddComponent<MeshRenderer>(parts.models.plainWall, sd._wallMaterials);
+  // The side paints it in its current colours.
+  sd.AttachPlainWall(plain.AddComponent<MeshRenderer>(parts.models.plainWall));
   plain.AddComponent<engine::BoxCollider>(Vec3(s.wallLength, h, t), Vec3(0, 0.5f * h, 0));
   BuildLamp(sd, parts);
 }
@@ -181,7 +178,7 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   if (!side) return;
   Side& sd = *side;
   const float h = s.wallHeight, t = s.wallThickness;
-  sd._doorWallRend = &door.AddComponent<MeshRenderer>(parts.models.doorFrame, sd._wallMaterials);
+  auto& frame = door.AddComponent<MeshRenderer>(parts.models.doorFrame);
   const float g = 0.5f * s.doorGap, post = 0.5f * (s.wallLength - s.doorGap);
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(-(g + 0.5f * post), 0.5f * h, 0));
   door.AddComponent<engine::BoxCollider>(Vec3(post, h, t), Vec3(g + 0.5f * post, 0.5f * h, 0));
@@ -194,16 +191,14 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   auto& controller = trigger.AddComponent<DoorController>();
   controller._doorSide = s.doorAnimationTrigger;
   controller._anim = &anim;
-  // Built in the side's current colours (the level's, or the template's).
-  const engine::MaterialRef& leaf = sd._doorBaseMaterial;
-  const engine::MaterialRef& bar = sd._doorBarMaterial;
   GameObject& left = Child(door, "LeftDoor", Vec3(-g, 0, 0));
-  sd._lDoorRend = &left.AddComponent<MeshRenderer>(parts.models.leafL, engine::MaterialList{leaf});
-  sd._lDoorBarRend = &left.AddComponent<MeshRenderer>(parts.models.barL, engine::MaterialList{bar});
+  auto& leftLeaf = left.AddComponent<MeshRenderer>(parts.models.leafL);
+  auto& leftBar = left.AddComponent<MeshRenderer>(parts.models.barL);
   GameObject& right = Child(door, "RightDoor", Vec3(g, 0, 0));
-  sd._rDoorRend = &right.AddComponent<MeshRenderer>(parts.models.leafR, engine::MaterialList{leaf});
-  sd._rDoorBarRend =
-      &right.AddComponent<MeshRenderer>(parts.models.barR, engine::MaterialList{bar});
+  auto& rightLeaf = right.AddComponent<MeshRenderer>(parts.models.leafR);
+  auto& rightBar = right.AddComponent<MeshRenderer>(parts.models.barR);
+  // The side paints them in its current colours (the level's, or the template's).
+  sd.AttachDoorWall({&frame, &leftLeaf, &rightLeaf, &leftBar, &rightBar});
   auto& pose = door.AddComponent<DoorPose>();
   pose.animator = &anim;
   pose.leftLeaf = &left;
