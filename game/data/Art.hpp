@@ -13,7 +13,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/RenderWorld.hpp"
-#include "game/level/CharacterRig.hpp"
+#include "game/data/CharacterLook.hpp"
 
 namespace game {
 

@@ -35,18 +35,23 @@ struct Frame {
 
 Frame FrameOf(CharacterKind kind) {
   switch (kind) {
-    case CharacterKind::Guard: return {0.2f, 0.44f, 0.48f, 0.215f, 0.085f, 1.0f};
-    case CharacterKind::Boss: return {0.2f, 0.44f, 0.48f, 0.215f, 0.085f, 1.9f};
-    case CharacterKind::Hostage: return {0.2f, 0.42f, 0.46f, 0.19f, 0.075f, 0.88f};
-    case CharacterKind::Player: break;
+    case CharacterKind::Guard:
+      return {0.2f, 0.44f, 0.48f, 0.215f, 0.085f, 1.0f};
+    case CharacterKind::Boss:
+      return {0.2f, 0.44f, 0.48f, 0.215f, 0.085f, 1.9f};
+    case CharacterKind::Hostage:
+      return {0.2f, 0.42f, 0.46f, 0.19f, 0.075f, 0.88f};
+    case CharacterKind::Player:
+      break;
   }
   return {0.2f, 0.42f, 0.46f, 0.19f, 0.075f, 1.0f};
 }
 
 }  // namespace
 
-CharacterRig::Part& CharacterRig::Add(const char* name, const std::string& model, std::vector<std::string> colors,
-                                      Vec3 at, engine::Transform* parent) {
+CharacterRig::Part& CharacterRig::Add(const char* name, const std::string& model,
+                                      std::vector<std::string> colors, Vec3 at,
+                                      engine::Transform* parent) {
   const Art& art = Art::Get();
   engine::GameObject& o = scene().CreateObject(name, parent);
   o.transform().SetLocalPosition(at);
@@ -66,7 +71,8 @@ CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook&
   const Art& art = Art::Get();
 
   // Shadow at the feet; the body above it moves freely.
-  auto& shadow = scene.CreateObject("Shadow", &root.transform()).AddComponent<engine::MeshRenderer>();
+  auto& shadow =
+      scene.CreateObject("Shadow", &root.transform()).AddComponent<engine::MeshRenderer>();
   shadow.blobShadowRadius = 0.3f * f.scale;
 
   engine::GameObject& model = scene.CreateObject("Model", &root.transform());
@@ -76,11 +82,13 @@ CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook&
   const bool guardLike = look.kind == CharacterKind::Guard || look.kind == CharacterKind::Boss;
   const std::string dark = "Eyes";
 
-  rig.torso_ = rig.Add("Torso", guardLike ? "GuardTorso" : "CharacterTorso", {look.body, look.accent},
-                       {0, f.hip - 0.01f, 0}, m);
+  rig.torso_ = rig.Add("Torso", guardLike ? "GuardTorso" : "CharacterTorso",
+                       {look.body, look.accent}, {0, f.hip - 0.01f, 0}, m);
   rig.head_ = rig.Add("Head", "CharacterHead", {look.skin, dark}, {0, f.neck, 0}, m);
-  rig.armL_ = rig.Add("ArmL", "CharacterArm", {look.body, look.skin}, {-f.shoulderX, f.shoulder, 0}, m);
-  rig.armR_ = rig.Add("ArmR", "CharacterArm", {look.body, look.skin}, {f.shoulderX, f.shoulder, 0}, m);
+  rig.armL_ =
+      rig.Add("ArmL", "CharacterArm", {look.body, look.skin}, {-f.shoulderX, f.shoulder, 0}, m);
+  rig.armR_ =
+      rig.Add("ArmR", "CharacterArm", {look.body, look.skin}, {f.shoulderX, f.shoulder, 0}, m);
   rig.legL_ = rig.Add("LegL", "CharacterLeg", {look.pants, dark}, {-f.hipX, f.hip, 0}, m);
   rig.legR_ = rig.Add("LegR", "CharacterLeg", {look.pants, dark}, {f.hipX, f.hip, 0}, m);
   engine::Transform* head = &rig.head_.object->transform();
@@ -88,18 +96,22 @@ CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook&
 
   switch (look.kind) {
     case CharacterKind::Player:
-      if (!look.hat.empty()) rig.Add("Hat", look.hat, {look.hatColor.empty() ? look.accent : look.hatColor}, {0, 0.25f, 0}, head);
+      if (!look.hat.empty())
+        rig.Add("Hat", look.hat, {look.hatColor.empty() ? look.accent : look.hatColor},
+                {0, 0.25f, 0}, head);
       if (look.backpack) rig.Add("Backpack", "Backpack", {look.accent}, {0, 0.15f, -0.17f}, torso);
       break;
     case CharacterKind::Guard:
     case CharacterKind::Boss: {
       rig.Add("Helmet", "GuardHelmet", {look.accent, look.body}, {0, 0.22f, 0}, head);
-      rig.Add("Baton", "GuardBaton", {look.accent}, {0, -0.2f, 0.05f}, &rig.armR_.object->transform());
-      if (look.kind == CharacterKind::Boss) rig.Add("Spikes", "BossSpikes", {look.accent}, {0, 0.26f, 0}, torso);
+      rig.Add("Baton", "GuardBaton", {look.accent}, {0, -0.2f, 0.05f},
+              &rig.armR_.object->transform());
+      if (look.kind == CharacterKind::Boss)
+        rig.Add("Spikes", "BossSpikes", {look.accent}, {0, 0.26f, 0}, torso);
       engine::GameObject& cone = scene.CreateObject("VisionCone", &root.transform());
       cone.transform().SetLocalPosition({0, 0.02f, 0});
-      cone.AddComponent<engine::MeshRenderer>("VisionCone",
-                                              std::vector<engine::MaterialRef>{art.Material("VisionCone", "glass")});
+      cone.AddComponent<engine::MeshRenderer>(
+          "VisionCone", std::vector<engine::MaterialRef>{art.Material("VisionCone", "glass")});
       rig.cone_ = &cone;
       rig.SetVisionCone(35, 3.2f * f.scale);
       break;
@@ -107,16 +119,16 @@ CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook&
     case CharacterKind::Hostage: {
       engine::GameObject& chain = scene.CreateObject("BallAndChain", &root.transform());
       chain.transform().SetLocalPosition({-f.hipX, 0, 0});
-      chain.AddComponent<engine::MeshRenderer>("BallAndChain",
-                                               std::vector<engine::MaterialRef>{art.Material("Chain")});
+      chain.AddComponent<engine::MeshRenderer>(
+          "BallAndChain", std::vector<engine::MaterialRef>{art.Material("Chain")});
       rig.chain_ = &chain;
       break;
     }
   }
   engine::GameObject& mark = scene.CreateObject("AlertMark", m);
   mark.transform().SetLocalPosition({0, f.neck + 0.5f, 0});
-  mark.AddComponent<engine::MeshRenderer>("AlertMark",
-                                          std::vector<engine::MaterialRef>{art.Material("LampLit", "unlit")});
+  mark.AddComponent<engine::MeshRenderer>(
+      "AlertMark", std::vector<engine::MaterialRef>{art.Material("LampLit", "unlit")});
   mark.SetActive(false);
   rig.mark_ = &mark;
   rig.Apply(0);
@@ -150,9 +162,11 @@ void CharacterRig::SetChained(bool chained) {
 
 std::optional<Pose> PoseForState(std::string_view state) {
   std::string s(state);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   auto has = [&](std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return s.find(w) != std::string::npos; });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* w) { return s.find(w) != std::string::npos; });
   };
   if (has({"death", "dead", "die"})) return Pose::Death;
   if (has({"attack", "slam", "leap", "smash"})) return Pose::AttackLeap;
@@ -166,13 +180,20 @@ std::optional<Pose> PoseForState(std::string_view state) {
 
 float PoseSeconds(Pose pose, float strideRate) {
   switch (pose) {
-    case Pose::Idle: return 1 / 0.7f;
-    case Pose::Run: return 1 / std::max(strideRate, 0.1f);
-    case Pose::Alert: return 0.45f;
-    case Pose::AttackLeap: return 0.9f;
-    case Pose::Death: return 0.5f;
-    case Pose::Celebration: return 0.7f;
-    case Pose::Freed: return 0.6f;
+    case Pose::Idle:
+      return 1 / 0.7f;
+    case Pose::Run:
+      return 1 / std::max(strideRate, 0.1f);
+    case Pose::Alert:
+      return 0.45f;
+    case Pose::AttackLeap:
+      return 0.9f;
+    case Pose::Death:
+      return 0.5f;
+    case Pose::Celebration:
+      return 0.7f;
+    case Pose::Freed:
+      return 0.6f;
   }
   return 1;
 }
@@ -191,94 +212,141 @@ void CharacterRig::LateUpdate() {
   Apply(time_);
 }
 
+namespace {
+
+// A pose at one moment: angles in degrees about x (swing forward is
+// negative: limbs hang along -y and forward is +z), the arms' spread about
+// z, the body's lean, hop (units), spin about y and fall backward, and its
+// squash along y.
+struct Stance {
+  float legL = 0, legR = 0, armL = 0, armR = 0, armSpread = 4;
+  float lean = 0, hop = 0, spin = 0, fall = 0, squash = 1;
+};
+
+Stance IdleStance(float t) {
+  Stance s;
+  const float breath = std::sin(t * kTau * 0.7f);
+  s.squash = 1 + 0.02f * breath;
+  s.armL = s.armR = 3 * breath;
+  return s;
+}
+
+Stance RunStance(float t, float strideRate) {
+  Stance s;
+  const float swing = std::sin(t * kTau * strideRate);
+  s.legL = 42 * swing;
+  s.legR = -42 * swing;
+  s.armL = -50 * swing;
+  s.armR = 50 * swing;
+  s.hop = 0.035f * std::abs(std::cos(t * kTau * strideRate));
+  s.lean = 12;
+  return s;
+}
+
+Stance AlertStance(float t) {
+  Stance s;
+  const float n = engine::Clamp01(t / 0.45f);
+  s.hop = 0.16f * std::sin(engine::kPi * n);
+  s.armL = s.armR = -150 * std::sin(engine::kPi * n);
+  s.armSpread = 25;
+  return s;
+}
+
+// Crouch, leap, then slam.
+Stance AttackLeapStance(float t) {
+  Stance s;
+  const float n = engine::Clamp01(t / 0.9f);
+  if (n < 0.3f) {
+    const float c = Ease(n / 0.3f);
+    s.squash = 1 - 0.18f * c;
+    s.lean = -10 * c;
+    s.armL = s.armR = 30 * c;
+  } else if (n < 0.8f) {
+    const float l = (n - 0.3f) / 0.5f;
+    s.hop = 0.55f * std::sin(engine::kPi * l);
+    s.lean = 25;
+    s.armL = s.armR = -160;
+    s.legL = 30;
+    s.legR = -20;
+  } else {
+    const float e = Ease((n - 0.8f) / 0.2f);
+    s.lean = 25 - 10 * e;
+    s.armL = s.armR = -160 + 150 * e;
+    s.squash = 1 - 0.1f * (1 - e);
+  }
+  return s;
+}
+
+Stance DeathStance(float t) {
+  Stance s;
+  const float n = Ease(t / 0.5f);
+  s.fall = -90 * n;
+  s.armL = s.armR = -170 * n;
+  s.armSpread = 4 + 30 * n;
+  return s;
+}
+
+Stance CelebrationStance(float t) {
+  Stance s;
+  const float c = std::fmod(t, 0.7f) / 0.7f;
+  s.hop = 0.22f * std::sin(engine::kPi * c);
+  s.armL = s.armR = -165;
+  s.armSpread = 20 + 10 * std::sin(t * kTau * 2);
+  s.spin = std::fmod(t * 120, 360.0f);
+  return s;
+}
+
+Stance FreedStance(float t) {
+  Stance s;
+  const float n = engine::Clamp01(t / 0.6f);
+  s.hop = 0.25f * std::sin(engine::kPi * n);
+  s.armL = s.armR = -170 * std::sin(engine::kPi * n);
+  s.armSpread = 30 * std::sin(engine::kPi * n);
+  return s;
+}
+
+Stance StanceOf(Pose pose, float t, float strideRate) {
+  switch (pose) {
+    case Pose::Idle:
+      return IdleStance(t);
+    case Pose::Run:
+      return RunStance(t, strideRate);
+    case Pose::Alert:
+      return AlertStance(t);
+    case Pose::AttackLeap:
+      return AttackLeapStance(t);
+    case Pose::Death:
+      return DeathStance(t);
+    case Pose::Celebration:
+      return CelebrationStance(t);
+    case Pose::Freed:
+      return FreedStance(t);
+  }
+  return {};
+}
+
+}  // namespace
+
 void CharacterRig::Apply(float t) {
   if (!model_.object) return;
-  // Angles in degrees about x (swing forward is negative: limbs hang along -y
-  // and forward is +z).
-  float legL = 0, legR = 0, armL = 0, armR = 0, armSpread = 4, lean = 0, hop = 0, spin = 0, fall = 0;
-  float squash = 1;
-  switch (pose_) {
-    case Pose::Idle: {
-      const float breath = std::sin(t * kTau * 0.7f);
-      squash = 1 + 0.02f * breath;
-      armL = armR = 3 * breath;
-      break;
-    }
-    case Pose::Run: {
-      const float s = std::sin(t * kTau * strideRate);
-      legL = 42 * s;
-      legR = -42 * s;
-      armL = -50 * s;
-      armR = 50 * s;
-      hop = 0.035f * std::abs(std::cos(t * kTau * strideRate));
-      lean = 12;
-      break;
-    }
-    case Pose::Alert: {
-      const float n = engine::Clamp01(t / 0.45f);
-      hop = 0.16f * std::sin(engine::kPi * n);
-      armL = armR = -150 * std::sin(engine::kPi * n);
-      armSpread = 25;
-      break;
-    }
-    case Pose::AttackLeap: {
-      const float n = engine::Clamp01(t / 0.9f);
-      if (n < 0.3f) {  // crouch
-        const float c = Ease(n / 0.3f);
-        squash = 1 - 0.18f * c;
-        lean = -10 * c;
-        armL = armR = 30 * c;
-      } else if (n < 0.8f) {  // leap
-        const float l = (n - 0.3f) / 0.5f;
-        hop = 0.55f * std::sin(engine::kPi * l);
-        lean = 25;
-        armL = armR = -160;
-        legL = 30;
-        legR = -20;
-      } else {  // slam
-        const float s = Ease((n - 0.8f) / 0.2f);
-        lean = 25 - 10 * s;
-        armL = armR = -160 + 150 * s;
-        squash = 1 - 0.1f * (1 - s);
-      }
-      break;
-    }
-    case Pose::Death: {
-      const float n = Ease(t / 0.5f);
-      fall = -90 * n;
-      armL = armR = -170 * n;
-      armSpread = 4 + 30 * n;
-      break;
-    }
-    case Pose::Celebration: {
-      const float c = std::fmod(t, 0.7f) / 0.7f;
-      hop = 0.22f * std::sin(engine::kPi * c);
-      armL = armR = -165;
-      armSpread = 20 + 10 * std::sin(t * kTau * 2);
-      spin = std::fmod(t * 120, 360.0f);
-      break;
-    }
-    case Pose::Freed: {
-      const float n = engine::Clamp01(t / 0.6f);
-      hop = 0.25f * std::sin(engine::kPi * n);
-      armL = armR = -170 * std::sin(engine::kPi * n);
-      armSpread = 30 * std::sin(engine::kPi * n);
-      break;
-    }
-  }
+  const Stance s = StanceOf(pose_, t, strideRate);
   const Frame f = FrameOf(kind_);
   engine::Transform& model = model_.object->transform();
-  model.SetLocalPosition({0, hop * f.scale + (fall < 0 ? 0.06f * f.scale * (-fall / 90) : 0), 0});
-  model.SetLocalRotation(Euler(lean + fall, spin, 0));
-  model.SetLocalScale(Vec3(f.scale, f.scale * squash, f.scale));
+  model.SetLocalPosition(
+      {0, s.hop * f.scale + (s.fall < 0 ? 0.06f * f.scale * (-s.fall / 90) : 0), 0});
+  model.SetLocalRotation(Euler(s.lean + s.fall, s.spin, 0));
+  model.SetLocalScale(Vec3(f.scale, f.scale * s.squash, f.scale));
   auto set = [](Part& p, Vec3 euler) {
     if (p.object) p.object->transform().SetLocalEulerAngles(euler);
   };
-  set(legL_, {legL, 0, 0});
-  set(legR_, {legR, 0, 0});
-  set(armL_, {armL, 0, -armSpread});
-  set(armR_, {armR, 0, armSpread});
-  if (head_.object) head_.object->transform().SetLocalEulerAngles({pose_ == Pose::Death ? -20.0f : -lean * 0.5f, 0, 0});
+  set(legL_, {s.legL, 0, 0});
+  set(legR_, {s.legR, 0, 0});
+  set(armL_, {s.armL, 0, -s.armSpread});
+  set(armR_, {s.armR, 0, s.armSpread});
+  if (head_.object) {
+    head_.object->transform().SetLocalEulerAngles(
+        {pose_ == Pose::Death ? -20.0f : -s.lean * 0.5f, 0, 0});
+  }
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // CharacterRig: the visible body of a character (player, guard, hostage,
-// boss) built from the parts in Models.hpp, and its poses: idle, run, alert,
+// boss) built from the parts in game/models/CharacterModels.hpp, and its poses: idle, run, alert,
 // attack leap, death, celebration and freed, each from a pose and a time
 // (normalised for the one-shot poses, seconds for the cycles).
 #pragma once
@@ -12,26 +12,11 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Ref.hpp"
+#include "game/data/CharacterLook.hpp"
 
 namespace game {
 
-enum class CharacterKind { Player, Guard, Hostage, Boss };
-
 enum class Pose { Idle, Run, Alert, AttackLeap, Death, Celebration, Freed };
-
-// Colour names of data/art.json.
-struct CharacterLook {
-  CharacterKind kind = CharacterKind::Player;
-  std::string body = "Player";
-  std::string accent = "PlayerAccent";
-  std::string pants = "PlayerPants";
-  std::string skin = "Skin";
-  // The player's headgear model ("PlayerCap", "ChefHat", "NinjaBand",
-  // "RobotAntenna"); "" for none. Skins differ in it as well as in colour.
-  std::string hat = "PlayerCap";
-  std::string hatColor;  // "" wears the accent colour
-  bool backpack = true;
-};
 
 // The pose an animator state stands for, from words in its name ("Run",
 // "Idle", "Alert", "Attack", "Death", "Celebrate", "Freed" and kin), or
@@ -73,8 +58,8 @@ class CharacterRig : public engine::Component {
     engine::Ref<engine::GameObject> object;
     engine::Vec3 rest{0, 0, 0};
   };
-  Part& Add(const char* name, const std::string& model, std::vector<std::string> colors, engine::Vec3 at,
-            engine::Transform* parent);
+  Part& Add(const char* name, const std::string& model, std::vector<std::string> colors,
+            engine::Vec3 at, engine::Transform* parent);
 
   CharacterKind kind_ = CharacterKind::Player;
   Pose pose_ = Pose::Idle;

@@ -1,11 +1,10 @@
 #include "game/models/CharacterModels.hpp"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cmath>
 #include <vector>
 
 #include "engine/render/MeshBuilder.hpp"
+#include "game/models/ModelShapes.hpp"
 
 namespace game {
 
@@ -16,30 +15,6 @@ using engine::MeshData;
 using engine::Vec2;
 using engine::Vec3;
 
-// Convex outline in the xz plane (clockwise seen from above) extruded from y0 to y1.
-void Extrude(MeshBuilder& b, const std::vector<Vec2>& outline, float y0, float y1) {
-  const std::size_t n = outline.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Vec2 a = outline[i], c = outline[(i + 1) % n];
-    b.AddQuad({a.x, y0, a.y}, {c.x, y0, c.y}, {c.x, y1, c.y}, {a.x, y1, a.y});
-  }
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    const Vec2 a = outline[0], c = outline[i], d = outline[i + 1];
-    b.AddTriangle({a.x, y1, a.y}, {c.x, y1, c.y}, {d.x, y1, d.y});
-    b.AddTriangle({a.x, y0, a.y}, {d.x, y0, d.y}, {c.x, y0, c.y});
-  }
-}
-
-engine::Mat4 Turn(Vec3 at, float degrees, Vec3 axis, Vec3 scale = Vec3(1)) {
-  engine::Mat4 m = glm::translate(engine::Mat4(1.0f), at);
-  m = glm::rotate(m, degrees * engine::kDeg2Rad, axis);
-  return glm::scale(m, scale);
-}
-
-// Any direction at right angles to the axis `d` (a unit axis vector).
-Vec3 Perpendicular(Vec3 d) { return std::abs(d.y) > 0.9f ? Vec3(0, 0, 1) : Vec3(0, 1, 0); }
-
-// ------------------------------------------------------------ characters
 // Parts are posed by CharacterRig; each part's origin is its joint.
 
 MeshData Torso(const char* name, float width, float height, bool bulky) {
@@ -77,7 +52,8 @@ MeshData Leg(const char* name, float length, float thickness) {
   b.BeginSlot();  // 0: trousers
   b.AddBox({0, -length * 0.45f, 0}, {thickness, length * 0.9f, thickness});
   b.BeginSlot();  // 1: shoe
-  b.AddBox({0, -length * 0.94f, thickness * 0.18f}, {thickness * 1.1f, length * 0.14f, thickness * 1.45f});
+  b.AddBox({0, -length * 0.94f, thickness * 0.18f},
+           {thickness * 1.1f, length * 0.14f, thickness * 1.45f});
   return b.Build();
 }
 
@@ -204,184 +180,12 @@ MeshData AlertMark() {
   return b.Build();
 }
 
-// ------------------------------------------------------------ pickups
-// About 0.4 units across, origin at the centre; slot 1 is the second colour.
-
-MeshData Smasher() {
-  MeshBuilder b("PickupSmasher");
-  b.BeginSlot();  // head
-  b.SetTransform(Turn({0, 0, 0}, 25, {0, 0, 1}));
-  b.AddBox({0, 0.1f, 0}, {0.34f, 0.16f, 0.18f});
-  b.AddBox({0.19f, 0.1f, 0}, {0.04f, 0.2f, 0.22f});
-  b.AddBox({-0.19f, 0.1f, 0}, {0.04f, 0.2f, 0.22f});
-  b.BeginSlot();  // handle
-  b.AddBox({0, -0.08f, 0}, {0.06f, 0.32f, 0.06f});
-  return b.Build();
-}
-
-MeshData Swiftness() {
-  MeshBuilder b("PickupSwiftness");
-  b.BeginSlot();  // bolt
-  const std::vector<Vec2> upper = {{-0.02f, 0.22f}, {0.14f, 0.22f}, {0.06f, 0.02f}, {-0.1f, 0.02f}};
-  const std::vector<Vec2> lower = {{-0.06f, 0.04f}, {0.1f, 0.04f}, {-0.04f, -0.24f}};
-  b.SetTransform(Turn({0, 0, 0}, -90, {1, 0, 0}));  // stand the flat outline up
-  Extrude(b, upper, -0.04f, 0.04f);
-  Extrude(b, lower, -0.04f, 0.04f);
-  b.BeginSlot();  // wing
-  b.ResetTransform();
-  b.AddBox({-0.16f, 0.1f, 0}, {0.12f, 0.03f, 0.05f});
-  b.AddBox({-0.2f, 0.05f, 0}, {0.1f, 0.03f, 0.05f});
-  return b.Build();
-}
-
-MeshData Farsight() {
-  MeshBuilder b("PickupFarsight");
-  b.BeginSlot();  // tube
-  b.SetTransform(Turn({0, 0, 0}, 90, {1, 0, 0}) * Turn({0, 0, 0}, 20, {0, 0, 1}));
-  b.AddFrustum({0, -0.22f, 0}, 0.08f, 0.07f, 0.22f, 8);
-  b.AddFrustum({0, 0.0f, 0}, 0.06f, 0.05f, 0.2f, 8);
-  b.BeginSlot();  // lens rims
-  b.AddFrustum({0, -0.25f, 0}, 0.1f, 0.1f, 0.04f, 8);
-  b.AddFrustum({0, 0.19f, 0}, 0.065f, 0.065f, 0.03f, 8);
-  return b.Build();
-}
-
-MeshData Shapeshifter() {
-  MeshBuilder b("PickupShapeshifter");
-  b.BeginSlot();  // core
-  b.SetTransform(Turn({0, 0, 0}, 45, {1, 0, 1}));
-  b.AddBox({0, 0, 0}, {0.2f, 0.2f, 0.2f});
-  b.BeginSlot();  // points
-  b.ResetTransform();
-  const Vec3 dirs[] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-  for (Vec3 d : dirs) {
-    const engine::Quat q = engine::LookRotation(Perpendicular(d), d);
-    b.SetTransform(glm::translate(engine::Mat4(1.0f), d * 0.1f) * glm::mat4_cast(q));
-    b.AddFrustum({0, 0, 0}, 0.07f, 0.0f, 0.15f, 4);
-  }
-  return b.Build();
-}
-
-MeshData Chameleon() {
-  MeshBuilder b("PickupChameleon");
-  b.BeginSlot();  // leaf
-  b.SetTransform(Turn({0, 0, 0}, 0, {0, 1, 0}, {1.0f, 1.35f, 0.45f}));
-  b.AddSphere({0, 0, 0}, 0.15f, 1);
-  b.BeginSlot();  // stem and vein
-  b.ResetTransform();
-  b.AddBox({0, -0.22f, 0}, {0.03f, 0.12f, 0.03f});
-  b.AddBox({0, 0, 0.066f}, {0.02f, 0.3f, 0.02f});
-  return b.Build();
-}
-
-MeshData Phantom() {
-  MeshBuilder b("PickupPhantom");
-  b.BeginSlot();  // sheet
-  b.AddSphere({0, 0.06f, 0}, 0.14f, 1);
-  b.AddFrustum({0, -0.2f, 0}, 0.17f, 0.14f, 0.26f, 8);
-  b.BeginSlot();  // eyes
-  b.AddBox({-0.05f, 0.08f, 0.13f}, {0.04f, 0.06f, 0.03f});
-  b.AddBox({0.05f, 0.08f, 0.13f}, {0.04f, 0.06f, 0.03f});
-  return b.Build();
-}
-
-MeshData SuperSoaker() {
-  MeshBuilder b("PickupSuperSoaker");
-  b.BeginSlot();  // body
-  b.AddBox({0, 0, 0}, {0.08f, 0.1f, 0.34f});
-  b.AddBox({0, -0.1f, -0.08f}, {0.06f, 0.16f, 0.07f});
-  b.AddBox({0, 0.0f, 0.2f}, {0.04f, 0.04f, 0.1f});
-  b.BeginSlot();  // tank
-  b.AddSphere({0, 0.11f, -0.03f}, 0.09f, 1);
-  return b.Build();
-}
-
-MeshData PickupRing() {
-  MeshBuilder b("PickupRing");
-  b.BeginSlot();
-  const int n = 12;
-  for (int i = 0; i < n; ++i) {
-    const float a0 = engine::kPi * 2 * float(i) / n, a1 = engine::kPi * 2 * float(i + 1) / n;
-    const Vec3 o0(std::sin(a0), 0, std::cos(a0)), o1(std::sin(a1), 0, std::cos(a1));
-    b.AddQuad(o0 * 0.3f, o1 * 0.3f, o1 * 0.22f, o0 * 0.22f);
-  }
-  return b.Build();
-}
-
-// ------------------------------------------------------------ money, props
-
-MeshData Money() {
-  MeshBuilder b("Money");
-  b.BeginSlot();  // notes
-  b.AddBox({0, 0.05f, 0}, {0.3f, 0.1f, 0.16f});
-  b.SetTransform(Turn({0.02f, 0.12f, 0.01f}, 14, {0, 1, 0}));
-  b.AddBox({0, 0, 0}, {0.3f, 0.04f, 0.16f});
-  b.BeginSlot();  // band and coins
-  b.ResetTransform();
-  b.AddBox({0, 0.07f, 0}, {0.06f, 0.15f, 0.17f});
-  b.AddPrism({0.22f, 0, 0.06f}, 8, 0.07f, 0.0f, 0.03f);
-  b.AddPrism({0.22f, 0, 0.06f}, 8, 0.07f, 0.035f, 0.065f, 10);
-  return b.Build();
-}
-
-MeshData Crate() {
-  MeshBuilder b("Crate");
-  b.BeginSlot();  // planks
-  b.AddBox({0, 0.22f, 0}, {0.42f, 0.42f, 0.42f});
-  b.BeginSlot();  // frame
-  for (float y : {0.03f, 0.41f}) {
-    b.AddBox({0, y, 0.215f}, {0.46f, 0.07f, 0.02f});
-    b.AddBox({0, y, -0.215f}, {0.46f, 0.07f, 0.02f});
-    b.AddBox({0.215f, y, 0}, {0.02f, 0.07f, 0.46f});
-    b.AddBox({-0.215f, y, 0}, {0.02f, 0.07f, 0.46f});
-  }
-  b.SetTransform(Turn({0, 0.22f, 0.216f}, 45, {0, 0, 1}));
-  b.AddBox({0, 0, 0}, {0.5f, 0.06f, 0.02f});
-  b.SetTransform(Turn({0.216f, 0.22f, 0}, 45, {1, 0, 0}));
-  b.AddBox({0, 0, 0}, {0.02f, 0.06f, 0.5f});
-  return b.Build();
-}
-
-MeshData Barrel() {
-  MeshBuilder b("Barrel");
-  b.BeginSlot();  // staves
-  b.AddFrustum({0, 0, 0}, 0.17f, 0.2f, 0.25f, 10);
-  b.AddFrustum({0, 0.25f, 0}, 0.2f, 0.17f, 0.25f, 10);
-  b.BeginSlot();  // hoops
-  b.AddPrism({0, 0, 0}, 10, 0.185f, 0.06f, 0.1f, 18);
-  b.AddPrism({0, 0, 0}, 10, 0.185f, 0.4f, 0.44f, 18);
-  return b.Build();
-}
-
-MeshData Plant() {
-  MeshBuilder b("Plant");
-  b.BeginSlot();  // leaves
-  b.AddSphere({0, 0.42f, 0}, 0.16f, 0);
-  for (int i = 0; i < 5; ++i) {
-    const float a = 72.0f * float(i) + 15.0f;
-    b.SetTransform(Turn({0, 0.26f, 0}, a, {0, 1, 0}) * Turn({0, 0, 0}, 48, {1, 0, 0}, {0.5f, 1.0f, 0.18f}));
-    b.AddSphere({0, 0.17f, 0}, 0.17f, 0);
-  }
-  b.BeginSlot();  // pot
-  b.ResetTransform();
-  b.AddFrustum({0, 0, 0}, 0.13f, 0.17f, 0.24f, 8);
-  b.AddPrism({0, 0, 0}, 8, 0.185f, 0.2f, 0.26f, 22.5f);
-  return b.Build();
-}
-
-MeshData ExitArrow() {
-  MeshBuilder b("ExitArrow");
-  b.BeginSlot();
-  Extrude(b, {{-0.09f, -0.3f}, {-0.09f, 0.05f}, {0.09f, 0.05f}, {0.09f, -0.3f}}, 0.0f, 0.06f);
-  Extrude(b, {{-0.24f, 0.02f}, {0.0f, 0.36f}, {0.24f, 0.02f}}, 0.0f, 0.06f);
-  return b.Build();
-}
-
 }  // namespace
 
-void RegisterModels() {
+void RegisterCharacterModels() {
   using engine::MeshCatalogue;
-  MeshCatalogue::Register("CharacterTorso", [] { return Torso("CharacterTorso", 0.3f, 0.26f, false); });
+  MeshCatalogue::Register("CharacterTorso",
+                          [] { return Torso("CharacterTorso", 0.3f, 0.26f, false); });
   MeshCatalogue::Register("GuardTorso", [] { return Torso("GuardTorso", 0.34f, 0.28f, true); });
   MeshCatalogue::Register("CharacterHead", [] { return Head("CharacterHead", 0.16f); });
   MeshCatalogue::Register("CharacterArm", [] { return Arm("CharacterArm", 0.24f, 0.075f); });
@@ -397,25 +201,6 @@ void RegisterModels() {
   MeshCatalogue::Register("BallAndChain", BallAndChain);
   MeshCatalogue::Register("BossSpikes", BossSpikes);
   MeshCatalogue::Register("AlertMark", AlertMark);
-  MeshCatalogue::Register("PickupSmasher", Smasher);
-  MeshCatalogue::Register("PickupSwiftness", Swiftness);
-  MeshCatalogue::Register("PickupFarsight", Farsight);
-  MeshCatalogue::Register("PickupShapeshifter", Shapeshifter);
-  MeshCatalogue::Register("PickupChameleon", Chameleon);
-  MeshCatalogue::Register("PickupPhantom", Phantom);
-  MeshCatalogue::Register("PickupSuperSoaker", SuperSoaker);
-  MeshCatalogue::Register("PickupRing", PickupRing);
-  MeshCatalogue::Register("Money", Money);
-  MeshCatalogue::Register("Crate", Crate);
-  MeshCatalogue::Register("Barrel", Barrel);
-  MeshCatalogue::Register("Plant", Plant);
-  MeshCatalogue::Register("ExitArrow", ExitArrow);
-}
-
-const std::vector<std::string>& PickupNames() {
-  static const std::vector<std::string> names = {"Smasher",   "Swiftness", "Farsight",   "Shapeshifter",
-                                                  "Chameleon", "Phantom",   "SuperSoaker"};
-  return names;
 }
 
 }  // namespace game

@@ -44,20 +44,30 @@ void FlatHex(MeshBuilder& b, Vec3 c, float radius, float y, float startAngle) {
 // The slanted sides of a hexagonal band from radius r0 at y0 to r1 at y1.
 void HexBand(MeshBuilder& b, float r0, float y0, float r1, float y1, float startAngle) {
   for (int i = 0; i < 6; ++i) {
-    b.AddQuad(HexCorner(Vec3(0), r0, y0, startAngle, i), HexCorner(Vec3(0), r0, y0, startAngle, i + 1),
-              HexCorner(Vec3(0), r1, y1, startAngle, i + 1), HexCorner(Vec3(0), r1, y1, startAngle, i));
+    b.AddQuad(
+        HexCorner(Vec3(0), r0, y0, startAngle, i), HexCorner(Vec3(0), r0, y0, startAngle, i + 1),
+        HexCorner(Vec3(0), r1, y1, startAngle, i + 1), HexCorner(Vec3(0), r1, y1, startAngle, i));
   }
 }
 
 // The faces of a box that can be seen: `faces` holds the Face bits to draw
 // (the bottom is never drawn). Doors repeat all over a level, so faces
 // hidden inside a neighbouring part are left out.
-enum Face : unsigned { kBack = 1, kFront = 2, kLeft = 4, kRight = 8, kTop = 16, kSides = 15, kAll = 31 };
+enum Face : unsigned {
+  kBack = 1,
+  kFront = 2,
+  kLeft = 4,
+  kRight = 8,
+  kTop = 16,
+  kSides = 15,
+  kAll = 31
+};
 void BoxFaces(MeshBuilder& b, Vec3 c, Vec3 s, unsigned faces) {
   const Vec3 h = s * 0.5f;
   const Vec3 v[8] = {
-      c + Vec3(-h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, -h.z), c + Vec3(h.x, h.y, -h.z), c + Vec3(-h.x, h.y, -h.z),
-      c + Vec3(-h.x, -h.y, h.z),  c + Vec3(h.x, -h.y, h.z),  c + Vec3(h.x, h.y, h.z),  c + Vec3(-h.x, h.y, h.z),
+      c + Vec3(-h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, -h.z), c + Vec3(h.x, h.y, -h.z),
+      c + Vec3(-h.x, h.y, -h.z),  c + Vec3(-h.x, -h.y, h.z), c + Vec3(h.x, -h.y, h.z),
+      c + Vec3(h.x, h.y, h.z),    c + Vec3(-h.x, h.y, h.z),
   };
   if (faces & kBack) b.AddQuad(v[0], v[3], v[2], v[1]);
   if (faces & kFront) b.AddQuad(v[5], v[6], v[7], v[4]);
@@ -74,7 +84,8 @@ MeshData HexFloor(const MazeSettings& s) {
   HexBand(b, r, -s.floorThickness, r, -0.06f, 0);
   HexBand(b, r, -0.06f, r * 0.93f, 0.0f, 0);
   FlatHex(b, Vec3(0), r * 0.2f, 0.01f, 30);
-  b.BeginSlot();  // 1: surface, an inset slab (one colour and one normal: details on it would not show)
+  b.BeginSlot();  // 1: surface, an inset slab (one colour and one normal: details on it would not
+                  // show)
   FlatHex(b, Vec3(0), r * 0.93f, 0.0f, 0);
   return b.Build();
 }
@@ -155,7 +166,8 @@ MeshData AlarmLamp() {
   // A hexagonal base under a glass dome (the base's lid is hidden by the dome).
   for (int i = 0; i < 6; ++i) {
     const Vec3 a0 = HexCorner(Vec3(0), 0.06f, 0, 0, i), a1 = HexCorner(Vec3(0), 0.06f, 0, 0, i + 1);
-    const Vec3 b0 = HexCorner(Vec3(0), 0.045f, 0.07f, 0, i), b1 = HexCorner(Vec3(0), 0.045f, 0.07f, 0, i + 1);
+    const Vec3 b0 = HexCorner(Vec3(0), 0.045f, 0.07f, 0, i),
+               b1 = HexCorner(Vec3(0), 0.045f, 0.07f, 0, i + 1);
     b.AddQuad(a0, a1, b1, b0);
     b.AddTriangle(b0, b1, Vec3(0, 0.14f, 0));
   }
@@ -212,6 +224,23 @@ MeshData Boat() {
 }
 
 }  // namespace
+
+void RegisterMazeWater(float halfX, float halfZ, float holeX, float holeZ) {
+  engine::MeshCatalogue::Register("WaterPlane", [=] {
+    MeshBuilder b("WaterPlane");
+    b.BeginSlot();
+    const float cell = 6.0f;
+    const int nx = int(std::ceil(halfX / cell)), nz = int(std::ceil(halfZ / cell));
+    for (int i = -nx; i < nx; ++i) {
+      for (int j = -nz; j < nz; ++j) {
+        const float x0 = float(i) * cell, x1 = x0 + cell, z0 = float(j) * cell, z1 = z0 + cell;
+        if (x0 >= -holeX && x1 <= holeX && z0 >= -holeZ && z1 <= holeZ) continue;
+        b.AddQuad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});
+      }
+    }
+    return b.Build();
+  });
+}
 
 void RegisterMazeModels(const MazeSettings& settings) {
   const MazeSettings s = settings;

@@ -14,4 +14,10 @@ inline constexpr float kRoomWidth = 2.08f;
 
 void RegisterMazeModels(const MazeSettings& settings);
 
+// "WaterPlane": water around a board, `halfX` by `halfZ` units either side
+// of its centre, with a hole under the rooms (nothing shows there) of half
+// sizes `holeX` and `holeZ`; a grid of cells, so that the fog, worked out
+// per vertex, fades it smoothly with distance. Replaces the last one.
+void RegisterMazeWater(float halfX, float halfZ, float holeX, float holeZ);
+
 }  // namespace game

@@ -12,15 +12,15 @@ class Scene;
 namespace game {
 
 struct MazeViewerOptions {
-  int columns = 14;      // rooms from entrance to exit
-  int rows = 6;          // rooms across
-  bool populate = true;  // characters, pickups, props
-  bool hud = true;       // the level's heads-up display
-  bool alarm = false;    // lamps lit
-  float fieldOfView = 40;            // degrees, vertical
-  float cameraDistance = 0;          // units; 0 fits the board
-  float cameraElevation = 52;        // degrees above the horizon
-  float cameraAngle = 0;             // degrees about y at the start; 0 looks along +z
+  int columns = 14;            // rooms from entrance to exit
+  int rows = 6;                // rooms across
+  bool populate = true;        // characters, pickups, props
+  bool hud = true;             // the level's heads-up display
+  bool alarm = false;          // lamps lit
+  float fieldOfView = 40;      // degrees, vertical
+  float cameraDistance = 0;    // units; 0 fits the board
+  float cameraElevation = 52;  // degrees above the horizon
+  float cameraAngle = 0;       // degrees about y at the start; 0 looks along +z
   float orbitDegreesPerSecond = 3;
   // Circle the entrance (where play starts, as the in-game camera sees it)
   // instead of the middle of the board.

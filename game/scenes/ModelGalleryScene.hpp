@@ -1,5 +1,5 @@
-// The model gallery: every character kind in every pose, the pickups, money,
-// props and the exit arrow on one floor, for looking at the art
+// The model gallery: every character template in every pose, the pickups,
+// money, props and the exit arrow on one floor, for looking at the art
 // (`hexcape --scene models`).
 #pragma once
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/render/Mesh.hpp"
-#include "game/models/CharacterModels.hpp"
+#include "game/models/PickupModels.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {
@@ -67,7 +67,7 @@ TEST(Art, TheShippedFileLoadsAndNamesEveryColourTheModelsUse) {
   std::string error;
   ASSERT_TRUE(game::Art::Load(game::Art::DefaultPath(), &error)) << error;
   engine::Log::Capture capture;
-  game::RegisterModels();
+  game::RegisterPickupModels();
   for (const std::string& name : game::PickupNames()) {
     EXPECT_TRUE(game::Art::Get().HasColor(name)) << name;
     EXPECT_TRUE(engine::MeshCatalogue::Get("Pickup" + name)) << name;

@@ -20,22 +20,27 @@ TEST(CharacterRig, AnimatorStateNamesPickThePose) {
   struct Case {
     const char* state;
     std::optional<Pose> pose;
-  } cases[] = {{"Idle", Pose::Idle},           {"Run", Pose::Run},
-               {"EnemyRunAggro", Pose::Run},   {"Alerted", Pose::Alert},
-               {"JumpAttack", Pose::AttackLeap}, {"Death", Pose::Death},
-               {"Celebrate", Pose::Celebration}, {"Freed", Pose::Freed},
+  } cases[] = {{"Idle", Pose::Idle},
+               {"Run", Pose::Run},
+               {"EnemyRunAggro", Pose::Run},
+               {"Alerted", Pose::Alert},
+               {"JumpAttack", Pose::AttackLeap},
+               {"Death", Pose::Death},
+               {"Celebrate", Pose::Celebration},
+               {"Freed", Pose::Freed},
                {"Sitting", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(game::PoseForState(c.state), c.pose) << c.state;
 }
 
 TEST(CharacterRig, EachKindHasItsOwnPartsAndEveryModelExists) {
   SceneFixture f;
-  game::RegisterModels();
+  game::RegisterCharacterModels();
   engine::Log::Capture capture;
   auto& guard = f.scene().CreateObject("Guard");
   CharacterRig::Build(guard, {CharacterKind::Guard, "Guard", "GuardAccent", "GuardPants", "Skin"});
   auto& hostage = f.scene().CreateObject("Hostage");
-  CharacterRig::Build(hostage, {CharacterKind::Hostage, "Hostage", "HostageAccent", "HostagePants", "Skin"});
+  CharacterRig::Build(hostage,
+                      {CharacterKind::Hostage, "Hostage", "HostageAccent", "HostagePants", "Skin"});
   EXPECT_TRUE(guard.transform().Find("VisionCone"));
   EXPECT_TRUE(guard.transform().Find("Model/Head/Helmet"));
   EXPECT_FALSE(hostage.transform().Find("VisionCone"));
@@ -54,9 +59,10 @@ TEST(CharacterRig, EachKindHasItsOwnPartsAndEveryModelExists) {
 
 TEST(CharacterRig, PosesMoveTheBody) {
   SceneFixture f;
-  game::RegisterModels();
+  game::RegisterCharacterModels();
   auto& hostage = f.scene().CreateObject("Hostage");
-  auto& rig = CharacterRig::Build(hostage, {CharacterKind::Hostage, "Hostage", "HostageAccent", "HostagePants", "Skin"});
+  auto& rig = CharacterRig::Build(
+      hostage, {CharacterKind::Hostage, "Hostage", "HostageAccent", "HostagePants", "Skin"});
   engine::Transform& legL = *hostage.transform().Find("Model/LegL");
   engine::Transform& legR = *hostage.transform().Find("Model/LegR");
   engine::Transform& model = *hostage.transform().Find("Model");
@@ -71,7 +77,8 @@ TEST(CharacterRig, PosesMoveTheBody) {
   EXPECT_LT(std::abs(model.up().y), 0.05f) << "lying flat";
 
   rig.SetPose(Pose::Freed);
-  EXPECT_FALSE(hostage.transform().Find("BallAndChain")->gameObject().activeSelf()) << "the chain goes";
+  EXPECT_FALSE(hostage.transform().Find("BallAndChain")->gameObject().activeSelf())
+      << "the chain goes";
 }
 
 }  // namespace
