@@ -243,11 +243,18 @@ Stance RunStance(float t, float strideRate) {
   return s;
 }
 
-Stance AlertStance(float t) {
+// A hop with the arms thrown up and down again over the one-shot time `n`
+// (0 to 1): `hop` units high, the arms `arms` degrees at the top.
+Stance ArmsUpHop(float n, float hop, float arms) {
   Stance s;
-  const float n = engine::Clamp01(t / 0.45f);
-  s.hop = 0.16f * std::sin(engine::kPi * n);
-  s.armL = s.armR = -150 * std::sin(engine::kPi * n);
+  const float k = std::sin(engine::kPi * n);
+  s.hop = hop * k;
+  s.armL = s.armR = arms * k;
+  return s;
+}
+
+Stance AlertStance(float t) {
+  Stance s = ArmsUpHop(engine::Clamp01(t / 0.45f), 0.16f, -150);
   s.armSpread = 25;
   return s;
 }
@@ -297,10 +304,8 @@ Stance CelebrationStance(float t) {
 }
 
 Stance FreedStance(float t) {
-  Stance s;
   const float n = engine::Clamp01(t / 0.6f);
-  s.hop = 0.25f * std::sin(engine::kPi * n);
-  s.armL = s.armR = -170 * std::sin(engine::kPi * n);
+  Stance s = ArmsUpHop(n, 0.25f, -170);
   s.armSpread = 30 * std::sin(engine::kPi * n);
   return s;
 }

@@ -55,12 +55,8 @@ void Side::OnEnable() {
   BuildShownWalls();
 }
 
-void Side::AttachWalls(const Walls& walls) {
-  _plainWall = walls.plainWall;
-  _doorWall = walls.doorWall;
-  _center = walls.center;
-  _plainWallContent = walls.plainWallContent;
-  _doorWallContent = walls.doorWallContent;
+void Side::AttachWalls(const SideWalls& walls) {
+  walls_ = walls;
 }
 
 void Side::AttachPlainWall(engine::MeshRenderer& wall) {
@@ -69,11 +65,7 @@ void Side::AttachPlainWall(engine::MeshRenderer& wall) {
 }
 
 void Side::AttachDoorWall(const DoorParts& door) {
-  _doorWallRend = door.frame;
-  _lDoorRend = door.leftLeaf;
-  _rDoorRend = door.rightLeaf;
-  _lDoorBarRend = door.leftBar;
-  _rDoorBarRend = door.rightBar;
+  door_ = door;
   if (SetUp()) PaintDoorWall();
 }
 
@@ -95,7 +87,7 @@ void Side::GetColorScheme() {
   _doorBaseMaterial = door.doorBase;
   _doorBarMaterial = door.doorBar;
   if (_plainWallRend) PaintPlainWall();
-  if (_doorWallRend) PaintDoorWall();
+  if (door_.frame) PaintDoorWall();
 }
 
 void Side::PaintPlainWall() {
@@ -103,11 +95,11 @@ void Side::PaintPlainWall() {
 }
 
 void Side::PaintDoorWall() {
-  _doorWallRend->SetMaterials(_wallMaterials);
-  _lDoorRend->SetMaterial(_doorBaseMaterial);
-  _rDoorRend->SetMaterial(_doorBaseMaterial);
-  _rDoorBarRend->SetMaterial(_doorBarMaterial);
-  _lDoorBarRend->SetMaterial(_doorBarMaterial);
+  door_.frame->SetMaterials(_wallMaterials);
+  door_.leftLeaf->SetMaterial(_doorBaseMaterial);
+  door_.rightLeaf->SetMaterial(_doorBaseMaterial);
+  door_.rightBar->SetMaterial(_doorBarMaterial);
+  door_.leftBar->SetMaterial(_doorBarMaterial);
 }
 
 bool Side::Settled() const {
@@ -116,8 +108,8 @@ bool Side::Settled() const {
 
 void Side::BuildShownWalls() {
   if ((plainWallBuilt() && doorWallBuilt()) || !Settled()) return;
-  BuildIfShown(_plainWallContent, _plainWallBuilt, *_plainWall);
-  BuildIfShown(_doorWallContent, _doorWallBuilt, *_doorWall);
+  BuildIfShown(walls_.plainWallContent, _plainWallBuilt, *walls_.plainWall);
+  BuildIfShown(walls_.doorWallContent, _doorWallBuilt, *walls_.doorWall);
 }
 
 void Side::BuildIfShown(const engine::Prefab* content, bool& built, engine::GameObject& wall) {
@@ -132,15 +124,15 @@ void Side::BuildIfShown(const engine::Prefab* content, bool& built, engine::Game
 }
 
 void Side::Open() {
-  _plainWall->SetActive(false);
-  _doorWall->SetActive(true);
+  walls_.plainWall->SetActive(false);
+  walls_.doorWall->SetActive(true);
   _isDoor = true;
   BuildShownWalls();
 }
 
 void Side::Close() {
-  _plainWall->SetActive(true);
-  _doorWall->SetActive(false);
+  walls_.plainWall->SetActive(true);
+  walls_.doorWall->SetActive(false);
   BuildShownWalls();
 }
 
@@ -180,7 +172,7 @@ void Side::Contact(engine::GameObject& other) {
 void Side::Break() {
   engine::Scene& s = scene();
   if (wallBreakFXPrefab) {
-    engine::Transform& c = _center ? _center->transform() : transform();
+    engine::Transform& c = walls_.center ? walls_.center->transform() : transform();
     engine::GameObject& fx = s.Instantiate(*wallBreakFXPrefab, c.position(), c.rotation());
     const auto& materials = _plainWallRend ? _plainWallRend->materials() : _wallMaterials;
     for (int i = 0; i < 3 && i < fx.transform().childCount(); ++i) {

@@ -6,7 +6,7 @@
 //
 // The template that builds a side hands it its parts through the Attach
 // operations. It may leave either wall empty and name its contents instead
-// (Walls::plainWallContent, doorWallContent): a wall is then built the first
+// (SideWalls::plainWallContent, doorWallContent): a wall is then built the first
 // time it shows after the side's first physics step, so that the sides which
 // lose the merge build neither, and a side builds only the wall it shows.
 #pragma once
@@ -19,12 +19,7 @@
 #include "engine/core/Ref.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/MaterialList.hpp"
-
-namespace engine {
-class GameObject;
-class MeshRenderer;
-struct Prefab;
-}  // namespace engine
+#include "game/maze/SideParts.hpp"
 
 namespace game {
 
@@ -48,27 +43,7 @@ class Side : public engine::Component {
   // sides of the same kind.
   int ID = 0;
 
-  // The two wall holders (the template shows the plain one), the point where
-  // a break's debris appears, and the templates that build each wall's
-  // contents into its holder when it first shows (null: the template built
-  // that wall itself and attaches its parts at once).
-  struct Walls {
-    engine::GameObject* plainWall = nullptr;
-    engine::GameObject* doorWall = nullptr;
-    engine::GameObject* center = nullptr;
-    const engine::Prefab* plainWallContent = nullptr;
-    const engine::Prefab* doorWallContent = nullptr;
-  };
-  // The door wall's renderers: the frame (the plain wall's slots), the two
-  // leaves and their bars (one slot each).
-  struct DoorParts {
-    engine::MeshRenderer* frame = nullptr;
-    engine::MeshRenderer* leftLeaf = nullptr;
-    engine::MeshRenderer* rightLeaf = nullptr;
-    engine::MeshRenderer* leftBar = nullptr;
-    engine::MeshRenderer* rightBar = nullptr;
-  };
-  void AttachWalls(const Walls& walls);
+  void AttachWalls(const SideWalls& walls);
   // A wall's renderers. Parts attached once the side is set up (contents
   // built later) take the side's current colours at once; a template's own
   // parts take the level's at the side's set-up.
@@ -84,20 +59,20 @@ class Side : public engine::Component {
   void Close();
   bool IsDoor() const { return _isDoor; }
   // Whether a wall holds its contents (always, for a wall the template builds).
-  bool plainWallBuilt() const { return _plainWallBuilt || !_plainWallContent; }
-  bool doorWallBuilt() const { return _doorWallBuilt || !_doorWallContent; }
+  bool plainWallBuilt() const { return _plainWallBuilt || !walls_.plainWallContent; }
+  bool doorWallBuilt() const { return _doorWallBuilt || !walls_.doorWallContent; }
   // Lights the alarm lamps.
   void SetAlarm();
 
   // The attached parts; null until attached (or built).
-  engine::GameObject* plainWall() const { return _plainWall.get(); }
-  engine::GameObject* doorWall() const { return _doorWall.get(); }
+  engine::GameObject* plainWall() const { return walls_.plainWall.get(); }
+  engine::GameObject* doorWall() const { return walls_.doorWall.get(); }
   engine::MeshRenderer* plainWallRend() const { return _plainWallRend.get(); }
-  engine::MeshRenderer* doorWallRend() const { return _doorWallRend.get(); }
-  engine::MeshRenderer* lDoorRend() const { return _lDoorRend.get(); }
-  engine::MeshRenderer* rDoorRend() const { return _rDoorRend.get(); }
-  engine::MeshRenderer* lDoorBarRend() const { return _lDoorBarRend.get(); }
-  engine::MeshRenderer* rDoorBarRend() const { return _rDoorBarRend.get(); }
+  engine::MeshRenderer* doorWallRend() const { return door_.frame.get(); }
+  engine::MeshRenderer* lDoorRend() const { return door_.leftLeaf.get(); }
+  engine::MeshRenderer* rDoorRend() const { return door_.rightLeaf.get(); }
+  engine::MeshRenderer* lDoorBarRend() const { return door_.leftBar.get(); }
+  engine::MeshRenderer* rDoorBarRend() const { return door_.rightBar.get(); }
   const std::vector<engine::Ref<engine::GameObject>>& alarmLights() const { return _alarmLights; }
 
  protected:
@@ -125,17 +100,9 @@ class Side : public engine::Component {
   static constexpr std::uint64_t kNotSetUp = ~std::uint64_t(0);
 
   std::vector<engine::Ref<engine::GameObject>> _alarmLights;  // renderer + particle effect each
-  engine::Ref<engine::GameObject> _center;
-  engine::Ref<engine::GameObject> _plainWall;
-  engine::Ref<engine::GameObject> _doorWall;
-  const engine::Prefab* _plainWallContent = nullptr;
-  const engine::Prefab* _doorWallContent = nullptr;
-  engine::Ref<engine::MeshRenderer> _plainWallRend;
-  engine::Ref<engine::MeshRenderer> _doorWallRend;
-  engine::Ref<engine::MeshRenderer> _rDoorRend;
-  engine::Ref<engine::MeshRenderer> _lDoorRend;
-  engine::Ref<engine::MeshRenderer> _rDoorBarRend;
-  engine::Ref<engine::MeshRenderer> _lDoorBarRend;
+  SideWalls walls_;
+  engine::Ref<engine::MeshRenderer> _plainWallRend;  // slots as the door frame's
+  DoorParts door_;
   bool _isDoor = false;
   std::uint64_t _bornAtStep = kNotSetUp;  // set at creation-time set-up
   bool _plainWallBuilt = false;

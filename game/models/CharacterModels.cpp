@@ -8,14 +8,12 @@
 
 namespace game {
 
+// Parts are posed by CharacterRig; each part's origin is its joint.
 namespace {
 
 using engine::MeshBuilder;
 using engine::MeshData;
-using engine::Vec2;
 using engine::Vec3;
-
-// Parts are posed by CharacterRig; each part's origin is its joint.
 
 MeshData Torso(const char* name, float width, float height, bool bulky) {
   MeshBuilder b(name);
@@ -38,22 +36,21 @@ MeshData Head(const char* name, float r) {
   return b.Build();
 }
 
-MeshData Arm(const char* name, float length, float thickness) {
+// An arm or a leg hanging from its joint along -y: the sleeve or the
+// trouser leg (slot 0), then the hand or the shoe (slot 1).
+MeshData Limb(const char* name, float length, float thickness, bool leg) {
   MeshBuilder b(name);
-  b.BeginSlot();  // 0: sleeve
-  b.AddBox({0, -length * 0.4f, 0}, {thickness, length * 0.8f, thickness});
-  b.BeginSlot();  // 1: hand
-  b.AddSphere({0, -length * 0.88f, 0}, thickness * 0.62f, 0);
-  return b.Build();
-}
-
-MeshData Leg(const char* name, float length, float thickness) {
-  MeshBuilder b(name);
-  b.BeginSlot();  // 0: trousers
-  b.AddBox({0, -length * 0.45f, 0}, {thickness, length * 0.9f, thickness});
-  b.BeginSlot();  // 1: shoe
-  b.AddBox({0, -length * 0.94f, thickness * 0.18f},
-           {thickness * 1.1f, length * 0.14f, thickness * 1.45f});
+  b.BeginSlot();
+  if (leg) {
+    b.AddBox({0, -length * 0.45f, 0}, {thickness, length * 0.9f, thickness});
+    b.BeginSlot();
+    b.AddBox({0, -length * 0.94f, thickness * 0.18f},
+             {thickness * 1.1f, length * 0.14f, thickness * 1.45f});
+  } else {
+    b.AddBox({0, -length * 0.4f, 0}, {thickness, length * 0.8f, thickness});
+    b.BeginSlot();
+    b.AddSphere({0, -length * 0.88f, 0}, thickness * 0.62f, 0);
+  }
   return b.Build();
 }
 
@@ -183,24 +180,24 @@ MeshData AlertMark() {
 }  // namespace
 
 void RegisterCharacterModels() {
-  using engine::MeshCatalogue;
-  MeshCatalogue::Register("CharacterTorso",
-                          [] { return Torso("CharacterTorso", 0.3f, 0.26f, false); });
-  MeshCatalogue::Register("GuardTorso", [] { return Torso("GuardTorso", 0.34f, 0.28f, true); });
-  MeshCatalogue::Register("CharacterHead", [] { return Head("CharacterHead", 0.16f); });
-  MeshCatalogue::Register("CharacterArm", [] { return Arm("CharacterArm", 0.24f, 0.075f); });
-  MeshCatalogue::Register("CharacterLeg", [] { return Leg("CharacterLeg", 0.2f, 0.095f); });
-  MeshCatalogue::Register("PlayerCap", PlayerCap);
-  MeshCatalogue::Register("Backpack", Backpack);
-  MeshCatalogue::Register("ChefHat", ChefHat);
-  MeshCatalogue::Register("NinjaBand", NinjaBand);
-  MeshCatalogue::Register("RobotAntenna", RobotAntenna);
-  MeshCatalogue::Register("GuardHelmet", GuardHelmet);
-  MeshCatalogue::Register("GuardBaton", GuardBaton);
-  MeshCatalogue::Register("VisionCone", VisionCone);
-  MeshCatalogue::Register("BallAndChain", BallAndChain);
-  MeshCatalogue::Register("BossSpikes", BossSpikes);
-  MeshCatalogue::Register("AlertMark", AlertMark);
+  RegisterModels({
+      {"CharacterTorso", [] { return Torso("CharacterTorso", 0.3f, 0.26f, false); }},
+      {"GuardTorso", [] { return Torso("GuardTorso", 0.34f, 0.28f, true); }},
+      {"CharacterHead", [] { return Head("CharacterHead", 0.16f); }},
+      {"CharacterArm", [] { return Limb("CharacterArm", 0.24f, 0.075f, false); }},
+      {"CharacterLeg", [] { return Limb("CharacterLeg", 0.2f, 0.095f, true); }},
+      {"PlayerCap", PlayerCap},
+      {"Backpack", Backpack},
+      {"ChefHat", ChefHat},
+      {"NinjaBand", NinjaBand},
+      {"RobotAntenna", RobotAntenna},
+      {"GuardHelmet", GuardHelmet},
+      {"GuardBaton", GuardBaton},
+      {"VisionCone", VisionCone},
+      {"BallAndChain", BallAndChain},
+      {"BossSpikes", BossSpikes},
+      {"AlertMark", AlertMark},
+  });
 }
 
 }  // namespace game

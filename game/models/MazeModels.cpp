@@ -141,22 +141,17 @@ MeshData DoorFrame(const MazeSettings& s) {
   return b.Build();
 }
 
-// A leaf hinged at x = 0 and reaching `dir` * gap/2.
-MeshData DoorLeaf(const MazeSettings& s, float dir, const char* name) {
+// A door leaf hinged at x = 0 and reaching `dir` * gap/2, or the bar across it.
+MeshData DoorPiece(const MazeSettings& s, float dir, const char* name, bool bar) {
   const float wdt = 0.5f * s.doorGap - 0.02f, th = s.doorLeafThickness, hgt = s.wallHeight * 0.72f;
   MeshBuilder b(name);
   b.SkipDownwardFaces();
   const float cx = dir * (0.5f * wdt + 0.01f);
-  b.AddBox(Vec3(cx, 0.06f + 0.5f * hgt, 0), Vec3(wdt, hgt, th));
-  return b.Build();
-}
-
-MeshData DoorBar(const MazeSettings& s, float dir, const char* name) {
-  const float wdt = 0.5f * s.doorGap - 0.02f, th = s.doorLeafThickness, hgt = s.wallHeight * 0.72f;
-  MeshBuilder b(name);
-  b.SkipDownwardFaces();
-  const float cx = dir * (0.5f * wdt + 0.01f);
-  b.AddBox(Vec3(cx, 0.06f + hgt * 0.55f, 0), Vec3(wdt * 0.95f, 0.06f, th + 0.05f));
+  if (bar) {
+    b.AddBox(Vec3(cx, 0.06f + hgt * 0.55f, 0), Vec3(wdt * 0.95f, 0.06f, th + 0.05f));
+  } else {
+    b.AddBox(Vec3(cx, 0.06f + 0.5f * hgt, 0), Vec3(wdt, hgt, th));
+  }
   return b.Build();
 }
 
@@ -247,10 +242,11 @@ void RegisterMazeModels(const MazeSettings& settings) {
   engine::MeshCatalogue::Register("HexFloor", [s] { return HexFloor(s); });
   engine::MeshCatalogue::Register("PlainWall", [s] { return PlainWall(s); });
   engine::MeshCatalogue::Register("DoorFrame", [s] { return DoorFrame(s); });
-  engine::MeshCatalogue::Register("DoorLeafL", [s] { return DoorLeaf(s, 1, "DoorLeafL"); });
-  engine::MeshCatalogue::Register("DoorLeafR", [s] { return DoorLeaf(s, -1, "DoorLeafR"); });
-  engine::MeshCatalogue::Register("DoorBarL", [s] { return DoorBar(s, 1, "DoorBarL"); });
-  engine::MeshCatalogue::Register("DoorBarR", [s] { return DoorBar(s, -1, "DoorBarR"); });
+  engine::MeshCatalogue::Register("DoorLeafL", [s] { return DoorPiece(s, 1, "DoorLeafL", false); });
+  engine::MeshCatalogue::Register("DoorLeafR",
+                                  [s] { return DoorPiece(s, -1, "DoorLeafR", false); });
+  engine::MeshCatalogue::Register("DoorBarL", [s] { return DoorPiece(s, 1, "DoorBarL", true); });
+  engine::MeshCatalogue::Register("DoorBarR", [s] { return DoorPiece(s, -1, "DoorBarR", true); });
   engine::MeshCatalogue::Register("AlarmLamp", [] { return AlarmLamp(); });
   engine::MeshCatalogue::Register("EntrancePad", [] { return EntrancePad(); });
   engine::MeshCatalogue::Register("ExitDock", [s] { return ExitDock(s); });

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/Mesh.hpp"
 #include "engine/render/MeshBuilder.hpp"
 
 namespace game {
@@ -30,5 +31,9 @@ engine::Mat4 Turn(Vec3 at, float degrees, Vec3 axis, Vec3 scale) {
 }
 
 // Any direction at right angles to the axis `d` (a unit axis vector).
+
+void RegisterModels(std::initializer_list<NamedModel> models) {
+  for (const NamedModel& m : models) engine::MeshCatalogue::Register(m.name, m.build);
+}
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/render/MeshBuilder.hpp"
@@ -127,15 +128,14 @@ MeshData PickupRing() {
 }  // namespace
 
 void RegisterPickupModels() {
-  using engine::MeshCatalogue;
-  MeshCatalogue::Register("PickupSmasher", Smasher);
-  MeshCatalogue::Register("PickupSwiftness", Swiftness);
-  MeshCatalogue::Register("PickupFarsight", Farsight);
-  MeshCatalogue::Register("PickupShapeshifter", Shapeshifter);
-  MeshCatalogue::Register("PickupChameleon", Chameleon);
-  MeshCatalogue::Register("PickupPhantom", Phantom);
-  MeshCatalogue::Register("PickupSuperSoaker", SuperSoaker);
-  MeshCatalogue::Register("PickupRing", PickupRing);
+  // In the order of PickupNames().
+  static MeshData (*const kPickups[])() = {Smasher,   Swiftness, Farsight,   Shapeshifter,
+                                           Chameleon, Phantom,   SuperSoaker};
+  const auto& names = PickupNames();
+  for (std::size_t i = 0; i < names.size() && i < std::size(kPickups); ++i) {
+    engine::MeshCatalogue::Register("Pickup" + names[i], kPickups[i]);
+  }
+  engine::MeshCatalogue::Register("PickupRing", PickupRing);
 }
 
 const std::vector<std::string>& PickupNames() {

@@ -12,7 +12,6 @@ namespace {
 
 using engine::MeshBuilder;
 using engine::MeshData;
-using engine::Vec2;
 using engine::Vec3;
 
 MeshData Money() {
@@ -94,13 +93,12 @@ MeshData ExitArrow() {
 }  // namespace
 
 void RegisterPropModels() {
-  using engine::MeshCatalogue;
-  MeshCatalogue::Register("Money", Money);
-  MeshCatalogue::Register("Crate", Crate);
-  MeshCatalogue::Register("Barrel", Barrel);
-  MeshCatalogue::Register("Plant", Plant);
-  MeshCatalogue::Register("ExitArrow", ExitArrow);
-  MeshCatalogue::Register("GalleryFloor", GalleryFloor);
+  RegisterModels({{"Money", Money},
+                  {"Crate", Crate},
+                  {"Barrel", Barrel},
+                  {"Plant", Plant},
+                  {"ExitArrow", ExitArrow},
+                  {"GalleryFloor", GalleryFloor}});
 }
 
 }  // namespace game
