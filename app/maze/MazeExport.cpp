@@ -70,41 +70,40 @@ json MazeToJson(const Grid& grid, const LevelController& level, std::uint64_t se
           {"tiles", std::move(tiles)}};
 }
 
-std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint64_t seed) {
-  // Board layout before the turn: columns run left to right (entrance at the
-  // left), rows bottom to top, odd rows shifted half a room to the right.
-  const float w = 2.08f, dr = 1.8013327f, r = w / std::sqrt(3.0f);
-  const float scale = 24.0f, margin = 40.0f;
-  const int columns = grid.allTiles.columns(), rows = grid.allTiles.rows();
-  const float width = (float(columns) + 0.5f) * w * scale + 2 * margin;
-  const float height = (float(rows - 1) * dr + 2 * r) * scale + 2 * margin + 30.0f;
-  auto centre = [&](const Tile& t) {
+namespace {
+
+// Board layout before the turn: columns run left to right (entrance at the
+// left), rows bottom to top, odd rows shifted half a room to the right.
+class SvgBoard {
+ public:
+  static constexpr float w = 2.08f, dr = 1.8013327f, scale = 24.0f, margin = 40.0f;
+  const float r = w / std::sqrt(3.0f);
+
+  SvgBoard(int columns, int rows)
+      : width((float(columns) + 0.5f) * w * scale + 2 * margin),
+        height((float(rows - 1) * dr + 2 * r) * scale + 2 * margin + 30.0f) {}
+
+  engine::Vec2 Centre(const Tile& t) const {
     const int i = int(t.coord.x), j = int(t.coord.y);
     const float x = margin + (w * (float(i) + 0.5f * float(j % 2)) + 0.5f * w) * scale;
     const float y = height - margin - (float(j) * dr + r) * scale;
     return engine::Vec2(x, y);
-  };
-  // Corner c of a room: corners at angles 60c from up, clockwise (SVG y down).
-  auto corner = [&](engine::Vec2 c, int k) {
+  }
+  // Corner k of a room: corners at angles 60k from up, clockwise (SVG y down).
+  engine::Vec2 Corner(engine::Vec2 c, int k) const {
     const float a = float(k) * 60.0f * engine::kDeg2Rad;
     return engine::Vec2(c.x + std::sin(a) * r * scale, c.y - std::cos(a) * r * scale);
-  };
+  }
 
-  std::string out = fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" viewBox=\"0 0 "
-      "{:.0f} {:.0f}\">\n"
-      "<rect width=\"100%\" height=\"100%\" fill=\"#f4f1ea\"/>\n"
-      "<text x=\"{}\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#333\">Maze {} "
-      "columns x {} rows, "
-      "seed {} (green: entrance, gold: exit, blue line: main path, faded: erased)</text>\n",
-      width, height, width, height, margin, columns, rows, seed);
+  const float width, height;
+};
 
-  const Tile* entrance = level._currentEntrance.get();
-  const Tile* exit = level._currentExit.get();
+std::string Rooms(const SvgBoard& board, const Grid& grid, const Tile* entrance, const Tile* exit) {
+  std::string out;
   for (const auto& ref : grid.allTiles.all()) {
     const Tile* t = ref.get();
     if (!t) continue;
-    const engine::Vec2 c = centre(*t);
+    const engine::Vec2 c = board.Centre(*t);
     const bool active = t->gameObject().activeInHierarchy();
     const char* fill = t == entrance   ? "#7cc47f"
                        : t == exit     ? "#f0c94a"
@@ -113,21 +112,26 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
                                        : "#d6d0c4";
     std::string points;
     for (int k = 0; k < 6; ++k) {
-      const engine::Vec2 p = corner(c, k);
+      const engine::Vec2 p = board.Corner(c, k);
       points += fmt::format("{:.1f},{:.1f} ", p.x, p.y);
     }
     out += fmt::format(
         "<polygon points=\"{}\" fill=\"{}\" opacity=\"{}\"><title>{}</title></polygon>\n", points,
         fill, active ? "1" : "0.18", t->gameObject().name());
   }
-  // Walls and doors: side k spans corners k and k + 1.
+  return out;
+}
+
+// Walls and doors: side k spans corners k and k + 1.
+std::string Sides(const SvgBoard& board, const Grid& grid) {
+  std::string out;
   for (const auto& ref : grid.allTiles.all()) {
     const Tile* t = ref.get();
     if (!t || !t->gameObject().activeInHierarchy()) continue;
-    const engine::Vec2 c = centre(*t);
+    const engine::Vec2 c = board.Centre(*t);
     for (int k = 0; k < 6; ++k) {
       if (!SideActive(*t, k)) continue;
-      const engine::Vec2 a = corner(c, k), b = corner(c, (k + 1) % 6);
+      const engine::Vec2 a = board.Corner(c, k), b = board.Corner(c, (k + 1) % 6);
       if (t->side(k)->IsDoor()) {
         const engine::Vec2 a2 = a + (b - a) * 0.3f, b2 = b + (a - b) * 0.3f;
         out += fmt::format(
@@ -144,25 +148,50 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
       }
     }
   }
-  // The main path through the rooms' centres, and out of the board at both ends.
+  return out;
+}
+
+// The main path through the rooms' centres, and out of the board at both ends.
+std::string MainPath(const SvgBoard& board, const Grid& grid) {
+  const float w = SvgBoard::w, scale = SvgBoard::scale;
   std::string path;
   const auto& main = grid.mainPath();
   for (std::size_t i = 0; i < main.size(); ++i) {
-    const engine::Vec2 p = centre(*main[i]);
+    const engine::Vec2 p = board.Centre(*main[i]);
     if (i == 0) path += fmt::format("M{:.1f},{:.1f}", p.x - w * scale * 0.6f, p.y);
     path += fmt::format("L{:.1f},{:.1f}", p.x, p.y);
     if (i + 1 == main.size()) path += fmt::format("L{:.1f},{:.1f}", p.x + w * scale * 0.6f, p.y);
   }
-  if (!path.empty()) {
-    out += fmt::format(
-        "<path d=\"{}\" fill=\"none\" stroke=\"#2f6fc0\" stroke-width=\"3\" stroke-dasharray=\"6 "
-        "4\" "
-        "stroke-linejoin=\"round\" opacity=\"0.85\"/>\n",
-        path);
-  }
+  if (path.empty()) return {};
+  return fmt::format(
+      "<path d=\"{}\" fill=\"none\" stroke=\"#2f6fc0\" stroke-width=\"3\" stroke-dasharray=\"6 "
+      "4\" "
+      "stroke-linejoin=\"round\" opacity=\"0.85\"/>\n",
+      path);
+}
+
+}  // namespace
+
+std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint64_t seed) {
+  const int columns = grid.allTiles.columns(), rows = grid.allTiles.rows();
+  const SvgBoard board(columns, rows);
+  const float width = board.width, height = board.height;
+  std::string out = fmt::format(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" viewBox=\"0 0 "
+      "{:.0f} {:.0f}\">\n"
+      "<rect width=\"100%\" height=\"100%\" fill=\"#f4f1ea\"/>\n"
+      "<text x=\"{}\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#333\">Maze {} "
+      "columns x {} rows, "
+      "seed {} (green: entrance, gold: exit, blue line: main path, faded: erased)</text>\n",
+      width, height, width, height, SvgBoard::margin, columns, rows, seed);
+  const Tile* entrance = level._currentEntrance.get();
+  const Tile* exit = level._currentExit.get();
+  out += Rooms(board, grid, entrance, exit);
+  out += Sides(board, grid);
+  out += MainPath(board, grid);
   for (const auto& [t, label] : {std::pair{entrance, "IN"}, std::pair{exit, "OUT"}}) {
     if (!t) continue;
-    const engine::Vec2 c = centre(*t);
+    const engine::Vec2 c = board.Centre(*t);
     out += fmt::format(
         "<text x=\"{:.1f}\" y=\"{:.1f}\" font-family=\"sans-serif\" font-size=\"11\" "
         "font-weight=\"bold\" "

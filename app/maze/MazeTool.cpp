@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/maze/MazeExport.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -12,10 +13,9 @@
 #include "engine/core/Time.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "game/data/MazeData.hpp"
-#include "game/scenes/MazeScene.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
-#include "app/maze/MazeExport.hpp"
+#include "game/scenes/MazeScene.hpp"
 
 namespace game {
 
