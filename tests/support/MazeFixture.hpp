@@ -9,11 +9,11 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "game/data/MazeData.hpp"
-#include "game/scenes/MazeScene.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/maze/Side.hpp"
 #include "game/maze/Tile.hpp"
+#include "game/scenes/MazeScene.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace hexcape::testing {

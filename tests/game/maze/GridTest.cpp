@@ -97,6 +97,16 @@ TEST(Grid, RefusesBoardsThatCannotHoldAPathWithOneErrorLine) {
   }
 }
 
+TEST(Grid, InitWithoutATileReceiverIsOneErrorLineAndNoBoard) {
+  MazeScene m;
+  m.objects.grid->_tileReceiver = nullptr;
+  engine::Log::Capture log;
+  m.objects.grid->Init(engine::Vec2(3, 3));
+  EXPECT_EQ(log.errors(), 1);
+  EXPECT_TRUE(log.Contains("no tile receiver"));
+  EXPECT_EQ(m.grid().transform().childCount(), 0);
+}
+
 TEST(Grid, InitInsideAConstructionBatchIsRefusedNotMiscarved) {
   MazeScene m;
   engine::Log::Capture log;

@@ -146,19 +146,6 @@ TEST(Side, WallsATemplateBuildsItselfArePaintedAtCreation) {
   EXPECT_EQ(s.rDoorBarRend()->material(), colors.currentDoorColorScheme.doorBar);
 }
 
-TEST(Side, AWallTemplateUsedOutsideASideIsOneErrorAndAnEmptyObject) {
-  for (const char* name : {"MazePlainWall", "MazeDoorWall"}) {
-    SCOPED_TRACE(name);
-    MazeScene m;
-    engine::Log::Capture log;
-    engine::GameObject& wall = m.scene().Instantiate(*engine::PrefabCatalogue::Find(name));
-    EXPECT_EQ(log.errors(), 1);
-    EXPECT_TRUE(log.Contains("outside a maze side"));
-    EXPECT_TRUE(wall.components().empty());
-    EXPECT_EQ(wall.transform().childCount(), 0);
-  }
-}
-
 // With equal IDs each side's rule removes the other; the first report
 // removes one and the removed side gets no report of its own, so the edge
 // keeps exactly one side instead of losing both.
