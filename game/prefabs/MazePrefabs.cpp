@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "game/data/MazeData.hpp"
 #include "game/maze/DoorController.hpp"
+#include "game/maze/DoorPose.hpp"
 #include "game/maze/Side.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/models/MazeModels.hpp"

@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "game/maze/ColorRandomizer.hpp"
 #include "game/maze/DoorController.hpp"
+#include "game/maze/DoorPose.hpp"
 #include "tests/support/MazeFixture.hpp"
 
 namespace {
