@@ -20,6 +20,7 @@
 #include "game/maze/Side.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/models/MazeModels.hpp"
+#include "game/prefabs/PrefabParts.hpp"
 
 namespace game {
 
@@ -28,12 +29,6 @@ namespace {
 using engine::GameObject;
 using engine::MeshRenderer;
 using engine::Vec3;
-
-GameObject& Child(GameObject& parent, const char* name, Vec3 localPosition = Vec3(0)) {
-  GameObject& go = parent.scene().CreateObject(name, &parent.transform());
-  go.transform().SetLocalPosition(localPosition);
-  return go;
-}
 
 const engine::Prefab* Addon(const std::string& name) {
   if (name.empty()) return nullptr;
