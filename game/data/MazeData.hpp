@@ -11,7 +11,7 @@
 #include "engine/core/DataReader.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Material.hpp"
-#include "game/maze/ColorSchemes.hpp"
+#include "game/data/ColorSchemes.hpp"
 
 namespace game {
 
