@@ -6,9 +6,10 @@
 //
 // The template that builds a side hands it its parts through the Attach
 // operations. It may leave either wall empty and name its contents instead
-// (SideWalls::plainWallContent, doorWallContent): a wall is then built the first
-// time it shows after the side's first physics step, so that the sides which
-// lose the merge build neither, and a side builds only the wall it shows.
+// (SideWalls::plainWallContent, doorWallContent): a wall is then built the
+// first time it shows after the side's first physics step, so that the
+// sides which lose the merge build neither, and a side builds only the wall
+// it shows.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,9 @@ class Side : public engine::Component {
   // sides of the same kind.
   int ID = 0;
 
+  // The wall holders, the break's centre and what builds each wall later
+  // (see SideWalls); the template attaches them as it builds the side,
+  // before the side's set-up.
   void AttachWalls(const SideWalls& walls);
   // A wall's renderers. Parts attached once the side is set up (contents
   // built later) take the side's current colours at once; a template's own
