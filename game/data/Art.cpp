@@ -46,23 +46,15 @@ std::optional<Art> Art::Load(const std::string& path, std::string* error) {
     if (doc.Has("skins")) {
       art.skins_.clear();
       for (const DataReader& item : doc["skins"].Items(1, "a non-empty list of looks")) {
-        item.Object();
-        CharacterLook look;
-        for (auto [key, out] : {std::pair{"body", &look.body}, std::pair{"accent", &look.accent},
-                                std::pair{"pants", &look.pants}, std::pair{"skin", &look.skin},
-                                std::pair{"hatColor", &look.hatColor}}) {
-          const DataReader colour = item[key];
-          if (colour.missing()) continue;
-          *out = colour.Text("the name of a colour in 'colors'", true);
-          colour.Check(art.colors_.count(*out) > 0, "the name of a colour in 'colors'");
-        }
-        if (item.Has("hat")) {
-          static constexpr std::string_view hats[] = {"", "PlayerCap", "ChefHat", "NinjaBand",
-                                                      "RobotAntenna"};
-          look.hat = hats[item["hat"].Choice({hats[0], hats[1], hats[2], hats[3], hats[4]})];
-        }
-        if (item.Has("backpack")) look.backpack = item["backpack"].Bool();
-        art.skins_.push_back(look);
+        art.skins_.push_back(art.ReadLook(item));
+      }
+    }
+    if (doc.Has("characters")) {
+      for (const auto& [name, item] : doc["characters"].Entries("an object of named looks")) {
+        CharacterLook look = art.ReadLook(item);
+        look.kind =
+            static_cast<CharacterKind>(item["kind"].Choice({"Player", "Guard", "Hostage", "Boss"}));
+        art.characters_.emplace(name, std::move(look));
       }
     }
     return art;
@@ -70,6 +62,26 @@ std::optional<Art> Art::Load(const std::string& path, std::string* error) {
     if (error) *error = e.what();
     return std::nullopt;
   }
+}
+
+CharacterLook Art::ReadLook(const engine::DataReader& item) const {
+  item.Object();
+  CharacterLook look;
+  for (auto [key, out] : {std::pair{"body", &look.body}, std::pair{"accent", &look.accent},
+                          std::pair{"pants", &look.pants}, std::pair{"skin", &look.skin},
+                          std::pair{"hatColor", &look.hatColor}}) {
+    const DataReader colour = item[key];
+    if (colour.missing()) continue;
+    *out = colour.Text("the name of a colour in 'colors'", true);
+    colour.Check(colors_.count(*out) > 0, "the name of a colour in 'colors'");
+  }
+  if (item.Has("hat")) {
+    static constexpr std::string_view hats[] = {"", "PlayerCap", "ChefHat", "NinjaBand",
+                                                "RobotAntenna"};
+    look.hat = hats[item["hat"].Choice({hats[0], hats[1], hats[2], hats[3], hats[4]})];
+  }
+  if (item.Has("backpack")) look.backpack = item["backpack"].Bool();
+  return look;
 }
 
 const CharacterLook& Art::Skin(int index) const {

@@ -1,5 +1,6 @@
 // Art: the look of the game from data/art.json: the scene's light, ambient
-// and fog, and the named colours of the models' materials. Loaded once and
+// and fog, the named colours of the models' materials, the player's skins
+// and the other characters' looks. Loaded once and
 // validated: a missing or wrong field is one error line naming the file and
 // the field.
 #pragma once
@@ -14,6 +15,10 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/RenderWorld.hpp"
 #include "game/data/CharacterLook.hpp"
+
+namespace engine {
+class DataReader;
+}
 
 namespace game {
 
@@ -33,6 +38,11 @@ class Art {
   const std::vector<CharacterLook>& skins() const { return skins_; }
   // Skin `index`, or the first for an index out of range.
   const CharacterLook& Skin(int index) const;
+  // The other characters' looks by name ("Guard", "Hostage", "Boss", ...),
+  // each with its kind.
+  const std::map<std::string, CharacterLook, std::less<>>& characters() const {
+    return characters_;
+  }
 
   // The colour `name` (opaque grey, with an error line, when unknown).
   engine::Vec4 Color(std::string_view name) const;
@@ -42,8 +52,12 @@ class Art {
   engine::MaterialRef Material(std::string_view name, std::string_view variant = {}) const;
 
  private:
+  // A look of 'skins' or 'characters': known colour names and headgear.
+  CharacterLook ReadLook(const engine::DataReader& item) const;
+
   std::map<std::string, engine::Vec4, std::less<>> colors_;
   std::vector<CharacterLook> skins_{CharacterLook{}};
+  std::map<std::string, CharacterLook, std::less<>> characters_;
   mutable std::map<std::string, engine::MaterialRef, std::less<>> materials_;
 };
 

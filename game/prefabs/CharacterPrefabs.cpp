@@ -27,12 +27,7 @@ void RegisterCharacterPrefabs() {
   const Art& art = Art::Get();
   RegisterLook("Player", art.Skin(0));
   for (int i = 0; i < int(art.skins().size()); ++i) RegisterLook(PlayerSkinPrefab(i), art.Skin(i));
-  RegisterLook("Guard",
-               {CharacterKind::Guard, "Guard", "GuardAccent", "GuardPants", "Skin", "", "", false});
-  RegisterLook("Hostage", {CharacterKind::Hostage, "Hostage", "HostageAccent", "HostagePants",
-                           "Skin", "", "", false});
-  RegisterLook("Boss",
-               {CharacterKind::Boss, "Boss", "BossAccent", "BossPants", "Skin", "", "", false});
+  for (const auto& [name, look] : art.characters()) RegisterLook(name, look);
 }
 
 }  // namespace game

@@ -110,4 +110,34 @@ TEST(Art, SkinsNameKnownColoursAndHeadgear) {
   }
 }
 
+TEST(Art, CharacterLooksNameTheirKindAndKnownColours) {
+  hexcape::testing::TempDir dir;
+  struct Case {
+    std::string look;
+    std::string error;  // "" loads
+  } cases[] = {
+      {R"({"kind": "Guard", "body": "Wall", "hat": ""})", ""},
+      {R"({"kind": "Dragon"})", "'characters.G.kind'"},
+      {R"({"body": "Wall"})", "'characters.G.kind'"},
+      {R"({"kind": "Boss", "accent": "Purple"})", "'characters.G.accent'"},
+  };
+  for (const Case& c : cases) {
+    std::string text = kGood;
+    text.insert(text.rfind('}'), ", \"characters\": {\"G\": " + c.look + "}");
+    std::string error;
+    auto art = game::Art::Load(Write(dir, text), &error);
+    if (c.error.empty()) {
+      ASSERT_TRUE(art) << error;
+      ASSERT_EQ(art->characters().count("G"), 1u);
+      const game::CharacterLook& look = art->characters().at("G");
+      EXPECT_EQ(look.kind, game::CharacterKind::Guard);
+      EXPECT_EQ(look.body, "Wall");
+      EXPECT_EQ(look.hat, "");
+    } else {
+      EXPECT_FALSE(art) << c.look;
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace
