@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.hpp"
-#include "game/content/MazeTool.hpp"
+#include "app/maze/MazeTool.hpp"
 
 int main(int argc, char** argv) {
   CLI::App app{"Generate a Hexcape maze headless and export it as JSON or SVG."};

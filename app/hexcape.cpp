@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.hpp"
-#include "game/content/Launcher.hpp"
+#include "app/launcher/Launcher.hpp"
 
 int main(int argc, char** argv) {
   CLI::App app{"Hexcape: escape a maze of hexagonal rooms."};

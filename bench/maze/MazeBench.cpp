@@ -6,8 +6,8 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
-#include "game/content/MazeData.hpp"
-#include "game/content/MazeTemplates.hpp"
+#include "game/data/MazeData.hpp"
+#include "game/scenes/MazeScene.hpp"
 #include "game/maze/Grid.hpp"
 
 namespace {

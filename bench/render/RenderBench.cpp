@@ -17,7 +17,7 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
-#include "game/content/MazeViewerScene.hpp"
+#include "game/scenes/MazeViewerScene.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"
-#include "game/maze/ColorSchemes.hpp"
+#include "game/data/ColorSchemes.hpp"
 
 namespace game {
 

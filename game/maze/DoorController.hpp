@@ -1,6 +1,7 @@
 // DoorController: opens a door while a character ("Player" or "NPC") is in
 // its trigger volume, through the door's animator: the bool "isOpen" and
-// the trigger named `_doorSide`.
+// the trigger named `_doorSide`. It wakes the animator and the door's
+// DoorPose, which sleep while the door is closed.
 #pragma once
 
 #include <string>
@@ -27,26 +28,6 @@ class DoorController : public engine::Component {
 
  private:
   void Touch(engine::Collider& other);
-};
-
-// DoorPose: swings the two door leaves after the door animator's state
-// (Closed, Opening, Open, Closing). It and the animator run only while a
-// door moves: the door controller wakes them, and they sleep again once the
-// door is closed.
-class DoorPose : public engine::Component {
- public:
-  engine::Ref<engine::Animator> animator;
-  engine::Ref<engine::GameObject> leftLeaf;
-  engine::Ref<engine::GameObject> rightLeaf;
-  float openAngle = 100;  // degrees each leaf swings open
-
-  float angle() const { return angle_; }
-
- protected:
-  void Update() override;
-
- private:
-  float angle_ = 0;
 };
 
 }  // namespace game

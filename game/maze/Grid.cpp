@@ -3,14 +3,13 @@
 #include <cmath>
 #include <unordered_set>
 
-
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
-#include "game/level/LevelController.hpp"
 #include "game/maze/Side.hpp"
 #include "game/maze/Tile.hpp"
+#include "game/maze/TileReceiver.hpp"
 
 namespace game {
 
@@ -54,8 +53,9 @@ Tile* Grid::Neighbour(const Tile& t, int k) const {
 }
 
 void Grid::Init(engine::Vec2 p_gridSize) {
-  if (!LevelController::levelSingleton) {
-    engine::Log::Error("Grid.Init needs a LevelController in the scene");
+  if (!_tileReceiver) {
+    engine::Log::Error("Grid '{}' has no tile receiver (the level controller) to report to",
+                       gameObject().name());
     return;
   }
   const auto whole = [](float v) { return v >= 2.0f && v <= 100000.0f && std::floor(v) == v; };
@@ -87,7 +87,7 @@ void Grid::Init(engine::Vec2 p_gridSize) {
 }
 
 bool Grid::GenerateGrid() {
-  LevelController& level = *LevelController::levelSingleton;
+  TileReceiver& receiver = *_tileReceiver;
   allTiles = TileArray(static_cast<int>(_gridSize.x), static_cast<int>(_gridSize.y));
   w = 2.08f;
   h = 2.401777f;
@@ -95,9 +95,7 @@ bool Grid::GenerateGrid() {
 
   engine::Scene& s = scene();
   const std::size_t rooms = std::size_t(allTiles.columns()) * std::size_t(allTiles.rows());
-  for (auto* list : {&level._tilesWithoutProps, &level._tilesWithoutEntities, &level._wanderableTiles}) {
-    list->reserve(list->size() + rooms);
-  }
+  receiver.ExpectRooms(rooms);
   for (int i = 0; float(i) < _gridSize.x; ++i) {
     for (int j = 0; float(j) < _gridSize.y; ++j) {
       const engine::Vec3 position(w * (float(i) + 0.5f * float(j % 2)), 0.0f, float(j) * dr);
@@ -119,24 +117,18 @@ bool Grid::GenerateGrid() {
       }
       allTiles.at(i, j) = tile;
       tile->coord = engine::Vec2(float(i), float(j));
-      level._tilesWithoutProps.emplace_back(tile);
-      level._tilesWithoutEntities.emplace_back(tile);
-      level._wanderableTiles.emplace_back(tile);
+      receiver.AddRoom(*tile);
     }
   }
 
   const int r = engine::Random::Range(0, static_cast<int>(_gridSize.y));
   _entry = allTiles(0, r);
   _entry->SetAsEntrance();
-  level._currentEntrance = _entry;
-  RemoveTile(level._tilesWithoutEntities, _entry.get());
-  RemoveTile(level._tilesWithoutProps, _entry.get());
-  RemoveTile(level._wanderableTiles, _entry.get());
+  receiver.SetEntrance(*_entry);
   return true;
 }
 
 void Grid::FindPath() {
-  LevelController& level = *LevelController::levelSingleton;
   _generatedTiles.clear();
   _mainPath.clear();
   Tile* t = _entry.get();
@@ -165,10 +157,7 @@ void Grid::FindPath() {
   }
 
   t->SetAsExit();
-  level._currentExit = t;
-  RemoveTile(level._tilesWithoutEntities, t);
-  RemoveTile(level._tilesWithoutProps, t);
-  RemoveTile(level._wanderableTiles, t);
+  _tileReceiver->SetExit(*t);
 }
 
 void Grid::TrimGrid() {
@@ -201,16 +190,10 @@ void Grid::TrimGrid() {
     }
     if (count == 0) DestroyTile(*t, erased);
   }
-  // The lists lose the erased rooms in one pass each, keeping their order.
-  if (erased.empty()) return;
-  LevelController& level = *LevelController::levelSingleton;
-  for (auto* list : {&level._tilesWithoutEntities, &level._tilesWithoutEnemies, &level._wanderableTiles}) {
-    std::erase_if(*list, [&](const engine::Ref<Tile>& t) { return erased.count(t.get()) != 0; });
-  }
+  if (!erased.empty()) _tileReceiver->EraseRooms(erased);
 }
 
 void Grid::ExpandGrid() {
-  LevelController& level = *LevelController::levelSingleton;
   while (!_generatedTiles.empty()) {
     Tile* t = _generatedTiles.front().get();
     _generatedTiles.pop_front();
@@ -222,13 +205,13 @@ void Grid::ExpandGrid() {
       n->RandomizeExtraDoors();
       _generatedTiles.emplace_back(n);
       n->isExpanded = true;
-      if (!n->isMainPath) level._tilesWithoutEnemies.emplace_back(n);
+      if (!n->isMainPath) _tileReceiver->AddExpandedRoom(*n);
     }
   }
 }
 
 void Grid::DestroyTile(Tile& p_tile, std::unordered_set<const Tile*>& p_erased) {
-  p_erased.insert(&p_tile);  // out of the level's lists at the end of TrimGrid
+  p_erased.insert(&p_tile);  // reported to the receiver at the end of TrimGrid
   p_tile.gameObject().SetActive(false);
 }
 

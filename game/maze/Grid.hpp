@@ -21,6 +21,7 @@ struct Prefab;
 namespace game {
 
 class Tile;
+class TileReceiver;
 
 // Rooms indexed [column, row], erased ones included.
 class TileArray {
@@ -54,12 +55,15 @@ class Grid : public engine::Component {
   const engine::Prefab* _tilePrefab = nullptr;  // designer: the room template
   engine::Vec2 _gridSize{0, 0};                 // x columns, y rows
   float _chanceOfErasingTile = 0;               // designer: per visit of a rim room
+  // Told of every room, the entrance, the exit, the erased and the expanded
+  // rooms as Init builds them (the level controller).
+  engine::Ref<TileReceiver> _tileReceiver;
 
   TileArray allTiles;
 
   // Builds the whole maze now. `p_gridSize` is the level settings' size:
-  // x rows, y columns. Needs whole sizes of at least 2 x 2, the level
-  // controller singleton and a parent node; call it outside a construction
+  // x rows, y columns. Needs whole sizes of at least 2 x 2, a tile receiver
+  // and a parent node; call it outside a construction
   // batch so that each room's set-up runs as it is created.
   void Init(engine::Vec2 p_gridSize);
 

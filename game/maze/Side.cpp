@@ -28,14 +28,7 @@ class WallBuilds final : public engine::SceneSystem {
     if (queued_.empty()) return;
     std::vector<engine::Ref<Side>> queued;
     queued.swap(queued_);
-    const std::size_t n = queued.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      // The sides were built long ago: fetch a few ahead, then their objects.
-      if (i + 16 < n) __builtin_prefetch(queued[i + 16].get());
-      if (i + 8 < n) {
-        if (const Side* ahead = queued[i + 8].get()) __builtin_prefetch(&ahead->gameObject());
-      }
-      const engine::Ref<Side>& ref = queued[i];
+    for (const engine::Ref<Side>& ref : queued) {
       Side* side = ref.get();
       if (!side) continue;
       if (!side->Settled()) {
@@ -62,6 +55,24 @@ void Side::OnEnable() {
   BuildShownWalls();
 }
 
+void Side::AttachWalls(const SideWalls& walls) {
+  walls_ = walls;
+}
+
+void Side::AttachPlainWall(engine::MeshRenderer& wall) {
+  _plainWallRend = wall;
+  if (SetUp()) PaintPlainWall();
+}
+
+void Side::AttachDoorWall(const DoorParts& door) {
+  door_ = door;
+  if (SetUp()) PaintDoorWall();
+}
+
+void Side::AttachLamp(engine::GameObject& lamp) {
+  _alarmLights.emplace_back(lamp);
+}
+
 void Side::GetColorScheme() {
   ColorRandomizer* colors = ColorRandomizer::colorRandomizerSingleton.get();
   if (!colors) return;
@@ -76,7 +87,7 @@ void Side::GetColorScheme() {
   _doorBaseMaterial = door.doorBase;
   _doorBarMaterial = door.doorBar;
   if (_plainWallRend) PaintPlainWall();
-  if (_doorWallRend) PaintDoorWall();
+  if (door_.frame) PaintDoorWall();
 }
 
 void Side::PaintPlainWall() {
@@ -84,11 +95,11 @@ void Side::PaintPlainWall() {
 }
 
 void Side::PaintDoorWall() {
-  _doorWallRend->SetMaterials(_wallMaterials);
-  _lDoorRend->SetMaterial(_doorBaseMaterial);
-  _rDoorRend->SetMaterial(_doorBaseMaterial);
-  _rDoorBarRend->SetMaterial(_doorBarMaterial);
-  _lDoorBarRend->SetMaterial(_doorBarMaterial);
+  door_.frame->SetMaterials(_wallMaterials);
+  door_.leftLeaf->SetMaterial(_doorBaseMaterial);
+  door_.rightLeaf->SetMaterial(_doorBaseMaterial);
+  door_.rightBar->SetMaterial(_doorBarMaterial);
+  door_.leftBar->SetMaterial(_doorBarMaterial);
 }
 
 bool Side::Settled() const {
@@ -97,8 +108,8 @@ bool Side::Settled() const {
 
 void Side::BuildShownWalls() {
   if ((plainWallBuilt() && doorWallBuilt()) || !Settled()) return;
-  BuildIfShown(_plainWallContent, _plainWallBuilt, *_plainWall);
-  BuildIfShown(_doorWallContent, _doorWallBuilt, *_doorWall);
+  BuildIfShown(walls_.plainWallContent, _plainWallBuilt, *walls_.plainWall);
+  BuildIfShown(walls_.doorWallContent, _doorWallBuilt, *walls_.doorWall);
 }
 
 void Side::BuildIfShown(const engine::Prefab* content, bool& built, engine::GameObject& wall) {
@@ -109,19 +120,19 @@ void Side::BuildIfShown(const engine::Prefab* content, bool& built, engine::Game
     engine::Scene::Batch batch(scene());
     content->build(wall);
   }
-  if (_alarmOn) LightLamps(lamps);
+  if (_alarmOn) LightLamps(lamps);  // lamps the contents brought, once set up
 }
 
 void Side::Open() {
-  _plainWall->SetActive(false);
-  _doorWall->SetActive(true);
+  walls_.plainWall->SetActive(false);
+  walls_.doorWall->SetActive(true);
   _isDoor = true;
   BuildShownWalls();
 }
 
 void Side::Close() {
-  _plainWall->SetActive(true);
-  _doorWall->SetActive(false);
+  walls_.plainWall->SetActive(true);
+  walls_.doorWall->SetActive(false);
   BuildShownWalls();
 }
 
@@ -161,7 +172,7 @@ void Side::Contact(engine::GameObject& other) {
 void Side::Break() {
   engine::Scene& s = scene();
   if (wallBreakFXPrefab) {
-    engine::Transform& c = _center ? _center->transform() : transform();
+    engine::Transform& c = walls_.center ? walls_.center->transform() : transform();
     engine::GameObject& fx = s.Instantiate(*wallBreakFXPrefab, c.position(), c.rotation());
     const auto& materials = _plainWallRend ? _plainWallRend->materials() : _wallMaterials;
     for (int i = 0; i < 3 && i < fx.transform().childCount(); ++i) {

@@ -4,10 +4,12 @@
 // remains (a door wins, otherwise the higher ID). A "WallBreaker" collider
 // breaks a side apart.
 //
-// A template may leave either wall empty and name its contents instead
-// (`_plainWallContent`, `_doorWallContent`): a wall is then built the first
-// time it shows after the side's first physics step, so that the sides which
-// lose the merge build neither, and a side builds only the wall it shows.
+// The template that builds a side hands it its parts through the Attach
+// operations. It may leave either wall empty and name its contents instead
+// (SideWalls::plainWallContent, doorWallContent): a wall is then built the
+// first time it shows after the side's first physics step, so that the
+// sides which lose the merge build neither, and a side builds only the wall
+// it shows.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +20,7 @@
 #include "engine/core/Ref.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/MaterialList.hpp"
-
-namespace engine {
-class GameObject;
-class MeshRenderer;
-struct Prefab;
-}  // namespace engine
+#include "game/maze/SideParts.hpp"
 
 namespace game {
 
@@ -33,28 +30,12 @@ class Side : public engine::Component {
   static inline engine::Event<> WallBreak;
 
   // Designer fields.
-  std::vector<engine::Ref<engine::GameObject>> _alarmLights;  // renderer + particle effect each
   engine::MaterialRef alarmLightLit;
   const engine::Prefab* wallBreakFXPrefab = nullptr;  // first three children carry particle systems
-  engine::Ref<engine::GameObject> _center;            // where the break effect appears
-  engine::Ref<engine::GameObject> _plainWall;
-  engine::Ref<engine::GameObject> _doorWall;
-  bool _isDoor = false;
-  engine::Ref<engine::MeshRenderer> _plainWallRend;  // slots: 0 top, 1 main, 2 base
-  engine::Ref<engine::MeshRenderer> _doorWallRend;   // the same three slots
-  engine::Ref<engine::MeshRenderer> _rDoorRend;
-  engine::Ref<engine::MeshRenderer> _lDoorRend;
-  engine::Ref<engine::MeshRenderer> _rDoorBarRend;
-  engine::Ref<engine::MeshRenderer> _lDoorBarRend;
-  // Build a wall's model and colliders into `_plainWall` or `_doorWall` in
-  // the side's current colours (the three fields below), fill the matching
-  // renderer fields above and give the side its lamp (`_alarmLights`) if it
-  // has none yet; null when the template builds that wall itself.
-  const engine::Prefab* _plainWallContent = nullptr;
-  const engine::Prefab* _doorWallContent = nullptr;
   // The colours of walls built later: the template's, replaced by the
   // level's at creation. Wall materials serve the plain wall and the door
-  // frame (same slots); the door ones the leaves and the bars.
+  // frame (same slots: 0 top, 1 main, 2 base); the door ones the leaves and
+  // the bars.
   engine::MaterialList _wallMaterials;
   engine::MaterialRef _doorBaseMaterial;
   engine::MaterialRef _doorBarMaterial;
@@ -63,16 +44,40 @@ class Side : public engine::Component {
   // sides of the same kind.
   int ID = 0;
 
+  // The wall holders, the break's centre and what builds each wall later
+  // (see SideWalls); the template attaches them as it builds the side,
+  // before the side's set-up.
+  void AttachWalls(const SideWalls& walls);
+  // A wall's renderers. Parts attached once the side is set up (contents
+  // built later) take the side's current colours at once; a template's own
+  // parts take the level's at the side's set-up.
+  void AttachPlainWall(engine::MeshRenderer& wall);
+  void AttachDoorWall(const DoorParts& door);
+  // An alarm lamp: a renderer and a particle effect in it or its children.
+  // Lamps a wall's contents bring come lit when the alarm is on.
+  void AttachLamp(engine::GameObject& lamp);
+
   // Shows the door wall.
   void Open();
   // Shows the plain wall.
   void Close();
   bool IsDoor() const { return _isDoor; }
   // Whether a wall holds its contents (always, for a wall the template builds).
-  bool plainWallBuilt() const { return _plainWallBuilt || !_plainWallContent; }
-  bool doorWallBuilt() const { return _doorWallBuilt || !_doorWallContent; }
+  bool plainWallBuilt() const { return _plainWallBuilt || !walls_.plainWallContent; }
+  bool doorWallBuilt() const { return _doorWallBuilt || !walls_.doorWallContent; }
   // Lights the alarm lamps.
   void SetAlarm();
+
+  // The attached parts; null until attached (or built).
+  engine::GameObject* plainWall() const { return walls_.plainWall.get(); }
+  engine::GameObject* doorWall() const { return walls_.doorWall.get(); }
+  engine::MeshRenderer* plainWallRend() const { return _plainWallRend.get(); }
+  engine::MeshRenderer* doorWallRend() const { return door_.frame.get(); }
+  engine::MeshRenderer* lDoorRend() const { return door_.leftLeaf.get(); }
+  engine::MeshRenderer* rDoorRend() const { return door_.rightLeaf.get(); }
+  engine::MeshRenderer* lDoorBarRend() const { return door_.leftBar.get(); }
+  engine::MeshRenderer* rDoorBarRend() const { return door_.rightBar.get(); }
+  const std::vector<engine::Ref<engine::GameObject>>& alarmLights() const { return _alarmLights; }
 
  protected:
   void Awake() override;
@@ -81,9 +86,8 @@ class Side : public engine::Component {
 
  private:
   friend class WallBuilds;
+  bool SetUp() const { return _bornAtStep != kNotSetUp; }
   void GetColorScheme();
-  // Paints walls the template built (walls built later take the colours as
-  // they are built).
   void PaintPlainWall();
   void PaintDoorWall();
   // Whether the side has taken part in a physics step since its set-up.
@@ -97,7 +101,14 @@ class Side : public engine::Component {
   void Contact(engine::GameObject& other);
   void Break();
 
-  std::uint64_t _bornAtStep = ~std::uint64_t(0);  // set at creation-time set-up
+  static constexpr std::uint64_t kNotSetUp = ~std::uint64_t(0);
+
+  std::vector<engine::Ref<engine::GameObject>> _alarmLights;  // renderer + particle effect each
+  SideWalls walls_;
+  engine::Ref<engine::MeshRenderer> _plainWallRend;  // slots as the door frame's
+  DoorParts door_;
+  bool _isDoor = false;
+  std::uint64_t _bornAtStep = kNotSetUp;  // set at creation-time set-up
   bool _plainWallBuilt = false;
   bool _doorWallBuilt = false;
   bool _alarmOn = false;  // lamps built later light at once

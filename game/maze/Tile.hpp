@@ -11,7 +11,6 @@
 #include "engine/core/Ref.hpp"
 
 namespace engine {
-class GameObject;
 class MeshRenderer;
 struct Prefab;
 }  // namespace engine

@@ -13,8 +13,10 @@ struct ProcessResult {
 };
 
 // Runs HEXCAPE_APP_DIR/`tool` with `args`, feeding `input` on stdin.
-ProcessResult RunTool(const std::string& tool, const std::vector<std::string>& args, const std::string& input = {});
+ProcessResult RunTool(const std::string& tool, const std::vector<std::string>& args,
+                      const std::string& input = {});
 // The same for any program, by its path.
-ProcessResult RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& input = {});
+ProcessResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                         const std::string& input = {});
 
 }  // namespace hexcape::testing

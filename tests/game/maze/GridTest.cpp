@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/core/Log.hpp"
-#include "tests/game/maze/MazeFixture.hpp"
+#include "tests/support/MazeFixture.hpp"
 
 namespace {
 
@@ -95,6 +95,16 @@ TEST(Grid, RefusesBoardsThatCannotHoldAPathWithOneErrorLine) {
     EXPECT_EQ(m.grid().transform().childCount(), 0);
     EXPECT_EQ(raised, 0);
   }
+}
+
+TEST(Grid, InitWithoutATileReceiverIsOneErrorLineAndNoBoard) {
+  MazeScene m;
+  m.objects.grid->_tileReceiver = nullptr;
+  engine::Log::Capture log;
+  m.objects.grid->Init(engine::Vec2(3, 3));
+  EXPECT_EQ(log.errors(), 1);
+  EXPECT_TRUE(log.Contains("no tile receiver"));
+  EXPECT_EQ(m.grid().transform().childCount(), 0);
 }
 
 TEST(Grid, InitInsideAConstructionBatchIsRefusedNotMiscarved) {

@@ -6,7 +6,7 @@
 
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/nav/NavWorld.hpp"
-#include "tests/game/maze/MazeFixture.hpp"
+#include "tests/support/MazeFixture.hpp"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "game/maze/ColorRandomizer.hpp"
 #include "game/maze/DoorController.hpp"
-#include "tests/game/maze/MazeFixture.hpp"
+#include "game/maze/DoorPose.hpp"
+#include "tests/support/MazeFixture.hpp"
 
 namespace {
 
@@ -73,16 +74,16 @@ TEST(Side, AWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
   p.right().ID = 5;
   p.a.side(5)->SetAlarm();  // before its lamp exists
   // Before the first step the door walls are shown but still empty.
-  EXPECT_TRUE(p.left()._doorWall->activeSelf());
+  EXPECT_TRUE(p.left().doorWall()->activeSelf());
   EXPECT_FALSE(p.left().doorWallBuilt());
-  EXPECT_TRUE(p.left()._doorWall->components().empty());
-  EXPECT_EQ(p.left()._lDoorRend, nullptr);
+  EXPECT_TRUE(p.left().doorWall()->components().empty());
+  EXPECT_EQ(p.left().lDoorRend(), nullptr);
   m.PhysicsStep();
   // The surviving door is built, with the level's colours; the loser never is.
   ASSERT_TRUE(p.left().doorWallBuilt());
-  EXPECT_NE(p.left()._doorWall->GetComponentInChildren<game::DoorController>(), nullptr);
+  EXPECT_NE(p.left().doorWall()->GetComponentInChildren<game::DoorController>(), nullptr);
   const auto& door = game::ColorRandomizer::colorRandomizerSingleton->currentDoorColorScheme;
-  EXPECT_EQ(p.left()._rDoorBarRend->material(), door.doorBar);
+  EXPECT_EQ(p.left().rDoorBarRend()->material(), door.doorBar);
   EXPECT_FALSE(Shown(p.right()));
   EXPECT_FALSE(p.right().doorWallBuilt());
   EXPECT_FALSE(p.a.side(0)->doorWallBuilt());  // never opened
@@ -90,14 +91,14 @@ TEST(Side, AWallIsBuiltWhenItFirstShowsAfterTheSidesFirstStep) {
   EXPECT_FALSE(p.left().plainWallBuilt());
   EXPECT_FALSE(p.right().plainWallBuilt());
   // A lamp built after the alarm comes on lit.
-  ASSERT_EQ(p.a.side(5)->_alarmLights.size(), 1u);
-  EXPECT_EQ(p.a.side(5)->_alarmLights[0]->GetComponent<engine::MeshRenderer>()->material(),
+  ASSERT_EQ(p.a.side(5)->alarmLights().size(), 1u);
+  EXPECT_EQ(p.a.side(5)->alarmLights()[0]->GetComponent<engine::MeshRenderer>()->material(),
             p.a.side(5)->alarmLightLit);
   // Once settled, a side builds its door wall as it opens.
   p.a.OpenSide(0);
   ASSERT_TRUE(p.a.side(0)->doorWallBuilt());
-  EXPECT_EQ(p.a.side(0)->_lDoorRend->material(), door.doorBase);
-  EXPECT_EQ(p.a.side(0)->_doorWallRend->materials(), p.a.side(0)->_plainWallRend->materials());
+  EXPECT_EQ(p.a.side(0)->lDoorRend()->material(), door.doorBase);
+  EXPECT_EQ(p.a.side(0)->doorWallRend()->materials(), p.a.side(0)->plainWallRend()->materials());
   // A room made later waits for its own first step too.
   Tile& late = RoomAt(m, {0, 0, 10});
   EXPECT_FALSE(late.side(0)->plainWallBuilt());
@@ -123,14 +124,15 @@ TEST(Side, WallsATemplateBuildsItselfArePaintedAtCreation) {
     };
     engine::GameObject& left = part("Left");
     engine::GameObject& right = part("Right");
-    sd._plainWall = &part("PlainWall");
-    sd._doorWall = &part("DoorWall");
-    sd._plainWallRend = &sd._plainWall->AddComponent<engine::MeshRenderer>("PlainWall", three);
-    sd._doorWallRend = &sd._doorWall->AddComponent<engine::MeshRenderer>("DoorFrame", three);
-    sd._lDoorRend = &left.AddComponent<engine::MeshRenderer>("DoorLeafL");
-    sd._lDoorBarRend = &left.AddComponent<engine::MeshRenderer>("DoorBarL");
-    sd._rDoorRend = &right.AddComponent<engine::MeshRenderer>("DoorLeafR");
-    sd._rDoorBarRend = &right.AddComponent<engine::MeshRenderer>("DoorBarR");
+    engine::GameObject& plain = part("PlainWall");
+    engine::GameObject& door = part("DoorWall");
+    sd.AttachWalls({&plain, &door, &root});
+    sd.AttachPlainWall(plain.AddComponent<engine::MeshRenderer>("PlainWall", three));
+    sd.AttachDoorWall({&door.AddComponent<engine::MeshRenderer>("DoorFrame", three),
+                       &left.AddComponent<engine::MeshRenderer>("DoorLeafL"),
+                       &right.AddComponent<engine::MeshRenderer>("DoorLeafR"),
+                       &left.AddComponent<engine::MeshRenderer>("DoorBarL"),
+                       &right.AddComponent<engine::MeshRenderer>("DoorBarR")});
   };
   const engine::Prefab& prefab = engine::PrefabCatalogue::Register("HandBuiltSide", build);
   Side& s = *m.scene().Instantiate(prefab).GetComponent<Side>();
@@ -138,24 +140,11 @@ TEST(Side, WallsATemplateBuildsItselfArePaintedAtCreation) {
   EXPECT_TRUE(s.doorWallBuilt());
   const auto& colors = *game::ColorRandomizer::colorRandomizerSingleton;
   const auto& wall = colors.currentWallColorScheme;
-  EXPECT_EQ(s._plainWallRend->materials(),
+  EXPECT_EQ(s.plainWallRend()->materials(),
             (std::vector{wall.wallTop, wall.wallMain, wall.wallBase}));
-  EXPECT_EQ(s._doorWallRend->materials(), s._plainWallRend->materials());
-  EXPECT_EQ(s._lDoorRend->material(), colors.currentDoorColorScheme.doorBase);
-  EXPECT_EQ(s._rDoorBarRend->material(), colors.currentDoorColorScheme.doorBar);
-}
-
-TEST(Side, AWallTemplateUsedOutsideASideIsOneErrorAndAnEmptyObject) {
-  for (const char* name : {"MazePlainWall", "MazeDoorWall"}) {
-    SCOPED_TRACE(name);
-    MazeScene m;
-    engine::Log::Capture log;
-    engine::GameObject& wall = m.scene().Instantiate(*engine::PrefabCatalogue::Find(name));
-    EXPECT_EQ(log.errors(), 1);
-    EXPECT_TRUE(log.Contains("outside a maze side"));
-    EXPECT_TRUE(wall.components().empty());
-    EXPECT_EQ(wall.transform().childCount(), 0);
-  }
+  EXPECT_EQ(s.doorWallRend()->materials(), s.plainWallRend()->materials());
+  EXPECT_EQ(s.lDoorRend()->material(), colors.currentDoorColorScheme.doorBase);
+  EXPECT_EQ(s.rDoorBarRend()->material(), colors.currentDoorColorScheme.doorBar);
 }
 
 // With equal IDs each side's rule removes the other; the first report
@@ -307,9 +296,9 @@ struct Door {
   explicit Door(MazeScene& m) : tile(RoomAt(m, {0, 0, 0})) {
     tile.OpenSide(1);
     m.PhysicsStep();  // the door wall is built after its side's first step
-    controller = tile.side(1)->_doorWall->GetComponentInChildren<game::DoorController>();
-    anim = tile.side(1)->_doorWall->GetComponent<engine::Animator>();
-    pose = tile.side(1)->_doorWall->GetComponent<game::DoorPose>();
+    controller = tile.side(1)->doorWall()->GetComponentInChildren<game::DoorController>();
+    anim = tile.side(1)->doorWall()->GetComponent<engine::Animator>();
+    pose = tile.side(1)->doorWall()->GetComponent<game::DoorPose>();
     gap = tile.side(1)->transform().position() + engine::Vec3(0, -1, 0);
   }
   Tile& tile;

@@ -6,7 +6,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/maze/ColorRandomizer.hpp"
-#include "tests/game/maze/MazeFixture.hpp"
+#include "tests/support/MazeFixture.hpp"
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST(Tile, StartsWithSixPlainWallsInDirectionOrder) {
     const Side& s = *t.side(k);
     EXPECT_EQ(s.gameObject().name(), "Side" + std::to_string(k));
     EXPECT_FALSE(s.IsDoor());
-    EXPECT_TRUE(s._plainWall->activeSelf());
-    EXPECT_FALSE(s._doorWall->activeSelf());
+    EXPECT_TRUE(s.plainWall()->activeSelf());
+    EXPECT_FALSE(s.doorWall()->activeSelf());
     // Side k faces direction k: 0 up-right (30 degrees from +z toward +x), 1 right, ...
     const engine::Vec3 out = s.transform().position() - t.transform().position();
     const float a = (30.0f + 60.0f * float(k)) * engine::kDeg2Rad;
@@ -48,8 +48,8 @@ TEST(Tile, OpenSideRecordsEachDoorOnce) {
   EXPECT_EQ(t.walls(), (std::vector<int>{0, 1, 2, 4, 5}));
   EXPECT_EQ(t.doors(), (std::vector<int>{3}));
   EXPECT_TRUE(t.side(3)->IsDoor());
-  EXPECT_FALSE(t.side(3)->_plainWall->activeSelf());
-  EXPECT_TRUE(t.side(3)->_doorWall->activeSelf());
+  EXPECT_FALSE(t.side(3)->plainWall()->activeSelf());
+  EXPECT_TRUE(t.side(3)->doorWall()->activeSelf());
   t.OpenSide(3);
   EXPECT_EQ(t.doors(), (std::vector<int>{3}));
   EXPECT_EQ(t.walls().size(), 5u);
@@ -134,8 +134,8 @@ TEST(Tile, SetAlarmLightsEveryRemainingSide) {
       continue;
     }
     const Side& s = *t.side(k);
-    ASSERT_EQ(s._alarmLights.size(), 1u);
-    const auto& lamp = *s._alarmLights[0];
+    ASSERT_EQ(s.alarmLights().size(), 1u);
+    const auto& lamp = *s.alarmLights()[0];
     EXPECT_EQ(lamp.GetComponent<engine::MeshRenderer>()->material(), s.alarmLightLit);
     EXPECT_TRUE(lamp.GetComponentInChildren<engine::ParticleSystem>(true)->isEmitting());
     ++lit;
@@ -185,14 +185,14 @@ TEST(Tile, PaintsItsFloorWithTheLevelSchemeOrKeepsTheTemplate) {
     EXPECT_EQ(t._groundRend->materials()[1], scheme.tileFloor);
     const auto& wall = game::ColorRandomizer::colorRandomizerSingleton->currentWallColorScheme;
     const Side& s = *t.side(0);
-    EXPECT_EQ(t.side(1)->_plainWallRend->materials(),
+    EXPECT_EQ(t.side(1)->plainWallRend()->materials(),
               (std::vector{wall.wallTop, wall.wallMain, wall.wallBase}));
-    EXPECT_EQ(s._doorWallRend->materials(), t.side(1)->_plainWallRend->materials());
+    EXPECT_EQ(s.doorWallRend()->materials(), t.side(1)->plainWallRend()->materials());
     const auto& door = game::ColorRandomizer::colorRandomizerSingleton->currentDoorColorScheme;
-    EXPECT_EQ(s._lDoorRend->material(), door.doorBase);
-    EXPECT_EQ(s._rDoorRend->material(), door.doorBase);
-    EXPECT_EQ(s._lDoorBarRend->material(), door.doorBar);
-    EXPECT_EQ(s._rDoorBarRend->material(), door.doorBar);
+    EXPECT_EQ(s.lDoorRend()->material(), door.doorBase);
+    EXPECT_EQ(s.rDoorRend()->material(), door.doorBase);
+    EXPECT_EQ(s.lDoorBarRend()->material(), door.doorBar);
+    EXPECT_EQ(s.rDoorBarRend()->material(), door.doorBar);
   }
   MazeScene bare(false);
   EXPECT_FALSE(game::ColorRandomizer::colorRandomizerSingleton);
@@ -201,9 +201,9 @@ TEST(Tile, PaintsItsFloorWithTheLevelSchemeOrKeepsTheTemplate) {
   bare.PhysicsStep();
   const auto& colors = game::DefaultMazeContent().colors;
   EXPECT_EQ(t._groundRend->materials()[0], colors.templateTile.tileBase);
-  EXPECT_EQ(t.side(2)->_plainWallRend->materials()[1], colors.templateWall.wallMain);
-  EXPECT_EQ(t.side(3)->_doorWallRend->materials()[1], colors.templateWall.wallMain);
-  EXPECT_EQ(t.side(3)->_lDoorRend->material(), colors.templateDoor.doorBase);
+  EXPECT_EQ(t.side(2)->plainWallRend()->materials()[1], colors.templateWall.wallMain);
+  EXPECT_EQ(t.side(3)->doorWallRend()->materials()[1], colors.templateWall.wallMain);
+  EXPECT_EQ(t.side(3)->lDoorRend()->material(), colors.templateDoor.doorBase);
 }
 
 }  // namespace

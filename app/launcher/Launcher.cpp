@@ -1,0 +1,173 @@
+#include "app/launcher/Launcher.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/core/FrameLoop.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/DataFolder.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/SdlInput.hpp"
+#include "engine/render/UiRenderer.hpp"
+#include "engine/render/Window.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/scenes/MazeViewerScene.hpp"
+#include "game/scenes/ModelGalleryScene.hpp"
+
+namespace game {
+
+namespace {
+
+engine::SceneManager::Builder BuilderFor(const std::string& scene) {
+  if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
+  if (scene == "models") return BuildModelGalleryScene;
+  return BuildGameScene;
+}
+
+// The window's drawing: the renderer and the widgets, on screen or, for a
+// screenshot, offscreen at the screenshot's size.
+struct Drawing {
+  engine::Renderer renderer;
+  engine::UiRenderer ui;
+  bool drawNow = false;               // a screenshot draws only its last frame
+  std::vector<std::uint8_t> picture;  // the screenshot's pixels
+
+  void Draw(engine::Scene& scene, engine::Window& window, const LaunchOptions& options) {
+    if (!drawNow) return;
+    const engine::RenderView view = engine::SceneView(scene);
+    if (!options.screenshot.empty()) {
+      if (!renderer.BeginOffscreen(options.width, options.height)) return;
+      renderer.Render(scene, view, options.width, options.height);
+      ui.Draw(scene, engine::Vec2(float(options.width), float(options.height)));
+      picture = renderer.EndOffscreen();
+      return;
+    }
+    // Widgets are laid out in window units (the pointer's); HiDPI screens
+    // have more pixels per unit.
+    const engine::PixelSize pixels = window.drawableSize(), units = window.windowSize();
+    renderer.Render(scene, view, pixels.width, pixels.height);
+    const engine::Vec2 screen(float(std::max(units.width, 1)), float(std::max(units.height, 1)));
+    ui.Draw(scene, screen, engine::Vec2(float(pixels.width), float(pixels.height)) / screen);
+  }
+};
+
+// Fixed steps of game time, drawing only the last frame, then the PNG file.
+int Capture(const LaunchOptions& options, engine::FrameLoop& loop, Drawing& drawing) {
+  const int frames = std::max(1, static_cast<int>(std::lround(options.after * 60.0f)));
+  loop.Run(frames - 1, 1.0f / 60.0f);
+  drawing.drawNow = true;
+  loop.Run(1, 1.0f / 60.0f);
+  if (!engine::SavePng(options.screenshot, options.width, options.height, drawing.picture))
+    return 1;
+  const engine::RenderStats& st = drawing.renderer.stats();
+  engine::Log::Info(
+      "Saved {} ({}x{}, after {:.2f} s; {} draw calls, {} instances, {} culled, {} shadows, {} "
+      "particles)",
+      options.screenshot, options.width, options.height, engine::Time::time(), st.drawCalls,
+      st.instances, st.culled, st.shadows, st.particles);
+  return 0;
+}
+
+// Frames at the wall clock's pace until the window closes.
+void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (running) {
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    loop.Step(dt);
+    window.SwapBuffers();
+    // A frame-rate cap when the game sets one (vsync paces the rest); a
+    // slower pace while minimised or away, when time is paused anyway.
+    const int fps = window.inForeground() ? engine::Time::targetFrameRate() : 30;
+    if (fps > 0) std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
+  }
+}
+
+int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
+  const bool capture = !options.screenshot.empty();
+  engine::WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  wo.fullscreen = options.fullscreen && !capture;
+  wo.vsync = !capture;
+  wo.allowOffscreen = capture;
+  std::string error;
+  auto window = engine::Window::Open(wo, &error);
+  if (!window) {
+    engine::Log::Error("hexcape: {}", error);
+    return 1;
+  }
+  Drawing drawing;
+  if (!drawing.renderer.Init(&error) || !drawing.ui.Init(*window, &error)) {
+    engine::Log::Error("hexcape: the renderer cannot start: {}", error);
+    return 1;
+  }
+  // The window's keyboard, mouse, touch and controllers feed the game's input.
+  engine::SdlInput input(*window);
+  engine::Input::SetSource(&input);
+  struct Unhook {
+    ~Unhook() { engine::Input::SetSource(nullptr); }
+  } unhook;
+
+  scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
+  engine::FrameLoop loop(scenes);
+  bool running = true;
+  drawing.drawNow = !capture;
+  loop.onInput = [&] {
+    running = window->PumpEvents() && running;
+    engine::Input::BeginFrame();
+  };
+  loop.onRender = [&](engine::Scene& scene) { drawing.Draw(scene, *window, options); };
+  if (capture) return Capture(options, loop, drawing);
+  Play(loop, *window, running);
+  return 0;
+}
+
+}  // namespace
+
+int Launch(const LaunchOptions& options) {
+  if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+  engine::Log::SetFile(engine::DataFolder::File("hexcape.log"));
+  if (options.seed) {
+    engine::Random::Seed(*options.seed);
+  } else {
+    engine::Random::SeedFromSystem();
+  }
+  if (options.scene != "game" && options.scene != "maze" && options.scene != "models") {
+    engine::Log::Error("hexcape: unknown scene '{}' (expected game, maze or models)",
+                       options.scene);
+    return 2;
+  }
+  if (options.width < 16 || options.height < 16 || options.width > 8192 || options.height > 8192) {
+    engine::Log::Error("hexcape: window size {}x{} is out of range (16 to 8192 pixels a side)",
+                       options.width, options.height);
+    return 2;
+  }
+
+  if (options.headless && !options.screenshot.empty()) {
+    engine::Log::Error(
+        "hexcape: --screenshot needs rendering; leave out --headless (SDL_VIDEODRIVER=offscreen "
+        "renders without a display)");
+    return 2;
+  }
+
+  engine::Time::Reset();
+  engine::SceneManager scenes;
+  if (!options.headless) return RunWindow(options, scenes);
+
+  scenes.Load(BuilderFor(options.scene), "Game");
+  engine::FrameLoop loop(scenes);
+  loop.Run(options.frames, 1.0f / 60.0f);
+  engine::Log::Info("Ran {} frames ({:.1f} s of game time)", engine::Time::frameCount(),
+                    engine::Time::time());
+  return 0;
+}
+
+}  // namespace game

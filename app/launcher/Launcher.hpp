@@ -1,0 +1,27 @@
+// Start-up of the game executable: options from the command line, then the
+// headless loop, the window, or a screenshot.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace game {
+
+struct LaunchOptions {
+  bool headless = false;
+  int frames = 600;                   // frames to run headless
+  std::optional<std::uint64_t> seed;  // none: seeded from the system
+  std::string dataDir;                // "" = the default data folder
+  std::string scene = "game";         // "game" or "maze" (the maze viewer)
+  int width = 1280;                   // window size; screenshot size in pixels
+  int height = 720;
+  bool fullscreen = false;
+  std::string screenshot;  // render to this PNG file and exit
+  float after = 1.0f;      // seconds of game time before the screenshot
+};
+
+// Runs the game; returns the process exit code.
+int Launch(const LaunchOptions& options);
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#include "game/data/LevelSettingsLoader.hpp"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "engine/core/DataReader.hpp"
+#include "engine/core/Prefab.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::DataFile;
+using engine::DataReader;
+
+const engine::Prefab* Template(const DataReader& r) {
+  const engine::Prefab* prefab = !r.missing() && r.json().is_string()
+                                     ? engine::PrefabCatalogue::Find(r.Text("", true))
+                                     : nullptr;
+  if (!prefab) r.Fail("the name of a registered template");
+  return prefab;
+}
+
+std::vector<const engine::Prefab*> Pool(const DataReader& r) {
+  std::vector<const engine::Prefab*> pool;
+  for (const DataReader& item : r.Items(0, "an array of template names"))
+    pool.push_back(Template(item));
+  return pool;
+}
+
+std::vector<EntityPreset> Presets(const DataReader& r) {
+  if (r.missing()) r.Fail("an array of presets");
+  std::vector<EntityPreset> presets;
+  for (const DataReader& item :
+       r.Items(0, "an array of {\"entityPrefab\": name, \"entityAmount\": count} objects")) {
+    item.Object("an object {\"entityPrefab\": name, \"entityAmount\": count}");
+    item.OnlyFields({"entityPrefab", "entityAmount"});
+    EntityPreset p;
+    p.entityPrefab = Template(item["entityPrefab"]);
+    p.entityAmount =
+        item["entityAmount"].Int(std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max(), "a whole number");
+    presets.push_back(p);
+  }
+  return presets;
+}
+
+std::int32_t Count(const DataReader& r) {
+  return r.Int(0, std::numeric_limits<std::int32_t>::max(), "a whole number, 0 or more");
+}
+
+}  // namespace
+
+std::string LevelFolder() {
+  return std::string(HEXCAPE_DATA_SOURCE_DIR) + "/levels";
+}
+
+LevelSettings LoadLevelSettings(const std::string& path) {
+  const DataFile file = DataFile::Open(path);
+  const DataReader j = file.Root("a JSON object of level settings");
+  j.OnlyFields({"gridSize", "npcAmount", "randomizeEnemies", "rndEnemyAmount", "rndEnemyPool",
+                "enemyPreset", "randomizePowerUps", "rndPowerUpAmount", "rndPowerUpPool",
+                "powerUpPreset", "bossLevel"});
+
+  LevelSettings s;
+  const DataReader grid = j["gridSize"].Object("an object {\"x\": columns, \"y\": rows}");
+  grid.OnlyFields({"x", "y"});
+  s.gridSize.x = grid["x"].Positive();
+  s.gridSize.y = grid["y"].Positive();
+  s.npcAmount = Count(j["npcAmount"]);
+  s.randomizeEnemies = j["randomizeEnemies"].Bool();
+  s.rndEnemyAmount = Count(j["rndEnemyAmount"]);
+  s.rndEnemyPool = Pool(j["rndEnemyPool"]);
+  s.enemyPreset = Presets(j["enemyPreset"]);
+  s.randomizePowerUps = j["randomizePowerUps"].Bool();
+  s.rndPowerUpAmount = Count(j["rndPowerUpAmount"]);
+  s.rndPowerUpPool = Pool(j["rndPowerUpPool"]);
+  s.powerUpPreset = Presets(j["powerUpPreset"]);
+  s.bossLevel = j["bossLevel"].Bool();
+  return s;
+}
+
+std::map<std::string, std::shared_ptr<const LevelSettings>> LoadLevelFolder(
+    const std::string& folder) {
+  std::map<std::string, std::shared_ptr<const LevelSettings>> levels;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec)
+    throw DataError::File(folder, fmt::format("cannot list the level assets ({})", ec.message()));
+  for (const auto& entry : it) {
+    if (entry.path().extension() != ".json") continue;
+    levels.emplace(entry.path().stem().string(),
+                   std::make_shared<const LevelSettings>(LoadLevelSettings(entry.path().string())));
+  }
+  return levels;
+}
+
+}  // namespace game

@@ -1,0 +1,27 @@
+// Loads level assets (JSON) from data/. Template names resolve against the
+// registered templates, so those must be registered first. A bad asset
+// throws DataError with one line naming the file, the field and what was
+// expected; start-up stops on it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/DataReader.hpp"
+#include "game/data/LevelSettings.hpp"
+
+namespace game {
+
+using DataError = engine::DataError;
+
+// The folder of the level assets: HEXCAPE_DATA_SOURCE_DIR "/levels".
+std::string LevelFolder();
+
+LevelSettings LoadLevelSettings(const std::string& path);
+// Every *.json of `folder`, by file name without ".json". Many levels may
+// share one asset, hence the shared pointers.
+std::map<std::string, std::shared_ptr<const LevelSettings>> LoadLevelFolder(
+    const std::string& folder);
+
+}  // namespace game

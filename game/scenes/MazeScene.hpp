@@ -1,0 +1,30 @@
+// The maze part of a scene: a level controller, a colour randomizer and the
+// grid under its parent node "Maze", wired together (the grid reports its
+// rooms to the level controller). Shared by the maze viewer, the maze tool,
+// the tests and the benchmarks.
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+class ColorRandomizer;
+class Grid;
+class LevelController;
+struct MazeContent;
+
+struct MazeSceneObjects {
+  LevelController* level = nullptr;
+  ColorRandomizer* colors = nullptr;
+  Grid* grid = nullptr;
+};
+
+// Creates them in `scene` from `content` (the maze's prefabs registered on
+// the way). `withColors` false leaves the rooms with their templates' own
+// materials.
+MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content,
+                                bool withColors = true);
+
+}  // namespace game

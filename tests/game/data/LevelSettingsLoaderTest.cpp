@@ -1,0 +1,150 @@
+#include "game/data/LevelSettingsLoader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Prefab.hpp"
+#include "engine/platform/AtomicFile.hpp"
+#include "engine/platform/DataFolder.hpp"
+
+namespace {
+
+using game::DataError;
+using game::LevelSettings;
+using nlohmann::json;
+
+void RegisterTemplates() {
+  for (const char* name : {"Smasher", "Swiftness", "Chameleon", "TestGuard"}) {
+    if (!engine::PrefabCatalogue::Find(name))
+      engine::PrefabCatalogue::Register(name, [](engine::GameObject&) {});
+  }
+}
+
+json Complete() {
+  return json::parse(R"({
+    "gridSize": {"x": 7, "y": 4.5},
+    "npcAmount": 3,
+    "randomizeEnemies": false,
+    "rndEnemyAmount": 2,
+    "rndEnemyPool": ["TestGuard"],
+    "enemyPreset": [{"entityPrefab": "TestGuard", "entityAmount": 2}, {"entityPrefab": "TestGuard", "entityAmount": -1}],
+    "randomizePowerUps": true,
+    "rndPowerUpAmount": 1,
+    "rndPowerUpPool": ["Smasher", "Swiftness"],
+    "powerUpPreset": [],
+    "bossLevel": true
+  })");
+}
+
+std::string Write(const json& j, const std::string& name = "level.json") {
+  const std::string path = engine::DataFolder::File(name);
+  EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view(j.dump())));
+  return path;
+}
+
+TEST(LevelSettingsLoader, ReadsEveryFieldAndResolvesTemplatesByName) {
+  RegisterTemplates();
+  const LevelSettings s = game::LoadLevelSettings(Write(Complete()));
+  EXPECT_EQ(s.gridSize, engine::Vec2(7, 4.5f));
+  EXPECT_EQ(s.npcAmount, 3);
+  EXPECT_FALSE(s.randomizeEnemies);
+  EXPECT_EQ(s.rndEnemyAmount, 2);
+  ASSERT_EQ(s.rndEnemyPool.size(), 1u);
+  EXPECT_EQ(s.rndEnemyPool[0], engine::PrefabCatalogue::Find("TestGuard"));
+  ASSERT_EQ(s.enemyPreset.size(), 2u);
+  EXPECT_EQ(s.enemyPreset[0].entityPrefab->name, "TestGuard");
+  EXPECT_EQ(s.enemyPreset[0].entityAmount, 2);
+  EXPECT_EQ(s.enemyPreset[1].entityAmount, -1);
+  EXPECT_TRUE(s.randomizePowerUps);
+  EXPECT_EQ(s.rndPowerUpAmount, 1);
+  ASSERT_EQ(s.rndPowerUpPool.size(), 2u);
+  EXPECT_EQ(s.rndPowerUpPool[1]->name, "Swiftness");
+  EXPECT_TRUE(s.powerUpPreset.empty());
+  EXPECT_TRUE(s.bossLevel);
+}
+
+TEST(LevelSettingsLoader, TheLevelAssetsOfTheGameLoad) {
+  RegisterTemplates();
+  const auto levels = game::LoadLevelFolder(game::LevelFolder());
+  ASSERT_GE(levels.size(), 2u);
+  const auto& boss = levels.at("example-boss");
+  EXPECT_TRUE(boss->bossLevel);
+  EXPECT_EQ(boss->rndPowerUpPool.size(), 2u);
+}
+
+TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpectation) {
+  RegisterTemplates();
+  struct Case {
+    const char* what;
+    void (*change)(json&);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"missing field", [](json& j) { j.erase("npcAmount"); },
+       "field 'npcAmount': expected a whole number, 0 or more, but it is missing"},
+      {"wrong type", [](json& j) { j["bossLevel"] = "yes"; },
+       "field 'bossLevel': expected true or false, got \"yes\""},
+      {"negative count", [](json& j) { j["rndEnemyAmount"] = -2; },
+       "field 'rndEnemyAmount': expected a whole number, 0 or more, got -2"},
+      {"fraction", [](json& j) { j["npcAmount"] = 1.5; },
+       "field 'npcAmount': expected a whole number"},
+      {"too large", [](json& j) { j["npcAmount"] = 5000000000; }, "field 'npcAmount'"},
+      {"unknown template", [](json& j) { j["rndPowerUpPool"][1] = "Smashr"; },
+       "field 'rndPowerUpPool[1]': expected the name of a registered template, got \"Smashr\""},
+      {"unknown preset template", [](json& j) { j["enemyPreset"][1]["entityPrefab"] = "Nobody"; },
+       "field 'enemyPreset[1].entityPrefab': expected the name of a registered template, got "
+       "\"Nobody\""},
+      {"preset amount missing", [](json& j) { j["enemyPreset"][0].erase("entityAmount"); },
+       "field 'enemyPreset[0].entityAmount': expected a whole number, but it is missing"},
+      {"preset not an object", [](json& j) { j["enemyPreset"][0] = "TestGuard"; },
+       "field 'enemyPreset[0]': expected an object"},
+      {"pool not an array", [](json& j) { j["rndEnemyPool"] = "TestGuard"; },
+       "field 'rndEnemyPool': expected an array of template names"},
+      {"misspelt field", [](json& j) { j["npcAmmount"] = 2; },
+       "field 'npcAmmount': expected a known field (one of gridSize, npcAmount"},
+      {"grid of zero", [](json& j) { j["gridSize"]["y"] = 0; },
+       "field 'gridSize.y': expected a number greater than 0, got 0"},
+      {"grid as a list",
+       [](json& j) {
+         j["gridSize"] = json::array({6, 4});
+       },
+       "field 'gridSize': expected an object {\"x\": columns"},
+      {"grid field", [](json& j) { j["gridSize"]["z"] = 1; },
+       "field 'gridSize.z': expected a known field"},
+  };
+  for (const Case& c : cases) {
+    json j = Complete();
+    c.change(j);
+    const std::string path = Write(j);
+    try {
+      game::LoadLevelSettings(path);
+      ADD_FAILURE() << c.what << ": loaded";
+    } catch (const DataError& e) {
+      const std::string line = e.what();
+      EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
+      EXPECT_NE(line.find(c.error), std::string::npos) << c.what << ": " << line;
+      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+  }
+}
+
+TEST(LevelSettingsLoader, AFileThatIsNotALevelObjectIsRejected) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"{\"gridSize\": ", "not valid JSON"},
+      {"[1, 2]", "expected a JSON object of level settings"}};
+  for (const auto& [text, error] : cases) {
+    const std::string path = engine::DataFolder::File("bad.json");
+    ASSERT_TRUE(engine::WriteFileAtomic(path, std::string_view(text)));
+    EXPECT_THROW(
+        try { game::LoadLevelSettings(path); } catch (const DataError& e) {
+          EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+          throw;
+        },
+        DataError);
+  }
+  EXPECT_THROW(game::LoadLevelSettings(engine::DataFolder::File("none.json")), DataError);
+  EXPECT_THROW(game::LoadLevelFolder(engine::DataFolder::File("no-folder")), DataError);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "game/prefabs/CharacterPrefabs.hpp"
+
+#include <gtest/gtest.h>
+
+#include "game/data/Art.hpp"
+#include "game/level/CharacterRig.hpp"
+#include "tests/support/PrefabChecks.hpp"
+#include "tests/support/SceneFixture.hpp"
+
+namespace {
+
+using hexcape::testing::CleanInstance;
+using hexcape::testing::ModelAt;
+using hexcape::testing::SceneFixture;
+
+TEST(CharacterPrefabs, EachCharacterIsARigWithItsKindsParts) {
+  SceneFixture f;
+  game::RegisterCharacterPrefabs();
+  struct Case {
+    const char* name;
+    const char* part;  // a part only that kind has
+    const char* model;
+  };
+  for (const Case& c :
+       {Case{"Player", "Model/Torso/Backpack", "Backpack"},
+        Case{"Guard", "VisionCone", "VisionCone"}, Case{"Hostage", "BallAndChain", "BallAndChain"},
+        Case{"Boss", "Model/Torso/Spikes", "BossSpikes"}}) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject* root = CleanInstance(f.scene(), c.name);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->GetComponent<game::CharacterRig>(), nullptr);
+    EXPECT_EQ(root->GetComponent<game::CharacterRig>()->pose(), game::Pose::Idle);
+    EXPECT_EQ(ModelAt(*root, c.part), c.model);
+  }
+  EXPECT_EQ(ModelAt(*CleanInstance(f.scene(), "Guard"), "Model/Torso"), "GuardTorso");
+}
+
+TEST(CharacterPrefabs, EverySkinHasItsTemplateWithItsHeadgear) {
+  SceneFixture f;
+  game::RegisterCharacterPrefabs();
+  const auto& skins = game::Art::Get().skins();
+  ASSERT_GT(skins.size(), 1u);
+  for (int i = 0; i < int(skins.size()); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(game::PlayerSkinPrefab(i), "PlayerSkin" + std::to_string(i));
+    engine::GameObject* root = CleanInstance(f.scene(), game::PlayerSkinPrefab(i));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(ModelAt(*root, "Model/Head/Hat"), skins[std::size_t(i)].hat);
+  }
+  // Out of range, like Art::Skin: the first skin.
+  for (int index : {-1, int(skins.size()), 99})
+    EXPECT_EQ(game::PlayerSkinPrefab(index), "PlayerSkin0");
+}
+
+}  // namespace
