@@ -37,11 +37,11 @@ enum Record : std::uint8_t {
 };
 
 constexpr int kMaxDepth = 64;
-// Array elements (of all arrays together) a stream may declare: four per
-// input byte plus a fixed allowance. Elements other than nulls take a byte
-// each at least, so only null runs come near it; the allowance covers a
-// small file batching a few thousand nulls.
-constexpr std::uint64_t kElementsPerByte = 4;
+// Elements kept as Values (of object, string, class, Char and Decimal arrays,
+// all together) a stream may declare: one per input byte, as each takes a byte at
+// least, plus an allowance for runs of nulls, which take less. Fixed-size
+// primitive arrays need their bytes and are checked against them instead.
+constexpr std::uint64_t kElementsPerByte = 1;
 constexpr std::uint64_t kElementAllowance = 65536;
 // Reservations from declared counts stop here; longer lists grow as their
 // data is really read.
@@ -447,7 +447,6 @@ class Decoder {
     // their bytes.
     const bool runs = array.element.binary != BinaryType::Primitive;
     if (!runs && total > Left() / size) Fail("array longer than the data");
-    SpendElements(total);
     if (raw) {
       const std::size_t n = static_cast<std::size_t>(total) * size;
       array.raw.assign(bytes_.begin() + pos_, bytes_.begin() + pos_ + n);
@@ -458,6 +457,7 @@ class Decoder {
       return;
     }
     // Every element takes at least one byte, except inside runs of nulls.
+    SpendElements(total);
     array.items.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(total, Left())));
     while (array.items.size() < total) {
       if (!runs) {

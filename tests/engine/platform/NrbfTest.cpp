@@ -369,7 +369,7 @@ TEST(Nrbf, WhatAStreamDecodesToIsBoundedByItsSize) {
     const ArrayObject* tabs = g.At(RootClass(g).members[0].value).AsArray();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->Count(), static_cast<std::size_t>(length));
-    EXPECT_LE(Footprint(g), 64 * s.b.size() + (std::size_t{1} << 20) + 4096) << length;
+    EXPECT_LE(Footprint(g), 16 * s.b.size() + (std::size_t{1} << 20) + 4096) << length;
   }
 }
 
