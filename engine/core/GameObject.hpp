@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,7 +13,6 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
-#include "engine/core/ObjectPool.hpp"
 #include "engine/core/Transform.hpp"
 
 namespace engine {
@@ -40,6 +38,7 @@ class ComponentList {
   };
 
   ComponentList() = default;
+  ~ComponentList() { Release(); }
   ComponentList(const ComponentList&) = delete;
   ComponentList& operator=(const ComponentList&) = delete;
 
@@ -55,25 +54,24 @@ class ComponentList {
   friend class Scene;
   static constexpr std::uint32_t kInline = 4;
 
-  void push_back(ObjectPool& pool, Component* c) {
-    if (size_ == capacity_) Grow(pool);
+  void push_back(Component* c) {
+    if (size_ == capacity_) Grow();
     data_[size_++].ptr_ = c;
   }
   void erase(std::size_t index) {
     for (std::size_t i = index + 1; i < size_; ++i) data_[i - 1] = data_[i];
     --size_;
   }
-  // Longer lists live in the scene's pool, like child lists.
-  static std::uint8_t StorageClass(std::uint32_t capacity) { return ObjectPool::ClassOf(capacity * sizeof(Entry)); }
-  void Grow(ObjectPool& pool) {
-    auto* bigger = static_cast<Entry*>(pool.Allocate(StorageClass(capacity_ * 2), capacity_ * 2 * sizeof(Entry)));
-    for (std::uint32_t i = 0; i < size_; ++i) ::new (&bigger[i]) Entry(data_[i]);
-    Release(pool);
+  void Grow() {
+    const std::uint32_t capacity = capacity_ * 2;
+    auto* bigger = new Entry[capacity];
+    for (std::uint32_t i = 0; i < size_; ++i) bigger[i] = data_[i];
+    Release();
     data_ = bigger;
-    capacity_ *= 2;
+    capacity_ = capacity;
   }
-  void Release(ObjectPool& pool) {
-    if (data_ != inline_) pool.Free(data_, StorageClass(capacity_));
+  void Release() {
+    if (data_ != inline_) delete[] data_;
     data_ = inline_;
     capacity_ = kInline;
   }
@@ -113,17 +111,8 @@ class GameObject final : public Object {
   template <class T, class... A>
   T& AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    static_assert(alignof(T) <= ObjectPool::kGranule);
-    constexpr std::uint8_t cls = ObjectPool::ClassOf(sizeof(T));
-    void* block = AllocateComponent(cls, sizeof(T));
-    T* c;
-    try {
-      c = ::new (block) T(std::forward<A>(args)...);
-    } catch (...) {
-      FreeComponent(block, cls);
-      throw;
-    }
-    ComponentHookProbe::Prepare(*c, cls);
+    T* c = new T(std::forward<A>(args)...);
+    ComponentHookProbe::Prepare(*c);
     Attach(*c);
     return *c;
   }
@@ -186,11 +175,10 @@ class GameObject final : public Object {
   friend class Scene;
   friend class Transform;
   GameObject(Scene* scene, std::string_view name);
-  void* AllocateComponent(std::uint8_t cls, std::size_t bytes);
-  void FreeComponent(void* block, std::uint8_t cls);
   void Attach(Component& c);
-  // Runs the destructor of `c` (already out of the list) and frees it.
-  void DeleteComponent(Component* c);
+  // Active itself and its parent active in the hierarchy: what
+  // activeInHierarchy_ is once settled.
+  bool ParentChainActive() const;
 
   Scene* scene_;
   std::string name_;

@@ -1,27 +1,20 @@
-// Object identity and memory: Refs across reuse of slots and blocks, the
-// scene pools, component lists and the per-frame hook lists.
+// Object identity and memory: Refs across reuse of slots and blocks,
+// component lists and the per-frame hook lists.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/ObjectPool.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "tests/support/SceneFixture.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define POOLS_ARE_PLAIN 1
-#else
-#define POOLS_ARE_PLAIN 0
-#endif
-
 namespace {
 
 using engine::Component;
 using engine::GameObject;
-using engine::ObjectPool;
 using engine::Ref;
 using hexcape::testing::SceneFixture;
 
@@ -171,6 +164,21 @@ class StartOverPlainBase : public NoHooks {
  protected:
   void Start() override { ++g_starts; }
 };
+class CallsTheBase : public Component {
+ protected:
+  void Update() override {
+    Component::Update();
+    ++g_updates;
+  }
+  void LateUpdate() override {
+    Component::LateUpdate();
+    ++g_lateUpdates;
+  }
+  void FixedUpdate() override {
+    Component::FixedUpdate();
+    ++g_fixedUpdates;
+  }
+};
 class OverloadedUpdate : public Component {
  public:
   void Update(int) {}
@@ -188,16 +196,21 @@ TEST(ObjectModel, EveryOverriddenFrameHookRunsHoweverItIsDeclared) {
   };
   const Case cases[] = {
       {"no hooks", [](GameObject& go) { go.AddComponent<NoHooks>(); }, 0, false, false, false},
-      {"protected override", [](GameObject& go) { go.AddComponent<OwnUpdate>(); }, 1, false, false, false},
-      {"public override", [](GameObject& go) { go.AddComponent<PublicUpdate>(); }, 1, false, false, false},
-      {"override in a base", [](GameObject& go) { go.AddComponent<InheritedUpdate>(); }, 1, false, false, false},
-      {"late and fixed over a plain base", [](GameObject& go) { go.AddComponent<LateAndFixed>(); }, 0, true, true,
+      {"protected override", [](GameObject& go) { go.AddComponent<OwnUpdate>(); }, 1, false, false,
        false},
-      {"override beside an overload", [](GameObject& go) { go.AddComponent<OverloadedUpdate>(); }, 1, false, false,
+      {"public override", [](GameObject& go) { go.AddComponent<PublicUpdate>(); }, 1, false, false,
        false},
+      {"override in a base", [](GameObject& go) { go.AddComponent<InheritedUpdate>(); }, 1, false,
+       false, false},
+      {"late and fixed over a plain base", [](GameObject& go) { go.AddComponent<LateAndFixed>(); },
+       0, true, true, false},
+      {"overrides calling the base", [](GameObject& go) { go.AddComponent<CallsTheBase>(); }, 1,
+       true, true, false},
+      {"override beside an overload", [](GameObject& go) { go.AddComponent<OverloadedUpdate>(); },
+       1, false, false, false},
       {"only Start", [](GameObject& go) { go.AddComponent<OnlyStart>(); }, 0, false, false, true},
-      {"Start over a plain base", [](GameObject& go) { go.AddComponent<StartOverPlainBase>(); }, 0, false, false,
-       true},
+      {"Start over a plain base", [](GameObject& go) { go.AddComponent<StartOverPlainBase>(); }, 0,
+       false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,7 +255,6 @@ TEST(ObjectModel, LongChildListsKeepTheirOrderThroughMovesAndDestruction) {
   SceneFixture f;
   GameObject& root = f.scene().CreateObject("Root");
   GameObject& other = f.scene().CreateObject("Other");
-  // Past the largest pooled size class (510 entries) too.
   constexpr int kChildren = 600;
   std::vector<Ref<GameObject>> children;
   for (int i = 0; i < kChildren; ++i) {
@@ -250,11 +262,13 @@ TEST(ObjectModel, LongChildListsKeepTheirOrderThroughMovesAndDestruction) {
   }
   auto names = [](const GameObject& go) {
     std::vector<std::string> out;
-    for (const engine::Transform* t : go.transform().children()) out.push_back(t->gameObject().name());
+    for (const engine::Transform* t : go.transform().children())
+      out.push_back(t->gameObject().name());
     return out;
   };
   ASSERT_EQ(root.transform().childCount(), kChildren);
-  EXPECT_EQ(root.transform().GetChild(kChildren - 1).gameObject().name(), std::to_string(kChildren - 1));
+  EXPECT_EQ(root.transform().GetChild(kChildren - 1).gameObject().name(),
+            std::to_string(kChildren - 1));
 
   children[kChildren - 1]->transform().SetAsFirstSibling();
   children[0]->transform().SetParent(&other.transform());
@@ -291,8 +305,8 @@ TEST(ObjectModel, TagsAreSetPerObject) {
   EXPECT_FALSE(b.CompareTag("Guard"));
 }
 
-#if POOLS_ARE_PLAIN
-TEST(ObjectPoolDeathTest, AddressSanitizerCatchesAUseOfADestroyedComponent) {
+#if defined(__SANITIZE_ADDRESS__)
+TEST(ObjectModelDeathTest, AddressSanitizerCatchesAUseOfADestroyedComponent) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
@@ -307,42 +321,18 @@ TEST(ObjectPoolDeathTest, AddressSanitizerCatchesAUseOfADestroyedComponent) {
 }
 #endif
 
-TEST(ObjectPool, ReusesFreedBlocksOfTheSameSizeClass) {
-  if (POOLS_ARE_PLAIN) GTEST_SKIP() << "blocks are plain heap allocations under AddressSanitizer";
-  ObjectPool pool;
-  const std::uint8_t small = ObjectPool::ClassOf(40);
-  const std::uint8_t large = ObjectPool::ClassOf(300);
-  void* a = pool.Allocate(small, 40);
-  void* b = pool.Allocate(large, 300);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % ObjectPool::kGranule, 0u);
-  EXPECT_EQ(static_cast<std::byte*>(b) - static_cast<std::byte*>(a), std::ptrdiff_t(small * ObjectPool::kGranule))
-      << "carved in creation order";
-  pool.Free(a, small);
-  EXPECT_NE(pool.Allocate(large, 300), a) << "a block serves its own size class only";
-  EXPECT_EQ(pool.Allocate(small, 40), a);
-
-  // Beyond the largest class: a plain heap block.
-  EXPECT_EQ(ObjectPool::ClassOf(ObjectPool::kMaxClass * ObjectPool::kGranule + 1), 0);
-  void* huge = pool.Allocate(0, 8000);
-  static_cast<char*>(huge)[7999] = 1;
-  pool.Free(huge, 0);
-}
-
-TEST(ObjectPool, ChunksOfAGonePoolServeTheNextOne) {
-  if (POOLS_ARE_PLAIN) GTEST_SKIP() << "blocks are plain heap allocations under AddressSanitizer";
-  const std::uint8_t cls = ObjectPool::ClassOf(256);
-  const std::size_t perChunk = ObjectPool::kChunkBytes / (cls * ObjectPool::kGranule);
-  std::size_t cachedBefore = 0;
-  {
-    ObjectPool first;
-    for (std::size_t i = 0; i < 3 * perChunk; ++i) first.Allocate(cls, 256);
-    ASSERT_EQ(first.chunkCount(), 3u);
-    cachedBefore = ObjectPool::CachedChunkCount();
-  }
-  EXPECT_EQ(ObjectPool::CachedChunkCount(), cachedBefore + 3);
-  ObjectPool second;
-  second.Allocate(cls, 256);
-  EXPECT_EQ(ObjectPool::CachedChunkCount(), cachedBefore + 2);
+TEST(ObjectModelDeathTest, DereferencingADeadRefIsADebugAssertion) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SceneFixture f;
+  const Ref<Payload> dead(&f.scene().CreateObject("Gone").AddComponent<Payload>(5));
+  f.scene().Destroy(dead->gameObject());
+  f.Frames(1);
+  ASSERT_FALSE(dead);
+  // Without debug assertions the statement runs and reads none.
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(dead.operator->(), nullptr), "target is gone");
+#ifndef NDEBUG
+  EXPECT_DEATH((void)std::addressof(*dead), "target is gone");
+#endif
 }
 
 }  // namespace
