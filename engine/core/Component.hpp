@@ -94,6 +94,7 @@ class Component : public Object {
   bool destroyed_ : 1 = false;  // OnDestroy delivered
   bool routines_ : 1 = false;   // ever started a routine
   std::uint8_t phases_ = 0;
+  std::uint8_t poolClass_ = 0;       // size class of its block in the scene's pool
   int slots_[4] = {-1, -1, -1, -1};  // positions in the scene's lists
 };
 
@@ -128,8 +129,9 @@ struct ComponentHookProbe {
     return phases;
   }
   template <class T>
-  static void Prepare(T& c) {
+  static void Prepare(T& c, std::uint8_t poolClass) {
     c.Component::phases_ = Phases<T>();
+    c.Component::poolClass_ = poolClass;
     // Without Start and frame hooks the Start pass would do nothing for it.
     if constexpr (InheritsStart<T>() && Phases<T>() == 0) c.Component::started_ = true;
   }

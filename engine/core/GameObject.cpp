@@ -34,7 +34,7 @@ GameObject::GameObject(Scene* scene, std::string_view name)
 
 GameObject::~GameObject() {
   // In order; the list keeps its entries until all are gone.
-  for (std::size_t i = 0; i < components_.size(); ++i) delete components_.data_[i].ptr_;
+  for (std::size_t i = 0; i < components_.size(); ++i) DeleteComponent(components_.data_[i].ptr_);
   components_.size_ = 0;
 }
 
@@ -54,6 +54,20 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   scene_->OnHierarchyChanged(*this);
+}
+
+void* GameObject::AllocateComponent(std::uint8_t cls, std::size_t bytes) {
+  return scene_->pool_.Allocate(cls, bytes);
+}
+
+void GameObject::FreeComponent(void* block, std::uint8_t cls) {
+  scene_->pool_.Free(block, cls);
+}
+
+void GameObject::DeleteComponent(Component* c) {
+  const std::uint8_t cls = c->poolClass_;
+  c->~Component();
+  scene_->pool_.Free(c, cls);
 }
 
 void GameObject::Attach(Component& c) {

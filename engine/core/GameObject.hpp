@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -13,6 +14,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/ObjectPool.hpp"
 #include "engine/core/Transform.hpp"
 
 namespace engine {
@@ -111,8 +113,17 @@ class GameObject final : public Object {
   template <class T, class... A>
   T& AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    T* c = new T(std::forward<A>(args)...);
-    ComponentHookProbe::Prepare(*c);
+    static_assert(alignof(T) <= ObjectPool::kGranule);
+    constexpr std::uint8_t cls = ObjectPool::ClassOf(sizeof(T));
+    void* block = AllocateComponent(cls, sizeof(T));
+    T* c;
+    try {
+      c = ::new (block) T(std::forward<A>(args)...);
+    } catch (...) {
+      FreeComponent(block, cls);
+      throw;
+    }
+    ComponentHookProbe::Prepare(*c, cls);
     Attach(*c);
     return *c;
   }
@@ -175,7 +186,11 @@ class GameObject final : public Object {
   friend class Scene;
   friend class Transform;
   GameObject(Scene* scene, std::string_view name);
+  void* AllocateComponent(std::uint8_t cls, std::size_t bytes);
+  void FreeComponent(void* block, std::uint8_t cls);
   void Attach(Component& c);
+  // Runs the destructor of `c` (already out of the list) and frees it.
+  void DeleteComponent(Component* c);
   // Active itself and its parent active in the hierarchy: what
   // activeInHierarchy_ is once settled.
   bool ParentChainActive() const;

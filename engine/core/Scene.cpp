@@ -17,8 +17,20 @@ Scene::~Scene() {
 
 // ---------------------------------------------------------------- creation
 
+namespace {
+constexpr std::uint8_t kObjectClass = ObjectPool::ClassOf(sizeof(GameObject));
+}
+
 GameObject& Scene::CreateObject(std::string_view name, Transform* parent) {
-  GameObject& go = *new GameObject(this, name);
+  void* block = pool_.Allocate(kObjectClass, sizeof(GameObject));
+  GameObject* created;
+  try {
+    created = ::new (block) GameObject(this, name);
+  } catch (...) {
+    pool_.Free(block, kObjectClass);
+    throw;
+  }
+  GameObject& go = *created;
   ++objectCount_;
   go.transform_.parent_ = parent;
   go.activeInHierarchy_ = go.ParentChainActive();
@@ -320,7 +332,7 @@ void Scene::DestroyNow(Component& c) {
   for (std::size_t i = 0; i < go.components_.size(); ++i) {
     if (go.components_[i].get() == &c) {
       go.components_.erase(i);
-      delete &c;
+      go.DeleteComponent(&c);
       return;
     }
   }
@@ -328,7 +340,8 @@ void Scene::DestroyNow(Component& c) {
 
 void Scene::Free(GameObject* go) {
   --objectCount_;
-  delete go;
+  go->~GameObject();
+  pool_.Free(go, kObjectClass);
 }
 
 void Scene::FlushDestroyed() {

@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/ObjectPool.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/core/SceneSystem.hpp"
@@ -163,6 +164,8 @@ class Scene {
   void DestroyAll();
   void Free(GameObject* go);
 
+  // Memory of the objects and components; declared first so it goes last.
+  ObjectPool pool_;
   std::string name_;
   SceneManager* manager_ = nullptr;
   std::size_t objectCount_ = 0;

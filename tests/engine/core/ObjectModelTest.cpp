@@ -1,20 +1,29 @@
-// Object identity and memory: Refs across reuse of slots and blocks,
-// component lists and the per-frame hook lists.
+// Object identity and memory: Refs across reuse of slots and blocks, the
+// scene pools, component lists and the per-frame hook lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/ObjectPool.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "tests/support/SceneFixture.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define POOLS_ARE_PLAIN 1
+#else
+#define POOLS_ARE_PLAIN 0
+#endif
+
 namespace {
 
 using engine::Component;
 using engine::GameObject;
+using engine::ObjectPool;
 using engine::Ref;
 using hexcape::testing::SceneFixture;
 
@@ -305,8 +314,8 @@ TEST(ObjectModel, TagsAreSetPerObject) {
   EXPECT_FALSE(b.CompareTag("Guard"));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-TEST(ObjectModelDeathTest, AddressSanitizerCatchesAUseOfADestroyedComponent) {
+#if POOLS_ARE_PLAIN
+TEST(ObjectPoolDeathTest, AddressSanitizerCatchesAUseOfADestroyedComponent) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
@@ -333,6 +342,47 @@ TEST(ObjectModelDeathTest, DereferencingADeadRefIsADebugAssertion) {
 #ifndef NDEBUG
   EXPECT_DEATH((void)std::addressof(*dead), "target is gone");
 #endif
+}
+
+TEST(ObjectPool, ReusesFreedBlocksOfTheSameSizeClass) {
+  if (POOLS_ARE_PLAIN) GTEST_SKIP() << "blocks are plain heap allocations under AddressSanitizer";
+  ObjectPool pool;
+  const std::uint8_t small = ObjectPool::ClassOf(40);
+  const std::uint8_t large = ObjectPool::ClassOf(300);
+  void* a = pool.Allocate(small, 40);
+  void* b = pool.Allocate(large, 300);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % ObjectPool::kGranule, 0u);
+  EXPECT_EQ(static_cast<std::byte*>(b) - static_cast<std::byte*>(a),
+            std::ptrdiff_t(small * ObjectPool::kGranule))
+      << "carved in creation order";
+  pool.Free(a, small);
+  EXPECT_NE(pool.Allocate(large, 300), a) << "a block serves its own size class only";
+  EXPECT_EQ(pool.Allocate(small, 40), a);
+
+  // Beyond the largest class: a plain heap block.
+  EXPECT_EQ(ObjectPool::ClassOf(ObjectPool::kMaxClass * ObjectPool::kGranule + 1), 0);
+  void* huge = pool.Allocate(0, 8000);
+  static_cast<char*>(huge)[7999] = 1;
+  pool.Free(huge, 0);
+}
+
+TEST(ObjectPool, StartsANewChunkWhenTheCurrentOneIsFull) {
+  if (POOLS_ARE_PLAIN) GTEST_SKIP() << "blocks are plain heap allocations under AddressSanitizer";
+  const std::uint8_t cls = ObjectPool::ClassOf(256);
+  const std::size_t perChunk = ObjectPool::kChunkBytes / (cls * ObjectPool::kGranule);
+  ObjectPool pool;
+  std::vector<char*> blocks;
+  for (std::size_t i = 0; i < 2 * perChunk + 1; ++i) {
+    blocks.push_back(static_cast<char*>(pool.Allocate(cls, 256)));
+    blocks.back()[255] = 1;  // the whole block is writable
+  }
+  EXPECT_EQ(pool.chunkCount(), 3u);
+  std::sort(blocks.begin(), blocks.end());
+  const std::ptrdiff_t size = cls * ObjectPool::kGranule;
+  EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end(),
+                               [&](char* a, char* b) { return b - a < size; }),
+            blocks.end())
+      << "blocks never overlap";
 }
 
 }  // namespace
