@@ -49,8 +49,13 @@ class ChildList {
   friend class Scene;
   friend class Transform;
   friend class GameObject;
+  static constexpr std::size_t kFirstCapacity = 4;
 
-  void push_back(Transform* t) { items_.push_back(t); }
+  void push_back(Transform* t) {
+    // Most parents have a few children: one allocation instead of three.
+    if (items_.capacity() == 0) items_.reserve(kFirstCapacity);
+    items_.push_back(t);
+  }
   void Insert(std::size_t index, Transform* t) {
     items_.insert(items_.begin() + std::ptrdiff_t(index), t);
   }
