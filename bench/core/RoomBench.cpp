@@ -77,23 +77,16 @@ void RunRooms(benchmark::State& state, bool timeBuild) {
     scene->RunUpdate();
     scene->RunLateUpdate();
     benchmark::DoNotOptimize(scene->objectCount());
-    if (timeBuild)
-      state.PauseTiming();
-    else
-      state.ResumeTiming();
+    if (timeBuild) state.PauseTiming();
+    else state.ResumeTiming();
     scene.reset();
     if (timeBuild) state.ResumeTiming();
   }
-  state.counters["per_room"] =
-      benchmark::Counter(double(rooms) * double(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_room"] = benchmark::Counter(double(rooms) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-void BM_RoomBuild(benchmark::State& state) {
-  RunRooms(state, true);
-}
-void BM_RoomTeardown(benchmark::State& state) {
-  RunRooms(state, false);
-}
+void BM_RoomBuild(benchmark::State& state) { RunRooms(state, true); }
+void BM_RoomTeardown(benchmark::State& state) { RunRooms(state, false); }
 BENCHMARK(BM_RoomBuild)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RoomTeardown)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

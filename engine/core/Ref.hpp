@@ -20,11 +20,11 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   template <class U>
-  requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*> Ref(U* target)
-      : Ref(target, static_cast<Object*>(target)) {}
+    requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*>
+  Ref(U* target) : Ref(target, static_cast<Object*>(target)) {}
   template <class U>
-  requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*> Ref(U& target)
-      : Ref(&target) {}
+    requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*>
+  Ref(U& target) : Ref(&target) {}
   // A Ref to an interface `target` that the object `owner` implements.
   Ref(T* target, Object* owner) {
     if (target && owner) {
@@ -35,8 +35,8 @@ class Ref {
   }
 
   template <class U>
-  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o)
-      : ptr_(o.ptr_), slot_(o.slot_), generation_(o.generation_) {}
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& o) : ptr_(o.ptr_), slot_(o.slot_), generation_(o.generation_) {}
 
   // The target, or nullptr once it is destroyed.
   T* get() const { return ptr_ && detail::RefSlotAlive(slot_, generation_) ? ptr_ : nullptr; }
