@@ -100,7 +100,6 @@ void BM_SubtreeSetActive(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) BuildRoom(scene, i);
   }
   scene.RunStarts();
-  // Classes without per-frame hooks leave the frame lists after one call.
   scene.RunFixedUpdate();
   scene.RunUpdate();
   scene.RunLateUpdate();

@@ -7,9 +7,10 @@
 //   OnTriggerEnter/Stay/Exit  physics trigger reports
 //   OnDisable   each time it stops being enabled and active
 //   OnDestroy   once, when it is destroyed, if it was ever awake
-// Inactive objects and disabled components get no calls. Update, LateUpdate
-// and FixedUpdate cost nothing after the first frame for classes that do not
-// override them (an override must not call the base version).
+// Inactive objects and disabled components get no calls. A class that does
+// not override Update, LateUpdate or FixedUpdate never enters that hook's
+// list (known when the component is added). The base versions do nothing,
+// so an override may call them.
 #pragma once
 
 #include <cstdint>
@@ -66,9 +67,9 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() { phases_ &= ~kUpdate; }
-  virtual void LateUpdate() { phases_ &= ~kLateUpdate; }
-  virtual void FixedUpdate() { phases_ &= ~kFixedUpdate; }
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerStay(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
@@ -82,10 +83,8 @@ class Component : public Object {
   friend struct ComponentHookProbe;
   friend class Scheduler;
 
+  // The per-frame hooks a class overrides, set by ComponentHookProbe.
   enum Phase : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
-  // The base versions of Update, LateUpdate and FixedUpdate clear their bit
-  // here when first called, so a class that does not override a hook leaves
-  // that list after one call.
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awake_ = false;
@@ -94,13 +93,14 @@ class Component : public Object {
   bool destroying_ = false;
   bool destroyed_ : 1 = false;  // OnDestroy delivered
   bool routines_ : 1 = false;   // ever started a routine
-  std::uint8_t phases_ = kUpdate | kLateUpdate | kFixedUpdate;
+  std::uint8_t phases_ = 0;
   std::uint8_t poolClass_ = 0;       // size class of its block in the scene's pool
   int slots_[4] = {-1, -1, -1, -1};  // positions in the scene's lists
 };
 
 // Which per-frame hooks (and Start) a class leaves to the base versions,
-// known when the component is added so that it never enters those lists. `&T::Update` names
+// known when the component is added so that it never enters those lists.
+// `&T::Update` names
 // Component's member only when neither T nor a base between overrides it; an
 // override (or an inaccessible one) names another member or fails, and the
 // hook is then treated as overridden.

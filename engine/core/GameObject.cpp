@@ -36,11 +36,11 @@ GameObject::~GameObject() {
   // In order; the list keeps its entries until all are gone.
   for (std::size_t i = 0; i < components_.size(); ++i) DeleteComponent(components_.data_[i].ptr_);
   components_.size_ = 0;
-  components_.Release(scene_->pool_);
-  transform_.children_.Release(scene_->pool_);
 }
 
-void GameObject::SetTag(std::string_view tag) { tag_ = InternTag(tag); }
+void GameObject::SetTag(std::string_view tag) {
+  tag_ = InternTag(tag);
+}
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
@@ -56,9 +56,13 @@ void GameObject::SetActive(bool active) {
   scene_->OnHierarchyChanged(*this);
 }
 
-void* GameObject::AllocateComponent(std::uint8_t cls, std::size_t bytes) { return scene_->pool_.Allocate(cls, bytes); }
+void* GameObject::AllocateComponent(std::uint8_t cls, std::size_t bytes) {
+  return scene_->pool_.Allocate(cls, bytes);
+}
 
-void GameObject::FreeComponent(void* block, std::uint8_t cls) { scene_->pool_.Free(block, cls); }
+void GameObject::FreeComponent(void* block, std::uint8_t cls) {
+  scene_->pool_.Free(block, cls);
+}
 
 void GameObject::DeleteComponent(Component* c) {
   const std::uint8_t cls = c->poolClass_;
@@ -68,8 +72,13 @@ void GameObject::DeleteComponent(Component* c) {
 
 void GameObject::Attach(Component& c) {
   c.owner_ = this;
-  components_.push_back(scene_->pool_, &c);
+  components_.push_back(&c);
   scene_->OnAttached(c);
+}
+
+bool GameObject::ParentChainActive() const {
+  const Transform* parent = transform_.parent_;
+  return activeSelf_ && (!parent || parent->owner_->activeInHierarchy_);
 }
 
 }  // namespace engine

@@ -40,6 +40,7 @@ class ComponentList {
   };
 
   ComponentList() = default;
+  ~ComponentList() { Release(); }
   ComponentList(const ComponentList&) = delete;
   ComponentList& operator=(const ComponentList&) = delete;
 
@@ -55,25 +56,24 @@ class ComponentList {
   friend class Scene;
   static constexpr std::uint32_t kInline = 4;
 
-  void push_back(ObjectPool& pool, Component* c) {
-    if (size_ == capacity_) Grow(pool);
+  void push_back(Component* c) {
+    if (size_ == capacity_) Grow();
     data_[size_++].ptr_ = c;
   }
   void erase(std::size_t index) {
     for (std::size_t i = index + 1; i < size_; ++i) data_[i - 1] = data_[i];
     --size_;
   }
-  // Longer lists live in the scene's pool, like child lists.
-  static std::uint8_t StorageClass(std::uint32_t capacity) { return ObjectPool::ClassOf(capacity * sizeof(Entry)); }
-  void Grow(ObjectPool& pool) {
-    auto* bigger = static_cast<Entry*>(pool.Allocate(StorageClass(capacity_ * 2), capacity_ * 2 * sizeof(Entry)));
-    for (std::uint32_t i = 0; i < size_; ++i) ::new (&bigger[i]) Entry(data_[i]);
-    Release(pool);
+  void Grow() {
+    const std::uint32_t capacity = capacity_ * 2;
+    auto* bigger = new Entry[capacity];
+    for (std::uint32_t i = 0; i < size_; ++i) bigger[i] = data_[i];
+    Release();
     data_ = bigger;
-    capacity_ *= 2;
+    capacity_ = capacity;
   }
-  void Release(ObjectPool& pool) {
-    if (data_ != inline_) pool.Free(data_, StorageClass(capacity_));
+  void Release() {
+    if (data_ != inline_) delete[] data_;
     data_ = inline_;
     capacity_ = kInline;
   }
@@ -191,6 +191,9 @@ class GameObject final : public Object {
   void Attach(Component& c);
   // Runs the destructor of `c` (already out of the list) and frees it.
   void DeleteComponent(Component* c);
+  // Active itself and its parent active in the hierarchy: what
+  // activeInHierarchy_ is once settled.
+  bool ParentChainActive() const;
 
   Scene* scene_;
   std::string name_;

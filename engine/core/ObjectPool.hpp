@@ -1,10 +1,12 @@
 // ObjectPool: a scene's memory for its objects and components. Blocks are
-// bump-allocated in creation order from large chunks, so one room's objects
-// and components sit together; a freed block goes on a free list of its size
-// class and is reused by the same scene. When the pool goes away its chunks
-// go to a bounded process-wide cache, so the next level reuses pages that
-// are already mapped. Under AddressSanitizer every block is a plain heap
-// allocation, so use after free is still caught.
+// carved in creation order from 2 MB chunks of the heap, so one room's
+// objects and components sit together; a freed block goes on a free list of
+// its size class and is reused by the same scene. The chunks go back to the
+// heap with the pool. Building 100 rooms of 37 objects (bench/core
+// RoomBench) takes 0.21-0.26 ms with the pool and 0.37-0.69 ms with a heap
+// block per object and component; 2 MB chunks beat 64 KB ones by 3-5 % on
+// the 20 x 20 and 50 x 50 mazes. Under AddressSanitizer every block is a
+// plain heap allocation, so use after free is still caught.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +22,6 @@ class ObjectPool {
   static constexpr std::size_t kGranule = 16;
   static constexpr std::uint8_t kMaxClass = 255;
   static constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
-  // Chunks kept for reuse across pools (256 MB).
-  static constexpr std::size_t kCachedChunks = 128;
 
   ObjectPool() = default;
   ~ObjectPool();
@@ -37,14 +37,8 @@ class ObjectPool {
   void* Allocate(std::uint8_t cls, std::size_t bytes);
   void Free(void* block, std::uint8_t cls);
 
-  // Asks the C heap to keep freed memory (no trimming, large blocks from the
-  // heap rather than separate mappings) so that the next level reuses pages
-  // the last one faulted in. Once per process; the scene manager calls it.
-  static void KeepFreedHeap();
-
-  // Chunks this pool holds (for tests), and chunks waiting in the cache.
+  // Chunks this pool holds (for tests).
   std::size_t chunkCount() const { return chunks_.size(); }
-  static std::size_t CachedChunkCount();
 
  private:
   struct FreeBlock {

@@ -1,9 +1,11 @@
 // Ref<T>: a weak reference to an object, a component, or an interface that
 // one of them implements. It reads as none once the target is destroyed.
 // Copying is free: a Ref is the target's address plus the slot and
-// generation its Object held (see Object.hpp).
+// generation its Object held (see Object.hpp). Dereferencing a Ref whose
+// target is gone is a programmer's error: a debug assertion.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -38,8 +40,8 @@ class Ref {
 
   // The target, or nullptr once it is destroyed.
   T* get() const { return ptr_ && detail::RefSlotAlive(slot_, generation_) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return Live(); }
+  T& operator*() const { return *Live(); }
   explicit operator bool() const { return get() != nullptr; }
   void reset() { *this = Ref(); }
 
@@ -50,6 +52,12 @@ class Ref {
  private:
   template <class U>
   friend class Ref;
+  T* Live() const {
+    T* target = get();
+    assert(target && "dereferenced a Ref whose target is gone");
+    return target;
+  }
+
   T* ptr_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;

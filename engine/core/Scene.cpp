@@ -12,7 +12,6 @@ Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
   DestroyAll();
-  roots_.Release(pool_);
   systems_.clear();
 }
 
@@ -33,13 +32,9 @@ GameObject& Scene::CreateObject(std::string_view name, Transform* parent) {
   }
   GameObject& go = *created;
   ++objectCount_;
-  if (parent) {
-    go.transform_.parent_ = parent;
-    parent->children_.push_back(parent->pool(), &go.transform_);
-    go.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
-  } else {
-    roots_.push_back(pool_, &go.transform_);
-  }
+  go.transform_.parent_ = parent;
+  go.activeInHierarchy_ = go.ParentChainActive();
+  (parent ? parent->children_ : roots_).push_back(&go.transform_);
   if (batchDepth_ > 0) {
     go.inBatch_ = true;
     batch_.push_back(&go);
@@ -54,10 +49,10 @@ GameObject& Scene::Instantiate(const Prefab& prefab, Transform* parent) {
   return root;
 }
 
-GameObject& Scene::Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent) {
-  Batch batch(*this);
-  GameObject& root = CreateObject(prefab.name, parent);
-  if (prefab.build) prefab.build(root);
+GameObject& Scene::Instantiate(const Prefab& prefab, Vec3 position, Quat rotation,
+                               Transform* parent) {
+  Batch batch(*this);  // placed before its Awake
+  GameObject& root = Instantiate(prefab, parent);
   root.transform_.SetPositionAndRotation(position, rotation);
   return root;
 }
@@ -71,27 +66,6 @@ V TakeSpare(std::vector<V>& spares) {
   spares.pop_back();
   return v;
 }
-
-// Walks over many objects touch memory that has gone cold: ask for the
-// objects a few steps ahead, then their components.
-constexpr std::size_t kObjectsAhead = 8;
-constexpr std::size_t kComponentsAhead = 4;
-const GameObject* Get(GameObject* go) { return go; }
-const GameObject* Get(const Ref<GameObject>& ref) { return ref.get(); }
-template <class E>
-void PrefetchAhead(const std::vector<E>& objects, std::size_t i) {
-  if (i + kObjectsAhead < objects.size()) {
-    if (const GameObject* go = Get(objects[i + kObjectsAhead])) {
-      __builtin_prefetch(go);
-      __builtin_prefetch(&go->components());
-    }
-  }
-  if (i + kComponentsAhead < objects.size()) {
-    if (const GameObject* go = Get(objects[i + kComponentsAhead])) {
-      for (const auto& c : go->components()) __builtin_prefetch(c.get());
-    }
-  }
-}
 }  // namespace
 
 void Scene::EndBatch() {
@@ -102,18 +76,14 @@ void Scene::EndBatch() {
   created.reserve(batch_.size());
   while (!batch_.empty()) {
     created.clear();
-    for (std::size_t k = 0; k < batch_.size(); ++k) {
-      if (k + kObjectsAhead < batch_.size()) __builtin_prefetch(batch_[k + kObjectsAhead]);
-      GameObject* go = batch_[k];
+    for (GameObject* go : batch_) {
       go->inBatch_ = false;
       created.emplace_back(go);
     }
     batch_.clear();
-    for (std::size_t k = 0; k < created.size(); ++k) {
-      GameObject* go = created[k].get();
-      if (!go || !go->activeInHierarchy_) continue;
-      PrefetchAhead(created, k);
-      RefreshComponents(*go);
+    for (const Ref<GameObject>& ref : created) {
+      GameObject* go = ref.get();
+      if (go && go->activeInHierarchy_) RefreshComponents(*go);
     }
   }
   created.clear();
@@ -123,7 +93,9 @@ void Scene::EndBatch() {
 void Scene::AddSystem(const std::type_info& type, std::unique_ptr<SceneSystem> system) {
   systems_.push_back({std::type_index(type), &type, std::move(system)});
   std::stable_sort(systems_.begin(), systems_.end(),
-                   [](const SystemEntry& a, const SystemEntry& b) { return a.system->order() < b.system->order(); });
+                   [](const SystemEntry& a, const SystemEntry& b) {
+                     return a.system->order() < b.system->order();
+                   });
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -163,33 +135,6 @@ void Scene::RefreshComponents(GameObject& go) {
 }
 
 void Scene::OnHierarchyChanged(GameObject& root) {
-  const ChildList& kids = root.transform_.children_;
-  constexpr std::size_t kSmall = 8;
-  bool small = kids.size() <= kSmall;
-  for (std::size_t i = 0; small && i < kids.size(); ++i) small = kids[i]->children_.empty();
-  if (small) {
-    // A leaf, or a parent of a few leaves: settle the flags, then deliver
-    // the hooks in the same order as the walk below, without its lists.
-    const Transform* parent = root.transform_.parent_;
-    const bool active = root.activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
-    if (active == root.activeInHierarchy_) return;
-    root.activeInHierarchy_ = active;
-    GameObject* changed[kSmall];
-    std::size_t count = 0;
-    for (Transform* kid : kids) {
-      GameObject& go = kid->gameObject();
-      const bool on = go.activeSelf_ && active;
-      if (on == go.activeInHierarchy_) continue;
-      go.activeInHierarchy_ = on;
-      changed[count++] = &go;
-    }
-    // Hooks never free objects (destruction waits for the end of the frame).
-    if (!root.inBatch_) RefreshComponents(root);
-    for (std::size_t k = 0; k < count; ++k) {
-      if (!changed[k]->inBatch_) RefreshComponents(*changed[k]);
-    }
-    return;
-  }
   // First settle the flags of the whole subtree, then deliver the hooks.
   std::vector<Ref<GameObject>> changed = TakeSpare(spareRefs_);
   std::vector<GameObject*> stack = TakeSpare(spareStacks_);
@@ -197,24 +142,18 @@ void Scene::OnHierarchyChanged(GameObject& root) {
   while (!stack.empty()) {
     GameObject* go = stack.back();
     stack.pop_back();
-    const Transform* parent = go->transform_.parent_;
-    const bool active = go->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    const bool active = go->ParentChainActive();
     if (active == go->activeInHierarchy_) continue;
     go->activeInHierarchy_ = active;
     changed.emplace_back(go);
-    // A subtree switched long after it was built is cold: fetch ahead.
-    for (const auto& c : go->components_) __builtin_prefetch(c.get());
-    const auto& children = go->transform_.children_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      __builtin_prefetch(&(*it)->gameObject());
+    const ChildList& children = go->transform_.children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
       stack.push_back(&(*it)->gameObject());
-    }
   }
   spareStacks_.push_back(std::move(stack));
   for (const Ref<GameObject>& ref : changed) {
     GameObject* go = ref.get();
-    if (!go || go->inBatch_) continue;
-    RefreshComponents(*go);
+    if (go && !go->inBatch_) RefreshComponents(*go);
   }
   changed.clear();
   spareRefs_.push_back(std::move(changed));
@@ -279,42 +218,56 @@ void Scene::RunStarts() {
   l.holes = false;
 }
 
-void Scene::RunList(List list, std::uint8_t phase) {
+void Scene::RunList(List list) {
   SlotList& l = lists_[list];
   const std::size_t n = l.items.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = l.items[i];
     if (!c) continue;
     switch (list) {
-      case kUpdateList: c->Update(); break;
-      case kLateList: c->LateUpdate(); break;
-      default: c->FixedUpdate(); break;
+      case kUpdateList:
+        c->Update();
+        break;
+      case kLateList:
+        c->LateUpdate();
+        break;
+      default:
+        c->FixedUpdate();
+        break;
     }
-    // The base hook clears its bit: the class does not override it.
-    if (!(c->phases_ & phase)) RemoveFrom(list, *c);
   }
   Compact(list);
 }
 
-void Scene::RunFixedUpdate() { RunList(kFixedList, Component::kFixedUpdate); }
+void Scene::RunFixedUpdate() {
+  RunList(kFixedList);
+}
 
 void Scene::RunPhysicsStep(float fixedDelta) {
   ++physicsSteps_;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PhysicsStep(fixedDelta);
 }
 
-void Scene::RunUpdate() { RunList(kUpdateList, Component::kUpdate); }
-
-void Scene::RunScheduler() { scheduler_.Advance(Time::deltaTime()); }
-
-void Scene::RunPostUpdate() {
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PostUpdate(Time::deltaTime());
+void Scene::RunUpdate() {
+  RunList(kUpdateList);
 }
 
-void Scene::RunLateUpdate() { RunList(kLateList, Component::kLateUpdate); }
+void Scene::RunScheduler() {
+  scheduler_.Advance(Time::deltaTime());
+}
+
+void Scene::RunPostUpdate() {
+  for (std::size_t i = 0; i < systems_.size(); ++i)
+    systems_[i].system->PostUpdate(Time::deltaTime());
+}
+
+void Scene::RunLateUpdate() {
+  RunList(kLateList);
+}
 
 void Scene::RunPostLateUpdate() {
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].system->PostLateUpdate(Time::deltaTime());
+  for (std::size_t i = 0; i < systems_.size(); ++i)
+    systems_[i].system->PostLateUpdate(Time::deltaTime());
 }
 
 void Scene::RunEndOfFrame() {
@@ -324,12 +277,17 @@ void Scene::RunEndOfFrame() {
 
 // ---------------------------------------------------------------- destruction
 
+template <class T>
+void Scene::DestroyAfter(T& target, float delay) {
+  const Ref<T> ref(&target);
+  scheduler_.Invoke(nullptr, delay, [this, ref] {
+    if (T* t = ref.get()) Destroy(*t);
+  });
+}
+
 void Scene::Destroy(GameObject& object, float delay) {
   if (delay > 0) {
-    Ref<GameObject> ref(&object);
-    scheduler_.Invoke(nullptr, delay, [this, ref] {
-      if (GameObject* go = ref.get()) Destroy(*go);
-    });
+    DestroyAfter(object, delay);
     return;
   }
   if (object.destroying_) return;
@@ -339,10 +297,7 @@ void Scene::Destroy(GameObject& object, float delay) {
 
 void Scene::Destroy(Component& component, float delay) {
   if (delay > 0) {
-    Ref<Component> ref(&component);
-    scheduler_.Invoke(nullptr, delay, [this, ref] {
-      if (Component* c = ref.get()) Destroy(*c);
-    });
+    DestroyAfter(component, delay);
     return;
   }
   if (component.destroying_) return;
@@ -353,23 +308,26 @@ void Scene::Destroy(Component& component, float delay) {
 namespace {
 void Collect(GameObject& go, std::vector<GameObject*>& out) {
   out.push_back(&go);
-  const ChildList& children = go.transform().children();
-  // Siblings load together instead of one miss after another.
-  for (Transform* child : children) __builtin_prefetch(child);
-  for (Transform* child : children) Collect(child->gameObject(), out);
+  for (Transform* child : go.transform().children()) Collect(child->gameObject(), out);
 }
-
 }  // namespace
 
-void Scene::DestroyNow(Component& c) {
-  if (c.destroying_) return;
+void Scene::Retire(Component& c) {
   c.destroying_ = true;
   RefreshLive(c);  // OnDisable, out of every list
   if (c.routines_) scheduler_.StopRoutines(&c);
-  if (c.awake_ && !c.destroyed_) {
-    c.destroyed_ = true;
-    c.OnDestroy();
-  }
+}
+
+void Scene::DeliverOnDestroy(Component& c) {
+  if (!c.awake_ || c.destroyed_) return;
+  c.destroyed_ = true;
+  c.OnDestroy();
+}
+
+void Scene::DestroyNow(Component& c) {
+  if (c.destroying_) return;
+  Retire(c);
+  DeliverOnDestroy(c);
   GameObject& go = c.gameObject();
   for (std::size_t i = 0; i < go.components_.size(); ++i) {
     if (go.components_[i].get() == &c) {
@@ -407,30 +365,18 @@ void Scene::RunDestroyHooks(GameObject& root) {
   refs.assign(subtree.begin(), subtree.end());
   subtree.clear();
   spareStacks_.push_back(std::move(subtree));
-  // OnDisable for the subtree, parents first, then OnDestroy.
-  for (std::size_t k = 0; k < refs.size(); ++k) {
-    GameObject* go = refs[k].get();
+  // OnDisable for the subtree, parents first, then OnDestroy. By index:
+  // hooks may add components.
+  for (const Ref<GameObject>& ref : refs) {
+    GameObject* go = ref.get();
     if (!go) continue;
-    PrefetchAhead(refs, k);
     go->destroying_ = true;
-    for (std::size_t i = 0; i < go->components_.size(); ++i) {
-      Component& c = *go->components_[i];
-      c.destroying_ = true;
-      RefreshLive(c);
-      if (c.routines_) scheduler_.StopRoutines(&c);
-    }
+    for (std::size_t i = 0; i < go->components_.size(); ++i) Retire(*go->components_[i]);
   }
-  for (std::size_t k = 0; k < refs.size(); ++k) {
-    GameObject* go = refs[k].get();
+  for (const Ref<GameObject>& ref : refs) {
+    GameObject* go = ref.get();
     if (!go) continue;
-    PrefetchAhead(refs, k);
-    for (std::size_t i = 0; i < go->components_.size(); ++i) {
-      Component& c = *go->components_[i];
-      if (c.awake_ && !c.destroyed_) {
-        c.destroyed_ = true;
-        c.OnDestroy();
-      }
-    }
+    for (std::size_t i = 0; i < go->components_.size(); ++i) DeliverOnDestroy(*go->components_[i]);
   }
   refs.clear();
   spareRefs_.push_back(std::move(refs));
@@ -461,9 +407,7 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
   }
   // Children first: the walk order reversed.
   std::reverse(doomed.begin(), doomed.end());
-  for (std::size_t k = 0; k < doomed.size(); ++k) {
-    PrefetchAhead(doomed, k);
-    GameObject* go = doomed[k];
+  for (GameObject* go : doomed) {
     if (go->inBatch_) std::erase(batch_, go);
     Free(go);
   }
@@ -497,7 +441,8 @@ GameObject* Scene::Find(std::string_view name) const {
     GameObject& go = root->gameObject();
     if (slash != std::string_view::npos) {
       if (go.name() == first && go.activeInHierarchy()) {
-        if (Transform* t = root->Find(name.substr(slash + 1)); t && t->gameObject().activeInHierarchy()) {
+        if (Transform* t = root->Find(name.substr(slash + 1));
+            t && t->gameObject().activeInHierarchy()) {
           return &t->gameObject();
         }
       }

@@ -39,7 +39,8 @@ class Scene {
   // A copy of `prefab` under `parent`, with the template's own local pose.
   GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
   // A copy of `prefab` at a world position and rotation.
-  GameObject& Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  GameObject& Instantiate(const Prefab& prefab, Vec3 position, Quat rotation,
+                          Transform* parent = nullptr);
 
   // Groups creations: objects created while a batch is open get Awake and
   // OnEnable when the outermost batch closes, so their fields can be set
@@ -75,7 +76,8 @@ class Scene {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Transform* root : roots_) root->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    for (Transform* root : roots_)
+      root->gameObject().GetComponentsInChildren<T>(out, includeInactive);
     return out;
   }
 
@@ -147,8 +149,14 @@ class Scene {
   void AddTo(List list, Component& c);
   void RemoveFrom(List list, Component& c);
   void Compact(List list);
-  void RunList(List list, std::uint8_t phase);
+  void RunList(List list);
 
+  template <class T>
+  void DestroyAfter(T& target, float delay);
+  // Marks `c` destroying: OnDisable, out of every list, routines stopped.
+  void Retire(Component& c);
+  // OnDestroy, once, if `c` was ever awake.
+  void DeliverOnDestroy(Component& c);
   void RunDestroyHooks(GameObject& root);
   void DestroyNow(const std::vector<Ref<GameObject>>& roots);
   void DestroyNow(Component& component);

@@ -1,7 +1,6 @@
 #include "engine/core/SceneManager.hpp"
 
 #include "engine/core/Object.hpp"
-#include "engine/core/ObjectPool.hpp"
 
 namespace engine {
 
@@ -11,7 +10,6 @@ SceneManager* g_active = nullptr;
 
 SceneManager::SceneManager() : previous_(g_active) {
   g_active = this;
-  ObjectPool::KeepFreedHeap();
 }
 
 SceneManager::~SceneManager() {
@@ -20,7 +18,9 @@ SceneManager::~SceneManager() {
   if (g_active == this) g_active = previous_;
 }
 
-SceneManager* SceneManager::Active() { return g_active; }
+SceneManager* SceneManager::Active() {
+  return g_active;
+}
 
 void SceneManager::Load(Builder builder, std::string name) {
   builder_ = std::move(builder);

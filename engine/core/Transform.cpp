@@ -11,31 +11,11 @@ namespace engine {
 
 namespace {
 std::uint64_t g_version = 0;
-
-std::uint8_t StorageClass(std::uint32_t capacity) { return ObjectPool::ClassOf(capacity * sizeof(Transform*)); }
 }  // namespace
 
-void ChildList::Grow(ObjectPool& pool) {
-  const std::uint32_t capacity = capacity_ ? capacity_ * 2 : kFirstCapacity;
-  auto* bigger = static_cast<Transform**>(pool.Allocate(StorageClass(capacity), capacity * sizeof(Transform*)));
-  if (size_) std::memcpy(bigger, data_, size_ * sizeof(Transform*));
-  if (data_) pool.Free(data_, StorageClass(capacity_));
-  data_ = bigger;
-  capacity_ = capacity;
+ChildList& Transform::siblings() const {
+  return parent_ ? parent_->children_ : owner_->scene_->roots_;
 }
-
-void ChildList::Release(ObjectPool& pool) {
-  if (data_) pool.Free(data_, StorageClass(capacity_));
-  data_ = nullptr;
-  size_ = capacity_ = 0;
-}
-
-ObjectPool& Transform::pool() const { return owner_->scene_->pool_; }
-
-// A list's storage comes from the pool of the scene holding the list.
-ObjectPool& Transform::siblingsPool() const { return parent_ ? parent_->pool() : pool(); }
-
-ChildList& Transform::siblings() const { return parent_ ? parent_->children_ : owner_->scene_->roots_; }
 
 void Transform::MarkDirty() {
   if (dirty_) return;  // descendants of a dirty transform are dirty too
@@ -107,10 +87,13 @@ const Mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 void Transform::SetPosition(Vec3 world) {
-  SetLocalPosition(parent_ ? Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(world, 1)) : world);
+  SetLocalPosition(parent_ ? Vec3(glm::inverse(parent_->localToWorldMatrix()) * Vec4(world, 1))
+                           : world);
 }
 
 void Transform::SetRotation(Quat world) {
@@ -133,16 +116,14 @@ void Transform::Translate(Vec3 delta, Space space) {
 }
 
 void Transform::Rotate(Vec3 eulerDegrees, Space space) {
-  const Quat q = Euler(eulerDegrees);
-  if (space == Space::Self) {
-    SetLocalRotation(localRot_ * q);
-  } else {
-    SetRotation(q * rotation());
-  }
+  RotateBy(Euler(eulerDegrees), space);
 }
 
 void Transform::Rotate(Vec3 axis, float degrees, Space space) {
-  const Quat q = AngleAxis(degrees, axis);
+  RotateBy(AngleAxis(degrees, axis), space);
+}
+
+void Transform::RotateBy(Quat q, Space space) {
   if (space == Space::Self) {
     SetLocalRotation(localRot_ * q);
   } else {
@@ -160,15 +141,21 @@ void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
   if (glm::length(d) > 1e-9f) SetRotation(LookRotation(d, worldUp));
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1)); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return Vec3(localToWorldMatrix() * Vec4(local, 1));
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1));
 }
 
-Vec3 Transform::InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+Vec3 Transform::InverseTransformDirection(Vec3 world) const {
+  return glm::inverse(rotation()) * world;
+}
 
-Vec3 Transform::TransformVector(Vec3 local) const { return Vec3(localToWorldMatrix() * Vec4(local, 0)); }
+Vec3 Transform::TransformVector(Vec3 local) const {
+  return Vec3(localToWorldMatrix() * Vec4(local, 0));
+}
 
 Transform& Transform::root() {
   Transform* t = this;
@@ -189,17 +176,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vec3 scale = lossyScale();
   Detach();
   parent_ = parent;
-  siblings().push_back(siblingsPool(), this);
+  siblings().push_back(this);
   if (worldPositionStays) {
     localPos_ = parent ? Vec3(glm::inverse(parent->localToWorldMatrix()) * Vec4(pos, 1)) : pos;
     localRot_ = parent ? glm::normalize(glm::inverse(parent->rotation()) * rot) : rot;
     const Vec3 ps = parent ? parent->lossyScale() : Vec3(1);
-    localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0, ps.z != 0 ? scale.z / ps.z : 0);
+    localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0,
+                       ps.z != 0 ? scale.z / ps.z : 0);
   }
   dirty_ = false;  // force the walk below to reach every descendant
   MarkDirty();
-  if (!owner_->inBatch_) owner_->scene_->OnHierarchyChanged(*owner_);
-  else owner_->activeInHierarchy_ = owner_->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
+  if (!owner_->inBatch_)
+    owner_->scene_->OnHierarchyChanged(*owner_);
+  else
+    owner_->activeInHierarchy_ = owner_->ParentChainActive();
 }
 
 int Transform::GetSiblingIndex() const {
@@ -211,10 +201,12 @@ void Transform::SetSiblingIndex(int index) {
   ChildList& list = siblings();
   list.Erase(this);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
-  list.Insert(siblingsPool(), static_cast<std::size_t>(index), this);
+  list.Insert(static_cast<std::size_t>(index), this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size())); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(static_cast<int>(siblings().size()));
+}
 
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;

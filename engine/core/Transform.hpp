@@ -5,13 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
-#include "engine/core/ObjectPool.hpp"
 
 namespace engine {
 
@@ -20,7 +19,7 @@ class Scene;
 class Transform;
 
 // An ordered list of transforms (a transform's children, a scene's roots),
-// read like a vector. Its storage comes from the scene's pool.
+// read like a vector.
 class ChildList {
  public:
   using value_type = Transform*;
@@ -31,57 +30,44 @@ class ChildList {
   ChildList(const ChildList&) = delete;
   ChildList& operator=(const ChildList&) = delete;
 
-  const_iterator begin() const { return data_; }
-  const_iterator end() const { return data_ + size_; }
+  const_iterator begin() const { return items_.data(); }
+  const_iterator end() const { return items_.data() + items_.size(); }
   const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
   const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-  Transform* const* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  Transform* operator[](std::size_t i) const { return data_[i]; }
+  Transform* const* data() const { return items_.data(); }
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  Transform* operator[](std::size_t i) const { return items_[i]; }
   Transform* at(std::size_t i) const {
-    if (i >= size_) throw std::out_of_range("child index out of range");
-    return data_[i];
+    if (i >= items_.size()) throw std::out_of_range("child index out of range");
+    return items_[i];
   }
-  Transform* front() const { return data_[0]; }
-  Transform* back() const { return data_[size_ - 1]; }
+  Transform* front() const { return items_.front(); }
+  Transform* back() const { return items_.back(); }
 
  private:
   friend class Scene;
   friend class Transform;
   friend class GameObject;
-  static constexpr std::uint32_t kFirstCapacity = 4;
+  static constexpr std::size_t kFirstCapacity = 4;
 
-  void push_back(ObjectPool& pool, Transform* t) {
-    if (size_ == capacity_) Grow(pool);
-    data_[size_++] = t;
+  void push_back(Transform* t) {
+    // Most parents have a few children: one allocation instead of three.
+    if (items_.capacity() == 0) items_.reserve(kFirstCapacity);
+    items_.push_back(t);
   }
-  void Insert(ObjectPool& pool, std::size_t index, Transform* t) {
-    if (size_ == capacity_) Grow(pool);
-    std::memmove(data_ + index + 1, data_ + index, (size_ - index) * sizeof(Transform*));
-    data_[index] = t;
-    ++size_;
+  void Insert(std::size_t index, Transform* t) {
+    items_.insert(items_.begin() + std::ptrdiff_t(index), t);
   }
   // Removes the entries for which `pred` holds, keeping the order.
   template <class P>
   void EraseIf(P pred) {
-    std::uint32_t w = 0;
-    for (std::uint32_t i = 0; i < size_; ++i) {
-      if (!pred(data_[i])) data_[w++] = data_[i];
-    }
-    size_ = w;
+    std::erase_if(items_, pred);
   }
-  void Erase(Transform* t) {
-    EraseIf([t](Transform* x) { return x == t; });
-  }
-  void clear() { size_ = 0; }
-  void Grow(ObjectPool& pool);
-  // Frees the storage; the list is empty afterwards.
-  void Release(ObjectPool& pool);
+  void Erase(Transform* t) { std::erase(items_, t); }
+  void clear() { items_.clear(); }
 
-  Transform** data_ = nullptr;
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;
+  std::vector<Transform*> items_;
 };
 
 enum class Space { Self, World };
@@ -160,11 +146,11 @@ class Transform {
   friend class Scene;
   explicit Transform(GameObject* owner) : owner_(owner) {}
   void MarkDirty();
+  // Turns by `q` about the own axes (Self) or the world axes.
+  void RotateBy(Quat q, Space space);
   void Update() const;
   void Detach();
-  ObjectPool& pool() const;
   ChildList& siblings() const;
-  ObjectPool& siblingsPool() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

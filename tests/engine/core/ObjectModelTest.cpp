@@ -2,6 +2,8 @@
 // scene pools, component lists and the per-frame hook lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,21 @@ class StartOverPlainBase : public NoHooks {
  protected:
   void Start() override { ++g_starts; }
 };
+class CallsTheBase : public Component {
+ protected:
+  void Update() override {
+    Component::Update();
+    ++g_updates;
+  }
+  void LateUpdate() override {
+    Component::LateUpdate();
+    ++g_lateUpdates;
+  }
+  void FixedUpdate() override {
+    Component::FixedUpdate();
+    ++g_fixedUpdates;
+  }
+};
 class OverloadedUpdate : public Component {
  public:
   void Update(int) {}
@@ -188,16 +205,21 @@ TEST(ObjectModel, EveryOverriddenFrameHookRunsHoweverItIsDeclared) {
   };
   const Case cases[] = {
       {"no hooks", [](GameObject& go) { go.AddComponent<NoHooks>(); }, 0, false, false, false},
-      {"protected override", [](GameObject& go) { go.AddComponent<OwnUpdate>(); }, 1, false, false, false},
-      {"public override", [](GameObject& go) { go.AddComponent<PublicUpdate>(); }, 1, false, false, false},
-      {"override in a base", [](GameObject& go) { go.AddComponent<InheritedUpdate>(); }, 1, false, false, false},
-      {"late and fixed over a plain base", [](GameObject& go) { go.AddComponent<LateAndFixed>(); }, 0, true, true,
+      {"protected override", [](GameObject& go) { go.AddComponent<OwnUpdate>(); }, 1, false, false,
        false},
-      {"override beside an overload", [](GameObject& go) { go.AddComponent<OverloadedUpdate>(); }, 1, false, false,
+      {"public override", [](GameObject& go) { go.AddComponent<PublicUpdate>(); }, 1, false, false,
        false},
+      {"override in a base", [](GameObject& go) { go.AddComponent<InheritedUpdate>(); }, 1, false,
+       false, false},
+      {"late and fixed over a plain base", [](GameObject& go) { go.AddComponent<LateAndFixed>(); },
+       0, true, true, false},
+      {"overrides calling the base", [](GameObject& go) { go.AddComponent<CallsTheBase>(); }, 1,
+       true, true, false},
+      {"override beside an overload", [](GameObject& go) { go.AddComponent<OverloadedUpdate>(); },
+       1, false, false, false},
       {"only Start", [](GameObject& go) { go.AddComponent<OnlyStart>(); }, 0, false, false, true},
-      {"Start over a plain base", [](GameObject& go) { go.AddComponent<StartOverPlainBase>(); }, 0, false, false,
-       true},
+      {"Start over a plain base", [](GameObject& go) { go.AddComponent<StartOverPlainBase>(); }, 0,
+       false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,7 +264,6 @@ TEST(ObjectModel, LongChildListsKeepTheirOrderThroughMovesAndDestruction) {
   SceneFixture f;
   GameObject& root = f.scene().CreateObject("Root");
   GameObject& other = f.scene().CreateObject("Other");
-  // Past the largest pooled size class (510 entries) too.
   constexpr int kChildren = 600;
   std::vector<Ref<GameObject>> children;
   for (int i = 0; i < kChildren; ++i) {
@@ -250,11 +271,13 @@ TEST(ObjectModel, LongChildListsKeepTheirOrderThroughMovesAndDestruction) {
   }
   auto names = [](const GameObject& go) {
     std::vector<std::string> out;
-    for (const engine::Transform* t : go.transform().children()) out.push_back(t->gameObject().name());
+    for (const engine::Transform* t : go.transform().children())
+      out.push_back(t->gameObject().name());
     return out;
   };
   ASSERT_EQ(root.transform().childCount(), kChildren);
-  EXPECT_EQ(root.transform().GetChild(kChildren - 1).gameObject().name(), std::to_string(kChildren - 1));
+  EXPECT_EQ(root.transform().GetChild(kChildren - 1).gameObject().name(),
+            std::to_string(kChildren - 1));
 
   children[kChildren - 1]->transform().SetAsFirstSibling();
   children[0]->transform().SetParent(&other.transform());
@@ -307,6 +330,20 @@ TEST(ObjectPoolDeathTest, AddressSanitizerCatchesAUseOfADestroyedComponent) {
 }
 #endif
 
+TEST(ObjectModelDeathTest, DereferencingADeadRefIsADebugAssertion) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SceneFixture f;
+  const Ref<Payload> dead(&f.scene().CreateObject("Gone").AddComponent<Payload>(5));
+  f.scene().Destroy(dead->gameObject());
+  f.Frames(1);
+  ASSERT_FALSE(dead);
+  // Without debug assertions the statement runs and reads none.
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(dead.operator->(), nullptr), "target is gone");
+#ifndef NDEBUG
+  EXPECT_DEATH((void)std::addressof(*dead), "target is gone");
+#endif
+}
+
 TEST(ObjectPool, ReusesFreedBlocksOfTheSameSizeClass) {
   if (POOLS_ARE_PLAIN) GTEST_SKIP() << "blocks are plain heap allocations under AddressSanitizer";
   ObjectPool pool;
@@ -315,7 +352,8 @@ TEST(ObjectPool, ReusesFreedBlocksOfTheSameSizeClass) {
   void* a = pool.Allocate(small, 40);
   void* b = pool.Allocate(large, 300);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % ObjectPool::kGranule, 0u);
-  EXPECT_EQ(static_cast<std::byte*>(b) - static_cast<std::byte*>(a), std::ptrdiff_t(small * ObjectPool::kGranule))
+  EXPECT_EQ(static_cast<std::byte*>(b) - static_cast<std::byte*>(a),
+            std::ptrdiff_t(small * ObjectPool::kGranule))
       << "carved in creation order";
   pool.Free(a, small);
   EXPECT_NE(pool.Allocate(large, 300), a) << "a block serves its own size class only";
@@ -328,21 +366,23 @@ TEST(ObjectPool, ReusesFreedBlocksOfTheSameSizeClass) {
   pool.Free(huge, 0);
 }
 
-TEST(ObjectPool, ChunksOfAGonePoolServeTheNextOne) {
+TEST(ObjectPool, StartsANewChunkWhenTheCurrentOneIsFull) {
   if (POOLS_ARE_PLAIN) GTEST_SKIP() << "blocks are plain heap allocations under AddressSanitizer";
   const std::uint8_t cls = ObjectPool::ClassOf(256);
   const std::size_t perChunk = ObjectPool::kChunkBytes / (cls * ObjectPool::kGranule);
-  std::size_t cachedBefore = 0;
-  {
-    ObjectPool first;
-    for (std::size_t i = 0; i < 3 * perChunk; ++i) first.Allocate(cls, 256);
-    ASSERT_EQ(first.chunkCount(), 3u);
-    cachedBefore = ObjectPool::CachedChunkCount();
+  ObjectPool pool;
+  std::vector<char*> blocks;
+  for (std::size_t i = 0; i < 2 * perChunk + 1; ++i) {
+    blocks.push_back(static_cast<char*>(pool.Allocate(cls, 256)));
+    blocks.back()[255] = 1;  // the whole block is writable
   }
-  EXPECT_EQ(ObjectPool::CachedChunkCount(), cachedBefore + 3);
-  ObjectPool second;
-  second.Allocate(cls, 256);
-  EXPECT_EQ(ObjectPool::CachedChunkCount(), cachedBefore + 2);
+  EXPECT_EQ(pool.chunkCount(), 3u);
+  std::sort(blocks.begin(), blocks.end());
+  const std::ptrdiff_t size = cls * ObjectPool::kGranule;
+  EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end(),
+                               [&](char* a, char* b) { return b - a < size; }),
+            blocks.end())
+      << "blocks never overlap";
 }
 
 }  // namespace
