@@ -6,8 +6,10 @@
 
 #include "app/CommandLine.hpp"
 #include "app/maze/MazeTool.hpp"
+#include "engine/core/HeapTuning.hpp"
 
 int main(int argc, char** argv) {
+  engine::TuneHeapForLevels();
   CLI::App app{"Generate a Hexcape maze headless and export it as JSON or SVG."};
   game::MazeToolOptions options;
   std::string size = "6,14";

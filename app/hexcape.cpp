@@ -5,8 +5,10 @@
 
 #include "app/CommandLine.hpp"
 #include "app/launcher/Launcher.hpp"
+#include "engine/core/HeapTuning.hpp"
 
 int main(int argc, char** argv) {
+  engine::TuneHeapForLevels();
   CLI::App app{"Hexcape: escape a maze of hexagonal rooms."};
   game::LaunchOptions options;
   std::uint64_t seed = 0;
