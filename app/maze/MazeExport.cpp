@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
@@ -156,10 +157,11 @@ class SvgBoard {
   const float width, height;
 };
 
-// The picture is written into one string as it goes.
-template <class... Args>
-void Put(std::string& out, fmt::format_string<Args...> format, Args&&... args) {
-  fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+// The picture is written into one string as it goes. The formats are
+// compiled (FMT_COMPILE): most of the time goes to the rooms' numbers.
+template <class Format, class... Args>
+void Put(std::string& out, const Format& format, const Args&... args) {
+  fmt::format_to(std::back_inserter(out), format, args...);
 }
 
 void Rooms(std::string& out, const SvgBoard& board, const Grid& grid, const Tile* entrance,
@@ -177,9 +179,9 @@ void Rooms(std::string& out, const SvgBoard& board, const Grid& grid, const Tile
     out += "<polygon points=\"";
     for (int k = 0; k < 6; ++k) {
       const engine::Vec2 p = board.Corner(c, k);
-      Put(out, "{:.1f},{:.1f} ", p.x, p.y);
+      Put(out, FMT_COMPILE("{:.1f},{:.1f} "), p.x, p.y);
     }
-    Put(out, "\" fill=\"{}\" opacity=\"{}\"><title>{}</title></polygon>\n", fill,
+    Put(out, FMT_COMPILE("\" fill=\"{}\" opacity=\"{}\"><title>{}</title></polygon>\n"), fill,
         active ? "1" : "0.18", t->gameObject().name());
   }
 }
@@ -196,13 +198,14 @@ void Sides(std::string& out, const SvgBoard& board, const Grid& grid) {
       if (t->side(k)->IsDoor()) {
         const engine::Vec2 a2 = a + (b - a) * 0.3f, b2 = b + (a - b) * 0.3f;
         Put(out,
-            "<path d=\"M{:.1f},{:.1f}L{:.1f},{:.1f}M{:.1f},{:.1f}L{:.1f},{:.1f}\" "
-            "stroke=\"#6b4f36\" stroke-width=\"3\" stroke-linecap=\"round\"/>\n",
+            FMT_COMPILE("<path d=\"M{:.1f},{:.1f}L{:.1f},{:.1f}M{:.1f},{:.1f}L{:.1f},{:.1f}\" "
+                        "stroke=\"#6b4f36\" stroke-width=\"3\" stroke-linecap=\"round\"/>\n"),
             a.x, a.y, a2.x, a2.y, b2.x, b2.y, b.x, b.y);
       } else {
         Put(out,
-            "<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#3b3430\" "
-            "stroke-width=\"3\" stroke-linecap=\"round\"/>\n",
+            FMT_COMPILE(
+                "<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#3b3430\" "
+                "stroke-width=\"3\" stroke-linecap=\"round\"/>\n"),
             a.x, a.y, b.x, b.y);
       }
     }
@@ -217,9 +220,9 @@ void MainPath(std::string& out, const SvgBoard& board, const Grid& grid) {
   out += "<path d=\"";
   for (std::size_t i = 0; i < main.size(); ++i) {
     const engine::Vec2 p = board.Centre(*main[i]);
-    if (i == 0) Put(out, "M{:.1f},{:.1f}", p.x - reach, p.y);
-    Put(out, "L{:.1f},{:.1f}", p.x, p.y);
-    if (i + 1 == main.size()) Put(out, "L{:.1f},{:.1f}", p.x + reach, p.y);
+    if (i == 0) Put(out, FMT_COMPILE("M{:.1f},{:.1f}"), p.x - reach, p.y);
+    Put(out, FMT_COMPILE("L{:.1f},{:.1f}"), p.x, p.y);
+    if (i + 1 == main.size()) Put(out, FMT_COMPILE("L{:.1f},{:.1f}"), p.x + reach, p.y);
   }
   out +=
       "\" fill=\"none\" stroke=\"#2f6fc0\" stroke-width=\"3\" stroke-dasharray=\"6 4\" "
@@ -234,12 +237,15 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
   const float width = board.width, height = board.height;
   std::string out;
   Put(out,
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" viewBox=\"0 0 "
-      "{:.0f} {:.0f}\">\n"
-      "<rect width=\"100%\" height=\"100%\" fill=\"#f4f1ea\"/>\n"
-      "<text x=\"{}\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#333\">Maze {} "
-      "columns x {} rows, "
-      "seed {} (green: entrance, gold: exit, blue line: main path, faded: erased)</text>\n",
+      FMT_COMPILE(
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" "
+          "viewBox=\"0 0 "
+          "{:.0f} {:.0f}\">\n"
+          "<rect width=\"100%\" height=\"100%\" fill=\"#f4f1ea\"/>\n"
+          "<text x=\"{}\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#333\">Maze "
+          "{} "
+          "columns x {} rows, "
+          "seed {} (green: entrance, gold: exit, blue line: main path, faded: erased)</text>\n"),
       width, height, width, height, SvgBoard::margin, columns, rows, seed);
   const Tile* entrance = level._currentEntrance.get();
   const Tile* exit = level._currentExit.get();
@@ -250,8 +256,8 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
     if (!t) continue;
     const engine::Vec2 c = board.Centre(*t);
     Put(out,
-        "<text x=\"{:.1f}\" y=\"{:.1f}\" font-family=\"sans-serif\" font-size=\"11\" "
-        "font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222\">{}</text>\n",
+        FMT_COMPILE("<text x=\"{:.1f}\" y=\"{:.1f}\" font-family=\"sans-serif\" font-size=\"11\" "
+                    "font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222\">{}</text>\n"),
         c.x, c.y + 4, label);
   }
   out += "</svg>\n";
