@@ -97,6 +97,7 @@ void Room(std::string& out, const Tile& t) {
 
 std::string MazeToJson(const Grid& grid, const LevelController& level, std::uint64_t seed) {
   std::string out;
+  out.reserve(grid.allTiles.all().size() * 420);  // a room takes about 400 characters
   fmt::format_to(std::back_inserter(out),
                  "{{\"columns\":{},\"rows\":{},\"seed\":{},\"entrance\":", grid.allTiles.columns(),
                  grid.allTiles.rows(), seed);
@@ -236,6 +237,7 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
   const SvgBoard board(columns, rows);
   const float width = board.width, height = board.height;
   std::string out;
+  out.reserve(grid.allTiles.all().size() * 560);  // a room takes about 530 characters
   Put(out,
       FMT_COMPILE(
           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" "
