@@ -19,10 +19,17 @@ namespace game {
 
 namespace {
 
-// The description is written as text as it goes, never held as a tree:
-// compact, in the order of its keys; floating-point numbers and strings
-// through nlohmann's own serializer, so the text is what dumping a tree of
-// the same values gives.
+// Both texts are written into one string as they go, never held as a tree
+// or as pieces. The formats are compiled (FMT_COMPILE): most of the time
+// goes to the numbers.
+template <class Format, class... Args>
+void Put(std::string& out, const Format& format, const Args&... args) {
+  fmt::format_to(std::back_inserter(out), format, args...);
+}
+
+// The description is compact JSON in the order of its keys; floating-point
+// numbers and strings go through nlohmann's own serializer, so the text is
+// what dumping a tree of the same values gives.
 void Number(std::string& out, float v) {
   out += nlohmann::json(v).dump();
 }
@@ -36,8 +43,7 @@ void Coord(std::string& out, const Tile* t) {
     out += "null";
     return;
   }
-  fmt::format_to(std::back_inserter(out), "[{},{}]", static_cast<int>(t->coord.x),
-                 static_cast<int>(t->coord.y));
+  Put(out, FMT_COMPILE("[{},{}]"), static_cast<int>(t->coord.x), static_cast<int>(t->coord.y));
 }
 
 void Coords(std::string& out, const std::vector<engine::Ref<Tile>>& list) {
@@ -50,7 +56,7 @@ void Coords(std::string& out, const std::vector<engine::Ref<Tile>>& list) {
 }
 
 void Ints(std::string& out, const std::vector<int>& list) {
-  fmt::format_to(std::back_inserter(out), "[{}]", fmt::join(list, ","));
+  Put(out, FMT_COMPILE("[{}]"), fmt::join(list, ","));
 }
 
 bool SideActive(const Tile& t, int k) {
@@ -98,25 +104,21 @@ void Room(std::string& out, const Tile& t) {
 std::string MazeToJson(const Grid& grid, const LevelController& level, std::uint64_t seed) {
   std::string out;
   out.reserve(grid.allTiles.all().size() * 420);  // a room takes about 400 characters
-  fmt::format_to(std::back_inserter(out),
-                 "{{\"columns\":{},\"rows\":{},\"seed\":{},\"entrance\":", grid.allTiles.columns(),
-                 grid.allTiles.rows(), seed);
+  Put(out, FMT_COMPILE("{{\"columns\":{},\"rows\":{},\"seed\":{},\"entrance\":"),
+      grid.allTiles.columns(), grid.allTiles.rows(), seed);
   Coord(out, level._currentEntrance.get());
   out += ",\"exit\":";
   Coord(out, level._currentExit.get());
   out += ",\"mainPath\":";
   Coords(out, grid.mainPath());
-  const std::pair<const char*, const std::vector<engine::Ref<Tile>>*> lists[] = {
-      {"_tilesWithoutProps", &level._tilesWithoutProps},
-      {"_tilesWithoutEntities", &level._tilesWithoutEntities},
-      {"_tilesWithoutEnemies", &level._tilesWithoutEnemies},
-      {"_wanderableTiles", &level._wanderableTiles}};
-  out += ",\"lists\":{";
-  for (const auto& [name, list] : lists) {
-    if (list != lists[0].second) out += ',';
-    fmt::format_to(std::back_inserter(out), "\"{}\":", name);
-    Coords(out, *list);
-  }
+  out += ",\"lists\":{\"_tilesWithoutProps\":";
+  Coords(out, level._tilesWithoutProps);
+  out += ",\"_tilesWithoutEntities\":";
+  Coords(out, level._tilesWithoutEntities);
+  out += ",\"_tilesWithoutEnemies\":";
+  Coords(out, level._tilesWithoutEnemies);
+  out += ",\"_wanderableTiles\":";
+  Coords(out, level._wanderableTiles);
   out += "},\"tiles\":[";
   bool first = true;
   for (const auto& ref : grid.allTiles.all()) {
@@ -157,13 +159,6 @@ class SvgBoard {
 
   const float width, height;
 };
-
-// The picture is written into one string as it goes. The formats are
-// compiled (FMT_COMPILE): most of the time goes to the rooms' numbers.
-template <class Format, class... Args>
-void Put(std::string& out, const Format& format, const Args&... args) {
-  fmt::format_to(std::back_inserter(out), format, args...);
-}
 
 void Rooms(std::string& out, const SvgBoard& board, const Grid& grid, const Tile* entrance,
            const Tile* exit) {
