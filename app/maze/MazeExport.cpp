@@ -30,12 +30,8 @@ void Put(std::string& out, const Format& format, const Args&... args) {
 // The description is compact JSON in the order of its keys; floating-point
 // numbers and strings go through nlohmann's own serializer, so the text is
 // what dumping a tree of the same values gives.
-void Number(std::string& out, float v) {
-  out += nlohmann::json(v).dump();
-}
-
-void Bool(std::string& out, bool v) {
-  out += v ? "true" : "false";
+std::string Number(float v) {
+  return nlohmann::json(v).dump();
 }
 
 void Coord(std::string& out, const Tile* t) {
@@ -67,34 +63,19 @@ bool SideActive(const Tile& t, int k) {
 void Room(std::string& out, const Tile& t) {
   out += "{\"coord\":";
   Coord(out, &t);
-  out += ",\"name\":";
-  out += nlohmann::json(t.gameObject().name()).dump();
   const engine::Vec3 p = t.transform().position();
-  out += ",\"position\":[";
-  Number(out, p.x);
-  out += ',';
-  Number(out, p.y);
-  out += ',';
-  Number(out, p.z);
-  out += "],\"active\":";
-  Bool(out, t.gameObject().activeInHierarchy());
-  out += ",\"isMainPath\":";
-  Bool(out, t.isMainPath);
-  out += ",\"isExpanded\":";
-  Bool(out, t.isExpanded);
-  out += ",\"doors\":";
+  Put(out, FMT_COMPILE(",\"name\":{},\"position\":[{},{},{}]"),
+      nlohmann::json(t.gameObject().name()).dump(), Number(p.x), Number(p.y), Number(p.z));
+  Put(out, FMT_COMPILE(",\"active\":{},\"isMainPath\":{},\"isExpanded\":{},\"doors\":"),
+      t.gameObject().activeInHierarchy(), t.isMainPath, t.isExpanded);
   Ints(out, t.doors());
   out += ",\"walls\":";
   Ints(out, t.walls());
   out += ",\"sides\":[";
   for (int k = 0; k < 6; ++k) {
     const Side* s = t.side(k);
-    if (k > 0) out += ',';
-    out += "{\"isDoor\":";
-    Bool(out, s && s->IsDoor());
-    out += ",\"active\":";
-    Bool(out, SideActive(t, k));
-    out += '}';
+    Put(out, FMT_COMPILE("{}{{\"isDoor\":{},\"active\":{}}}"), k > 0 ? "," : "", s && s->IsDoor(),
+        SideActive(t, k));
   }
   out += "]}";
 }
@@ -111,14 +92,16 @@ std::string MazeToJson(const Grid& grid, const LevelController& level, std::uint
   Coord(out, level._currentExit.get());
   out += ",\"mainPath\":";
   Coords(out, grid.mainPath());
-  out += ",\"lists\":{\"_tilesWithoutProps\":";
-  Coords(out, level._tilesWithoutProps);
-  out += ",\"_tilesWithoutEntities\":";
-  Coords(out, level._tilesWithoutEntities);
-  out += ",\"_tilesWithoutEnemies\":";
-  Coords(out, level._tilesWithoutEnemies);
-  out += ",\"_wanderableTiles\":";
-  Coords(out, level._wanderableTiles);
+  const std::pair<const char*, const std::vector<engine::Ref<Tile>>*> lists[] = {
+      {"_tilesWithoutProps", &level._tilesWithoutProps},
+      {"_tilesWithoutEntities", &level._tilesWithoutEntities},
+      {"_tilesWithoutEnemies", &level._tilesWithoutEnemies},
+      {"_wanderableTiles", &level._wanderableTiles}};
+  out += ",\"lists\":{";
+  for (std::size_t i = 0; i < std::size(lists); ++i) {
+    Put(out, FMT_COMPILE("{}\"{}\":"), i > 0 ? "," : "", lists[i].first);
+    Coords(out, *lists[i].second);
+  }
   out += "},\"tiles\":[";
   bool first = true;
   for (const auto& ref : grid.allTiles.all()) {
