@@ -1,8 +1,12 @@
 #include "app/maze/MazeExport.hpp"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.hpp"
@@ -15,17 +19,40 @@ namespace game {
 
 namespace {
 
-using json = nlohmann::ordered_json;
-
-json Coord(const Tile* t) {
-  if (!t) return nullptr;
-  return json::array({static_cast<int>(t->coord.x), static_cast<int>(t->coord.y)});
+// Both texts are written into one string as they go, never held as a tree
+// or as pieces. The formats are compiled (FMT_COMPILE): most of the time
+// goes to the numbers.
+template <class Format, class... Args>
+void Put(std::string& out, const Format& format, const Args&... args) {
+  fmt::format_to(std::back_inserter(out), format, args...);
 }
 
-json Coords(const std::vector<engine::Ref<Tile>>& list) {
-  json out = json::array();
-  for (const auto& t : list) out.push_back(Coord(t.get()));
-  return out;
+// The description is compact JSON in the order of its keys; floating-point
+// numbers and strings go through nlohmann's own serializer, so the text is
+// what dumping a tree of the same values gives.
+std::string Number(float v) {
+  return nlohmann::json(v).dump();
+}
+
+void Coord(std::string& out, const Tile* t) {
+  if (!t) {
+    out += "null";
+    return;
+  }
+  Put(out, FMT_COMPILE("[{},{}]"), static_cast<int>(t->coord.x), static_cast<int>(t->coord.y));
+}
+
+void Coords(std::string& out, const std::vector<engine::Ref<Tile>>& list) {
+  out += '[';
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ',';
+    Coord(out, list[i].get());
+  }
+  out += ']';
+}
+
+void Ints(std::string& out, const std::vector<int>& list) {
+  Put(out, FMT_COMPILE("[{}]"), fmt::join(list, ","));
 }
 
 bool SideActive(const Tile& t, int k) {
@@ -33,41 +60,59 @@ bool SideActive(const Tile& t, int k) {
   return s && s->gameObject().activeSelf() && !s->gameObject().destroying();
 }
 
+void Room(std::string& out, const Tile& t) {
+  out += "{\"coord\":";
+  Coord(out, &t);
+  const engine::Vec3 p = t.transform().position();
+  Put(out, FMT_COMPILE(",\"name\":{},\"position\":[{},{},{}]"),
+      nlohmann::json(t.gameObject().name()).dump(), Number(p.x), Number(p.y), Number(p.z));
+  Put(out, FMT_COMPILE(",\"active\":{},\"isMainPath\":{},\"isExpanded\":{},\"doors\":"),
+      t.gameObject().activeInHierarchy(), t.isMainPath, t.isExpanded);
+  Ints(out, t.doors());
+  out += ",\"walls\":";
+  Ints(out, t.walls());
+  out += ",\"sides\":[";
+  for (int k = 0; k < 6; ++k) {
+    const Side* s = t.side(k);
+    Put(out, FMT_COMPILE("{}{{\"isDoor\":{},\"active\":{}}}"), k > 0 ? "," : "", s && s->IsDoor(),
+        SideActive(t, k));
+  }
+  out += "]}";
+}
+
 }  // namespace
 
-json MazeToJson(const Grid& grid, const LevelController& level, std::uint64_t seed) {
-  json tiles = json::array();
+std::string MazeToJson(const Grid& grid, const LevelController& level, std::uint64_t seed) {
+  std::string out;
+  out.reserve(grid.allTiles.all().size() * 420);  // a room takes about 400 characters
+  Put(out, FMT_COMPILE("{{\"columns\":{},\"rows\":{},\"seed\":{},\"entrance\":"),
+      grid.allTiles.columns(), grid.allTiles.rows(), seed);
+  Coord(out, level._currentEntrance.get());
+  out += ",\"exit\":";
+  Coord(out, level._currentExit.get());
+  out += ",\"mainPath\":";
+  Coords(out, grid.mainPath());
+  const std::pair<const char*, const std::vector<engine::Ref<Tile>>*> lists[] = {
+      {"_tilesWithoutProps", &level._tilesWithoutProps},
+      {"_tilesWithoutEntities", &level._tilesWithoutEntities},
+      {"_tilesWithoutEnemies", &level._tilesWithoutEnemies},
+      {"_wanderableTiles", &level._wanderableTiles}};
+  out += ",\"lists\":{";
+  for (std::size_t i = 0; i < std::size(lists); ++i) {
+    Put(out, FMT_COMPILE("{}\"{}\":"), i > 0 ? "," : "", lists[i].first);
+    Coords(out, *lists[i].second);
+  }
+  out += "},\"tiles\":[";
+  bool first = true;
   for (const auto& ref : grid.allTiles.all()) {
     const Tile* t = ref.get();
     if (!t) continue;
-    const engine::Vec3 p = t->transform().position();
-    json sides = json::array();
-    for (int k = 0; k < 6; ++k) {
-      const Side* s = t->side(k);
-      sides.push_back({{"isDoor", s && s->IsDoor()}, {"active", SideActive(*t, k)}});
-    }
-    tiles.push_back({{"coord", Coord(t)},
-                     {"name", t->gameObject().name()},
-                     {"position", {p.x, p.y, p.z}},
-                     {"active", t->gameObject().activeInHierarchy()},
-                     {"isMainPath", t->isMainPath},
-                     {"isExpanded", t->isExpanded},
-                     {"doors", t->doors()},
-                     {"walls", t->walls()},
-                     {"sides", std::move(sides)}});
+    if (!first) out += ',';
+    first = false;
+    Room(out, *t);
   }
-  return {{"columns", grid.allTiles.columns()},
-          {"rows", grid.allTiles.rows()},
-          {"seed", seed},
-          {"entrance", Coord(level._currentEntrance.get())},
-          {"exit", Coord(level._currentExit.get())},
-          {"mainPath", Coords(grid.mainPath())},
-          {"lists",
-           {{"_tilesWithoutProps", Coords(level._tilesWithoutProps)},
-            {"_tilesWithoutEntities", Coords(level._tilesWithoutEntities)},
-            {"_tilesWithoutEnemies", Coords(level._tilesWithoutEnemies)},
-            {"_wanderableTiles", Coords(level._wanderableTiles)}}},
-          {"tiles", std::move(tiles)}};
+  out += "]}\n";
+  return out;
 }
 
 namespace {
@@ -98,8 +143,8 @@ class SvgBoard {
   const float width, height;
 };
 
-std::string Rooms(const SvgBoard& board, const Grid& grid, const Tile* entrance, const Tile* exit) {
-  std::string out;
+void Rooms(std::string& out, const SvgBoard& board, const Grid& grid, const Tile* entrance,
+           const Tile* exit) {
   for (const auto& ref : grid.allTiles.all()) {
     const Tile* t = ref.get();
     if (!t) continue;
@@ -110,21 +155,18 @@ std::string Rooms(const SvgBoard& board, const Grid& grid, const Tile* entrance,
                        : t->isMainPath ? "#cfe0f5"
                        : t->isExpanded ? "#e6dcc8"
                                        : "#d6d0c4";
-    std::string points;
+    out += "<polygon points=\"";
     for (int k = 0; k < 6; ++k) {
       const engine::Vec2 p = board.Corner(c, k);
-      points += fmt::format("{:.1f},{:.1f} ", p.x, p.y);
+      Put(out, FMT_COMPILE("{:.1f},{:.1f} "), p.x, p.y);
     }
-    out += fmt::format(
-        "<polygon points=\"{}\" fill=\"{}\" opacity=\"{}\"><title>{}</title></polygon>\n", points,
-        fill, active ? "1" : "0.18", t->gameObject().name());
+    Put(out, FMT_COMPILE("\" fill=\"{}\" opacity=\"{}\"><title>{}</title></polygon>\n"), fill,
+        active ? "1" : "0.18", t->gameObject().name());
   }
-  return out;
 }
 
 // Walls and doors: side k spans corners k and k + 1.
-std::string Sides(const SvgBoard& board, const Grid& grid) {
-  std::string out;
+void Sides(std::string& out, const SvgBoard& board, const Grid& grid) {
   for (const auto& ref : grid.allTiles.all()) {
     const Tile* t = ref.get();
     if (!t || !t->gameObject().activeInHierarchy()) continue;
@@ -134,40 +176,36 @@ std::string Sides(const SvgBoard& board, const Grid& grid) {
       const engine::Vec2 a = board.Corner(c, k), b = board.Corner(c, (k + 1) % 6);
       if (t->side(k)->IsDoor()) {
         const engine::Vec2 a2 = a + (b - a) * 0.3f, b2 = b + (a - b) * 0.3f;
-        out += fmt::format(
-            "<path d=\"M{:.1f},{:.1f}L{:.1f},{:.1f}M{:.1f},{:.1f}L{:.1f},{:.1f}\" "
-            "stroke=\"#6b4f36\" "
-            "stroke-width=\"3\" stroke-linecap=\"round\"/>\n",
+        Put(out,
+            FMT_COMPILE("<path d=\"M{:.1f},{:.1f}L{:.1f},{:.1f}M{:.1f},{:.1f}L{:.1f},{:.1f}\" "
+                        "stroke=\"#6b4f36\" stroke-width=\"3\" stroke-linecap=\"round\"/>\n"),
             a.x, a.y, a2.x, a2.y, b2.x, b2.y, b.x, b.y);
       } else {
-        out += fmt::format(
-            "<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#3b3430\" "
-            "stroke-width=\"3\" "
-            "stroke-linecap=\"round\"/>\n",
+        Put(out,
+            FMT_COMPILE(
+                "<line x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#3b3430\" "
+                "stroke-width=\"3\" stroke-linecap=\"round\"/>\n"),
             a.x, a.y, b.x, b.y);
       }
     }
   }
-  return out;
 }
 
 // The main path through the rooms' centres, and out of the board at both ends.
-std::string MainPath(const SvgBoard& board, const Grid& grid) {
-  const float w = SvgBoard::w, scale = SvgBoard::scale;
-  std::string path;
+void MainPath(std::string& out, const SvgBoard& board, const Grid& grid) {
   const auto& main = grid.mainPath();
+  if (main.empty()) return;
+  const float reach = SvgBoard::w * SvgBoard::scale * 0.6f;
+  out += "<path d=\"";
   for (std::size_t i = 0; i < main.size(); ++i) {
     const engine::Vec2 p = board.Centre(*main[i]);
-    if (i == 0) path += fmt::format("M{:.1f},{:.1f}", p.x - w * scale * 0.6f, p.y);
-    path += fmt::format("L{:.1f},{:.1f}", p.x, p.y);
-    if (i + 1 == main.size()) path += fmt::format("L{:.1f},{:.1f}", p.x + w * scale * 0.6f, p.y);
+    if (i == 0) Put(out, FMT_COMPILE("M{:.1f},{:.1f}"), p.x - reach, p.y);
+    Put(out, FMT_COMPILE("L{:.1f},{:.1f}"), p.x, p.y);
+    if (i + 1 == main.size()) Put(out, FMT_COMPILE("L{:.1f},{:.1f}"), p.x + reach, p.y);
   }
-  if (path.empty()) return {};
-  return fmt::format(
-      "<path d=\"{}\" fill=\"none\" stroke=\"#2f6fc0\" stroke-width=\"3\" stroke-dasharray=\"6 "
-      "4\" "
-      "stroke-linejoin=\"round\" opacity=\"0.85\"/>\n",
-      path);
+  out +=
+      "\" fill=\"none\" stroke=\"#2f6fc0\" stroke-width=\"3\" stroke-dasharray=\"6 4\" "
+      "stroke-linejoin=\"round\" opacity=\"0.85\"/>\n";
 }
 
 }  // namespace
@@ -176,26 +214,30 @@ std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint6
   const int columns = grid.allTiles.columns(), rows = grid.allTiles.rows();
   const SvgBoard board(columns, rows);
   const float width = board.width, height = board.height;
-  std::string out = fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" viewBox=\"0 0 "
-      "{:.0f} {:.0f}\">\n"
-      "<rect width=\"100%\" height=\"100%\" fill=\"#f4f1ea\"/>\n"
-      "<text x=\"{}\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#333\">Maze {} "
-      "columns x {} rows, "
-      "seed {} (green: entrance, gold: exit, blue line: main path, faded: erased)</text>\n",
+  std::string out;
+  out.reserve(grid.allTiles.all().size() * 560);  // a room takes about 530 characters
+  Put(out,
+      FMT_COMPILE(
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{:.0f}\" height=\"{:.0f}\" "
+          "viewBox=\"0 0 "
+          "{:.0f} {:.0f}\">\n"
+          "<rect width=\"100%\" height=\"100%\" fill=\"#f4f1ea\"/>\n"
+          "<text x=\"{}\" y=\"24\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#333\">Maze "
+          "{} "
+          "columns x {} rows, "
+          "seed {} (green: entrance, gold: exit, blue line: main path, faded: erased)</text>\n"),
       width, height, width, height, SvgBoard::margin, columns, rows, seed);
   const Tile* entrance = level._currentEntrance.get();
   const Tile* exit = level._currentExit.get();
-  out += Rooms(board, grid, entrance, exit);
-  out += Sides(board, grid);
-  out += MainPath(board, grid);
+  Rooms(out, board, grid, entrance, exit);
+  Sides(out, board, grid);
+  MainPath(out, board, grid);
   for (const auto& [t, label] : {std::pair{entrance, "IN"}, std::pair{exit, "OUT"}}) {
     if (!t) continue;
     const engine::Vec2 c = board.Centre(*t);
-    out += fmt::format(
-        "<text x=\"{:.1f}\" y=\"{:.1f}\" font-family=\"sans-serif\" font-size=\"11\" "
-        "font-weight=\"bold\" "
-        "text-anchor=\"middle\" fill=\"#222\">{}</text>\n",
+    Put(out,
+        FMT_COMPILE("<text x=\"{:.1f}\" y=\"{:.1f}\" font-family=\"sans-serif\" font-size=\"11\" "
+                    "font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222\">{}</text>\n"),
         c.x, c.y + 4, label);
   }
   out += "</svg>\n";

@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace game {
 
 class Grid;
 class LevelController;
 
-nlohmann::ordered_json MazeToJson(const Grid& grid, const LevelController& level,
-                                  std::uint64_t seed);
+// One line of compact JSON, with its newline.
+std::string MazeToJson(const Grid& grid, const LevelController& level, std::uint64_t seed);
 std::string MazeToSvg(const Grid& grid, const LevelController& level, std::uint64_t seed);
 
 }  // namespace game

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include <nlohmann/json.hpp>
-
 #include "app/maze/MazeExport.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
@@ -52,7 +50,11 @@ MazeSceneObjects GenerateMaze(engine::SceneManager& scenes, engine::FrameLoop& l
                               int columns, std::optional<float> eraseChance) {
   const MazeContent& content = DefaultMazeContent();
   MazeSceneObjects objects;
-  scenes.Load([&](engine::Scene& scene) { objects = BuildMazeScene(scene, content); }, "Maze");
+  scenes.Load(
+      [&](engine::Scene& scene) {
+        objects = BuildMazeScene(scene, content, true, MazeRooms::Layout);
+      },
+      "Maze");
   if (eraseChance) objects.grid->_chanceOfErasingTile = *eraseChance;
   objects.grid->Init(engine::Vec2(float(rows), float(columns)));
   // One frame a little longer than the fixed step: exactly one physics step.
@@ -80,9 +82,8 @@ int RunMazeTool(const MazeToolOptions& options) {
     std::fprintf(stderr, "hexcape-maze: %s\n", e.what());
     return 1;
   }
-  std::string text = options.format == "svg"
-                         ? MazeToSvg(*maze.grid, *maze.level, seed)
-                         : MazeToJson(*maze.grid, *maze.level, seed).dump() + "\n";
+  std::string text = options.format == "svg" ? MazeToSvg(*maze.grid, *maze.level, seed)
+                                             : MazeToJson(*maze.grid, *maze.level, seed);
   if (options.out.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

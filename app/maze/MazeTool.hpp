@@ -29,8 +29,9 @@ struct MazeToolOptions {
 // false with a one-line reason in `error`.
 bool ParseMazeSize(const std::string& text, int& rows, int& columns, std::string& error);
 
-// Builds a maze scene in `scenes`, runs Grid.Init and one frame holding the
-// first physics step. Returns the scene's maze objects.
+// Builds a maze scene of layout rooms (see MazeRooms) in `scenes`, runs
+// Grid.Init and one frame holding the first physics step. Returns the
+// scene's maze objects.
 MazeSceneObjects GenerateMaze(engine::SceneManager& scenes, engine::FrameLoop& loop, int rows,
                               int columns, std::optional<float> eraseChance);
 

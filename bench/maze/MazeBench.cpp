@@ -1,5 +1,6 @@
 // Maze generation: Grid.Init plus the first physics step (the wall merge),
 // on designer-sized boards and two large ones. Reports the cost per room.
+// BM_MazeLayout* is the same with the layout rooms the maze tool builds.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/FrameLoop.hpp"
@@ -7,8 +8,8 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "game/data/MazeData.hpp"
-#include "game/scenes/MazeScene.hpp"
 #include "game/maze/Grid.hpp"
+#include "game/scenes/MazeScene.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ enum class Timed { Init, InitAndStep, StepOnly };
 
 // Grid.Init, then (unless `Init` only) the frame holding the first physics
 // step; `StepOnly` times that frame alone.
-void RunMaze(benchmark::State& state, Timed timed) {
+void RunMaze(benchmark::State& state, Timed timed, game::MazeRooms rooms = game::MazeRooms::Full) {
   const int rows = static_cast<int>(state.range(0));
   const int columns = static_cast<int>(state.range(1));
   const game::MazeContent& content = game::DefaultMazeContent();
@@ -26,7 +27,8 @@ void RunMaze(benchmark::State& state, Timed timed) {
     auto scenes = std::make_unique<engine::SceneManager>();
     engine::FrameLoop loop(*scenes);
     game::MazeSceneObjects maze;
-    scenes->Load([&](engine::Scene& s) { maze = game::BuildMazeScene(s, content); }, "Bench");
+    scenes->Load([&](engine::Scene& s) { maze = game::BuildMazeScene(s, content, true, rooms); },
+                 "Bench");
     engine::Time::Reset();
     state.ResumeTiming();
 
@@ -56,13 +58,24 @@ void BM_MazeFirstStepOnly(benchmark::State& state) {
   RunMaze(state, Timed::StepOnly);
 }
 
+void BM_MazeLayoutInitAndFirstPhysicsStep(benchmark::State& state) {
+  RunMaze(state, Timed::InitAndStep, game::MazeRooms::Layout);
+}
+
 // The designer's sizes (6 x 14 to 20 x 20) and two large boards.
 void Boards(benchmark::internal::Benchmark* b) {
-  b->Args({6, 14})->Args({20, 20})->Args({50, 50})->Args({100, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Args({6, 14})
+      ->Args({20, 20})
+      ->Args({50, 50})
+      ->Args({100, 100})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
 }
 
 BENCHMARK(BM_MazeInitOnly)->Apply(Boards);
 BENCHMARK(BM_MazeFirstStepOnly)->Apply(Boards);
 BENCHMARK(BM_MazeInitAndFirstPhysicsStep)->Apply(Boards);
+// The tool's largest board too.
+BENCHMARK(BM_MazeLayoutInitAndFirstPhysicsStep)->Apply(Boards)->Args({200, 200});
 
 }  // namespace

@@ -123,16 +123,19 @@ void Side::BuildIfShown(const engine::Prefab* content, bool& built, engine::Game
   if (_alarmOn) LightLamps(lamps);  // lamps the contents brought, once set up
 }
 
+void Side::ShowWalls(bool door) {
+  if (walls_.plainWall) walls_.plainWall->SetActive(!door);
+  if (walls_.doorWall) walls_.doorWall->SetActive(door);
+}
+
 void Side::Open() {
-  walls_.plainWall->SetActive(false);
-  walls_.doorWall->SetActive(true);
+  ShowWalls(true);
   _isDoor = true;
   BuildShownWalls();
 }
 
 void Side::Close() {
-  walls_.plainWall->SetActive(true);
-  walls_.doorWall->SetActive(false);
+  ShowWalls(false);
   BuildShownWalls();
 }
 

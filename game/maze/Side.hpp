@@ -9,7 +9,8 @@
 // (SideWalls::plainWallContent, doorWallContent): a wall is then built the
 // first time it shows after the side's first physics step, so that the
 // sides which lose the merge build neither, and a side builds only the wall
-// it shows.
+// it shows. A side without wall holders (a layout-only room, for tools)
+// records only whether it is a door.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +89,8 @@ class Side : public engine::Component {
   friend class WallBuilds;
   bool SetUp() const { return _bornAtStep != kNotSetUp; }
   void GetColorScheme();
+  // Shows the door wall or the plain wall (those the side holds).
+  void ShowWalls(bool door);
   void PaintPlainWall();
   void PaintDoorWall();
   // Whether the side has taken part in a physics step since its set-up.

@@ -12,10 +12,11 @@ struct Prefab;
 
 namespace game {
 
-// The two wall holders (the template shows the plain one), the point where
-// a break's debris appears, and the templates that build each wall's
-// contents into its holder when it first shows (null: the template built
-// that wall itself and attaches its renderers at once).
+// The two wall holders (the template shows the plain one; a layout-only
+// side has neither), the point where a break's debris appears, and the
+// templates that build each wall's contents into its holder when it first
+// shows (null: the template built that wall itself and attaches its
+// renderers at once, or there is no holder).
 struct SideWalls {
   engine::Ref<engine::GameObject> plainWall;
   engine::Ref<engine::GameObject> doorWall;

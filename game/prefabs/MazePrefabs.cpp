@@ -108,7 +108,8 @@ RoomParts MakeRoomParts(std::shared_ptr<const MazeContent> content, const engine
 
 // A side's pivot is the top of the wall at the middle of the edge, where its
 // alarm lamp sits; x runs along the edge and z points out of the room.
-void BuildSide(GameObject& side, const RoomParts& parts) {
+// The side's merge trigger and designer values; `BuildSide` adds its walls.
+Side& BuildSideTrigger(GameObject& side, const RoomParts& parts) {
   const MazeContent& c = *parts.content;
   const MazeSettings& s = c.settings;
   Side& sd = side.AddComponent<Side>();
@@ -119,6 +120,12 @@ void BuildSide(GameObject& side, const RoomParts& parts) {
   sd._wallMaterials = parts.wallMats;
   sd._doorBaseMaterial = c.colors.templateDoor.doorBase;
   sd._doorBarMaterial = c.colors.templateDoor.doorBar;
+  return sd;
+}
+
+void BuildSide(GameObject& side, const RoomParts& parts) {
+  const MazeSettings& s = parts.content->settings;
+  Side& sd = BuildSideTrigger(side, parts);
 
   // Both walls stand on the floor; their contents are built when they show.
   const Vec3 base(0, -s.wallHeight, 0);
@@ -204,6 +211,19 @@ void BuildDoorWall(GameObject& door, const RoomParts& parts) {
   BuildLamp(sd, parts);
 }
 
+// The room's six sides in direction order, each built by `buildSide`.
+void BuildSides(GameObject& root, Tile& tile, const RoomParts& parts,
+                void (*buildSide)(GameObject&, const RoomParts&)) {
+  static const char* const kSideNames[6] = {"Side0", "Side1", "Side2", "Side3", "Side4", "Side5"};
+  tile._sides.reserve(6);
+  for (int k = 0; k < 6; ++k) {
+    GameObject& side = root.scene().CreateObject(kSideNames[k], &root.transform());
+    side.transform().SetLocalPositionAndRotation(parts.sides[k].position, parts.sides[k].rotation);
+    buildSide(side, parts);
+    tile._sides.emplace_back(side.GetComponent<Side>());
+  }
+}
+
 // The room's root carries the Tile and the floor (renderer, collider, tag).
 void BuildRoom(GameObject& root, const RoomParts& parts) {
   const MazeContent& c = *parts.content;
@@ -215,15 +235,7 @@ void BuildRoom(GameObject& root, const RoomParts& parts) {
   tile._groundRend = &root.AddComponent<MeshRenderer>(
       "HexFloor", engine::MaterialList{col.templateTile.tileBase, col.templateTile.tileFloor});
   root.AddComponent<engine::MeshCollider>(parts.floorHull, true);
-
-  static const char* const kSideNames[6] = {"Side0", "Side1", "Side2", "Side3", "Side4", "Side5"};
-  tile._sides.reserve(6);
-  for (int k = 0; k < 6; ++k) {
-    GameObject& side = root.scene().CreateObject(kSideNames[k], &root.transform());
-    side.transform().SetLocalPositionAndRotation(parts.sides[k].position, parts.sides[k].rotation);
-    BuildSide(side, parts);
-    tile._sides.emplace_back(side.GetComponent<Side>());
-  }
+  BuildSides(root, tile, parts, BuildSide);
 
   tile._npcSpawn = &Child(root, "NpcSpawn", s.npcSpawn);
   tile._entranceAddonSpot = &Child(root, "EntranceSpot", s.entranceAddonSpot);
@@ -233,6 +245,19 @@ void BuildRoom(GameObject& root, const RoomParts& parts) {
   tile._entranceAddon = Addon(s.entranceAddon);
   tile._exitAddon = Addon(s.exitAddon);
   tile._bossAddon = Addon(s.bossAddon);
+}
+
+// A room for tools that read the layout alone: the Tile and six sides with
+// their merge triggers, which settle the shared edges exactly as in a full
+// room (the floor's layer never meets theirs). No floor, walls, named
+// points or add-ons.
+void BuildLayoutRoom(GameObject& root, const RoomParts& parts) {
+  const MazeSettings& s = parts.content->settings;
+  Tile& tile = root.AddComponent<Tile>();
+  root.SetTag(s.floorTag);
+  root.SetLayer(s.floorLayer);
+  BuildSides(root, tile, parts,
+             [](GameObject& side, const RoomParts& p) { BuildSideTrigger(side, p); });
 }
 
 void BuildEntrance(GameObject& root, const MazeContent& c) {
@@ -318,6 +343,10 @@ void RegisterMazePrefabs(const MazeContent& content) {
       });
   engine::PrefabCatalogue::Register("MazeRoom", [parts = std::shared_ptr<const RoomParts>(parts)](
                                                     GameObject& root) { BuildRoom(root, *parts); });
+  engine::PrefabCatalogue::Register(
+      "MazeLayoutRoom", [parts = std::shared_ptr<const RoomParts>(parts)](GameObject& root) {
+        BuildLayoutRoom(root, *parts);
+      });
 }
 
 }  // namespace game

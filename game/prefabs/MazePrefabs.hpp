@@ -1,8 +1,9 @@
 // The maze's object templates, built from its designer data and registered
 // in engine::PrefabCatalogue: "MazeRoom" (a Tile with its floor, six sides
-// and named points), "MazePlainWall" and "MazeDoorWall" (a side's wall
-// contents, built when the wall first shows), "MazeEntrance", "MazeExit"
-// and "WallBreakFX".
+// and named points), "MazeLayoutRoom" (a Tile and its six sides' merge
+// triggers only, for tools that read the layout), "MazePlainWall" and
+// "MazeDoorWall" (a side's wall contents, built when the wall first shows),
+// "MazeEntrance", "MazeExit" and "WallBreakFX".
 #pragma once
 
 namespace game {

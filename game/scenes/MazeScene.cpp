@@ -11,7 +11,8 @@
 
 namespace game {
 
-MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors) {
+MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content, bool withColors,
+                                MazeRooms rooms) {
   RegisterMazePrefabs(content);
   MazeSceneObjects out;
   engine::Scene::Batch batch(scene);
@@ -24,7 +25,8 @@ MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content
   }
   engine::GameObject& maze = scene.CreateObject("Maze");
   out.grid = &scene.CreateObject("Grid", &maze.transform()).AddComponent<Grid>();
-  out.grid->_tilePrefab = engine::PrefabCatalogue::Find("MazeRoom");
+  out.grid->_tilePrefab =
+      engine::PrefabCatalogue::Find(rooms == MazeRooms::Full ? "MazeRoom" : "MazeLayoutRoom");
   out.grid->_chanceOfErasingTile = content.settings.chanceOfErasingTile;
   out.grid->_tileReceiver = out.level;
   out.level->_grid = out.grid;

@@ -21,10 +21,16 @@ struct MazeSceneObjects {
   Grid* grid = nullptr;
 };
 
+// What the grid's rooms hold: all a level shows, or only what lays the maze
+// out and settles its shared edges ("MazeLayoutRoom": the same rooms, main
+// path, lists and merge, without floors, walls, points or add-ons), for
+// tools that read the layout alone.
+enum class MazeRooms { Full, Layout };
+
 // Creates them in `scene` from `content` (the maze's prefabs registered on
 // the way). `withColors` false leaves the rooms with their templates' own
 // materials.
 MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content,
-                                bool withColors = true);
+                                bool withColors = true, MazeRooms rooms = MazeRooms::Full);
 
 }  // namespace game

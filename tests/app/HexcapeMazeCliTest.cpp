@@ -47,6 +47,28 @@ TEST(HexcapeMazeCli, WritesTheBoardAsJsonWithTheDocumentedKeys) {
   EXPECT_EQ(again.out, r.out);
 }
 
+// The tool writes its JSON as text: it must be exactly the compact dump of
+// the tree it describes, down to the numbers (the rooms' float positions at
+// double precision) and the empty lists of small or heavily trimmed boards.
+TEST(HexcapeMazeCli, TheJsonTextIsTheCompactDumpOfItsTree) {
+  for (const char* size : {"2,2", "3,5", "6,14"}) {
+    for (const char* chance : {"0", "0.95"}) {
+      SCOPED_TRACE(::testing::Message() << size << " erase " << chance);
+      const auto r =
+          RunTool("hexcape-maze", {"--size", size, "--seed", "3", "--erase-chance", chance});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const json j = json::parse(r.out);
+      EXPECT_EQ(j.dump() + "\n", r.out);
+      for (const json& t : j["tiles"]) {
+        for (const json& v : t["position"]) {
+          const double d = v.get<double>();
+          EXPECT_EQ(double(float(d)), d) << t["name"];
+        }
+      }
+    }
+  }
+}
+
 TEST(HexcapeMazeCli, WritesAnSvgPictureToAFile) {
   const std::string out = engine::DataFolder::Path() + "/maze.svg";
   const auto r =
@@ -62,7 +84,8 @@ TEST(HexcapeMazeCli, WritesAnSvgPictureToAFile) {
 }
 
 TEST(HexcapeMazeCli, InvalidSizesGetOneErrorLineAndExitCodeTwo) {
-  for (const char* size : {"1,5", "5,1", "2.5,4", "4,x", "4", "-3,4", "", "4,9,2", "201,5", "99999999999,4"}) {
+  for (const char* size :
+       {"1,5", "5,1", "2.5,4", "4,x", "4", "-3,4", "", "4,9,2", "201,5", "99999999999,4"}) {
     const auto r = RunTool("hexcape-maze", {"--size", size});
     EXPECT_EQ(r.exitCode, 2) << size;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << size << ": " << r.err;

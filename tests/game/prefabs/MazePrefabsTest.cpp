@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <tuple>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefab.hpp"
+#include "engine/physics/MeshCollider.hpp"
 #include "game/data/MazeData.hpp"
 #include "tests/support/MazeFixture.hpp"
+#include "tests/support/SceneFixture.hpp"
 
 namespace {
 
@@ -38,6 +43,66 @@ TEST(MazePrefabs, AWallTemplateUsedOutsideASideIsOneErrorAndAnEmptyObject) {
     EXPECT_TRUE(log.Contains("outside a maze side"));
     EXPECT_TRUE(wall.components().empty());
     EXPECT_EQ(wall.transform().childCount(), 0);
+  }
+}
+
+// Everything the maze tool exports, after Grid.Init and the first physics
+// step's merge, as text: the entrance, exit, main path and tile lists, and
+// every room with its place, state, doors and sides.
+std::string Layout(game::MazeRooms rooms, int rows, int columns, float chance, int seed) {
+  engine::Random::Seed(seed);
+  game::MazeSceneObjects maze;
+  hexcape::testing::SceneFixture f([&](engine::Scene& s) {
+    maze = game::BuildMazeScene(s, game::DefaultMazeContent(), true, rooms);
+  });
+  maze.grid->_chanceOfErasingTile = chance;
+  maze.grid->Init(engine::Vec2(float(rows), float(columns)));
+  f.loop.Step(engine::Time::fixedDeltaTime() * 1.5f);
+
+  std::ostringstream out;
+  auto name = [](const engine::Ref<game::Tile>& t) { return t ? t->gameObject().name() : "-"; };
+  auto list = [&](const char* what, const std::vector<engine::Ref<game::Tile>>& tiles) {
+    out << what << ':';
+    for (const auto& t : tiles) out << ' ' << name(t);
+    out << '\n';
+  };
+  const game::LevelController& level = *maze.level;
+  out << "entrance " << name(level._currentEntrance) << " exit " << name(level._currentExit)
+      << '\n';
+  list("main path", maze.grid->mainPath());
+  list("without props", level._tilesWithoutProps);
+  list("without entities", level._tilesWithoutEntities);
+  list("without enemies", level._tilesWithoutEnemies);
+  list("wanderable", level._wanderableTiles);
+  for (const auto& ref : maze.grid->allTiles.all()) {
+    const game::Tile& t = *ref;
+    const engine::Vec3 p = t.transform().position();
+    out << t.gameObject().name() << " at " << p.x << ',' << p.y << ',' << p.z
+        << (t.gameObject().activeInHierarchy() ? " on" : " off") << (t.isMainPath ? " main" : "")
+        << (t.isExpanded ? " expanded" : "") << " doors";
+    for (int k : t.doors()) out << ' ' << k;
+    out << " sides";
+    for (int k = 0; k < 6; ++k) {
+      const game::Side& side = *t.side(k);
+      out << ' ' << (side.IsDoor() ? 'D' : 'W') << (side.gameObject().activeSelf() ? '+' : '-');
+    }
+    out << '\n';
+    // The layout rooms really are the lighter ones.
+    EXPECT_EQ(t.GetComponent<engine::MeshCollider>() == nullptr, rooms == game::MazeRooms::Layout);
+  }
+  return out.str();
+}
+
+TEST(MazePrefabs, LayoutRoomsGiveTheSameMazeAsFullRooms) {
+  for (auto [rows, columns, chance, seed] : {std::tuple{6, 14, 0.3f, 1},
+                                             {6, 14, 0.3f, 2},
+                                             {6, 14, 0.6f, 3},
+                                             {3, 3, 0.0f, 4},
+                                             {2, 2, 0.3f, 5},
+                                             {20, 20, 0.3f, 6}}) {
+    SCOPED_TRACE(::testing::Message() << rows << "x" << columns << " seed " << seed);
+    EXPECT_EQ(Layout(game::MazeRooms::Layout, rows, columns, chance, seed),
+              Layout(game::MazeRooms::Full, rows, columns, chance, seed));
   }
 }
 
