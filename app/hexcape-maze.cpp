@@ -1,6 +1,7 @@
 // hexcape-maze: generates one maze headless and writes it as JSON or SVG.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <limits>
 
 #include "app/CommandLine.hpp"
