@@ -1,6 +1,7 @@
 #include "engine/platform/AnalyticsLog.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,11 +34,25 @@ std::string IsoTime(std::int64_t ms) {
 
 // Writes everything or reports why not.
 bool AppendAll(const std::string& path, const std::string& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Only a regular file is appended to. The open does not block, in case a
+  // FIFO appears at the path after the check.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = fmt::format("cannot write {}: not a regular file", path);
+    return false;
+  }
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) {
     error = fmt::format("cannot open {}: {}", path, std::strerror(errno));
     return false;
   }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = fmt::format("cannot write {}: not a regular file", path);
+    ::close(fd);
+    return false;
+  }
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

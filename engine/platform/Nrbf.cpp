@@ -37,6 +37,15 @@ enum Record : std::uint8_t {
 };
 
 constexpr int kMaxDepth = 64;
+// Elements kept as Values (of object, string, class, Char and Decimal arrays,
+// all together) a stream may declare: one per input byte, as each takes a byte at
+// least, plus an allowance for runs of nulls, which take less. Fixed-size
+// primitive arrays need their bytes and are checked against them instead.
+constexpr std::uint64_t kElementsPerByte = 1;
+constexpr std::uint64_t kElementAllowance = 65536;
+// Reservations from declared counts stop here; longer lists grow as their
+// data is really read.
+constexpr std::size_t kMaxReserve = 4096;
 constexpr int kMaxRank = 32;
 constexpr std::uint32_t kUnresolved = 0xFFFFFFFFu;
 
@@ -62,7 +71,9 @@ struct Layout {
 class Decoder {
  public:
   explicit Decoder(std::span<const std::uint8_t> bytes)
-      : bytes_(bytes), budget_(std::uint64_t{bytes.size()} * 64 + (std::uint64_t{1} << 24)) {}
+      : bytes_(bytes),
+        budget_(std::uint64_t{bytes.size()} * 64 + (std::uint64_t{1} << 24)),
+        elements_(std::uint64_t{bytes.size()} * kElementsPerByte + kElementAllowance) {}
 
   Graph Run() {
     if (U8() != kHeader) Fail("the stream does not start with a serialization header");
@@ -104,6 +115,15 @@ class Decoder {
   void Spend(std::uint64_t n) {
     if (n > budget_) Fail("the data describes more objects than its size allows");
     budget_ -= n;
+  }
+  // An array declaring `n` elements, charged before any is read.
+  void SpendElements(std::uint64_t n) {
+    if (n > elements_) Fail("the data describes more objects than its size allows");
+    elements_ -= n;
+  }
+  // Room to reserve for `n` declared items of at least `minBytes` each.
+  std::size_t Reservable(std::uint64_t n, std::size_t minBytes) const {
+    return static_cast<std::size_t>(std::min<std::uint64_t>({n, Left() / minBytes, kMaxReserve}));
   }
   void Need(std::size_t n) const {
     if (n > Left()) Fail("the data ends too early");
@@ -299,13 +319,13 @@ class Decoder {
     layout.name = String();
     const std::int32_t count = Count("member count");
     if (static_cast<std::size_t>(count) > Left()) Fail("member count exceeds the data");
-    layout.memberNames.reserve(count);
+    layout.memberNames.reserve(Reservable(count, 1));
     for (std::int32_t i = 0; i < count; ++i) layout.memberNames.push_back(String());
     if (tag == kSystemClassWithMembersAndTypes || tag == kClassWithMembersAndTypes) {
       std::vector<std::uint8_t> binaries(count);
       for (auto& b : binaries) b = BinaryTypeByte();
       std::vector<TypeInfo> types;
-      types.reserve(count);
+      types.reserve(Reservable(count, 1));
       for (std::uint8_t b : binaries) types.push_back(ReadTypeInfo(b));
       layout.types = std::move(types);
     }
@@ -421,9 +441,13 @@ class Decoder {
   }
 
   void ReadElements(ArrayObject& array, std::uint64_t total, int depth) {
-    if (array.HoldsRaw()) {
-      const std::size_t size = FixedSize(array.element.primitive);
-      if (total > Left() / size) Fail("array longer than the data");
+    const bool raw = array.HoldsRaw();
+    const std::size_t size = raw ? FixedSize(array.element.primitive) : 1;
+    // Only object elements can come in runs of nulls: all others take
+    // their bytes.
+    const bool runs = array.element.binary != BinaryType::Primitive;
+    if (!runs && total > Left() / size) Fail("array longer than the data");
+    if (raw) {
       const std::size_t n = static_cast<std::size_t>(total) * size;
       array.raw.assign(bytes_.begin() + pos_, bytes_.begin() + pos_ + n);
       pos_ += n;
@@ -433,10 +457,10 @@ class Decoder {
       return;
     }
     // Every element takes at least one byte, except inside runs of nulls.
+    SpendElements(total);
     array.items.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(total, Left())));
-    const bool primitive = array.element.binary == BinaryType::Primitive;
     while (array.items.size() < total) {
-      if (primitive) {
+      if (!runs) {
         array.items.push_back(ReadPrimitive(array.element.primitive));
         continue;
       }
@@ -447,7 +471,6 @@ class Decoder {
         continue;
       }
       if (run > total - array.items.size()) Fail("a run of nulls longer than its array");
-      Spend(std::uint64_t{run} * sizeof(Value));
       array.items.resize(array.items.size() + run);
     }
   }
@@ -481,7 +504,8 @@ class Decoder {
 
   std::span<const std::uint8_t> bytes_;
   std::size_t pos_ = 0;
-  std::uint64_t budget_;  // bytes the decoded graph may take beyond the input
+  std::uint64_t budget_;    // bytes the decoded graph's classes may take beyond the input
+  std::uint64_t elements_;  // array elements the rest of the stream may declare
   Graph graph_;
   std::unordered_map<std::int32_t, ObjectIndex> byId_;
   std::unordered_map<std::int32_t, Layout> layouts_;

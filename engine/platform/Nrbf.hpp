@@ -3,8 +3,11 @@
 //
 // Decode() reads any valid stream (every record type of an object graph,
 // references in either direction, libraries anywhere) into a Graph, and
-// rejects malformed input with a reason: it never reads past the data and
-// never allocates more than the input could describe. Encode() writes a
+// rejects malformed input with a reason: it never reads past the data, and
+// what it builds follows the input's size, not the counts the input declares
+// (array elements: one per input byte plus 65,536 for runs of nulls; class
+// records: 64 bytes per input byte plus 16 MB); a stream describing more is
+// rejected. Encode() writes a
 // graph with BinaryFormatter's record sequence for one root object: header,
 // the root's library and class record with member types, the member values,
 // then every referenced object in first-reference order, message end.

@@ -79,11 +79,21 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
 }
 
 void SettingsStore::Load() {
-  const std::optional<std::string> text = ReadFileText(path_);
-  if (!text) return;  // no store yet
+  const std::filesystem::path p(path_);
+  RemoveStaleTempFiles(p.has_parent_path() ? p.parent_path().string() : ".", p.filename().string());
+  const FileRead file = ReadFile(path_);
+  if (file.missing()) return;  // no store yet
+  if (file.unreadable()) {
+    keptBecause_ = "cannot be read";
+    Log::Error(
+        "Settings store {} cannot be read ({}); running on defaults and leaving the file "
+        "untouched",
+        path_, file.reason);
+    return;
+  }
   std::string problem;
   try {
-    const nlohmann::json doc = nlohmann::json::parse(*text);
+    const nlohmann::json doc = nlohmann::json::parse(file.bytes);
     if (!doc.is_object()) {
       problem = "expected a JSON object of texts";
     } else {
@@ -105,7 +115,7 @@ void SettingsStore::Load() {
   std::error_code ec;
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
-    writable_ = false;
+    keptBecause_ = "is damaged and was not moved aside";
     Log::Error(
         "Settings store {} is damaged ({}) and could not be moved aside ({}); starting empty and "
         "leaving the file untouched",
@@ -117,12 +127,9 @@ void SettingsStore::Load() {
 }
 
 bool SettingsStore::Save() {
-  if (!writable_) {
+  if (!writable()) {
     unsaved_ = true;
-    Log::Error(
-        "Settings store {} is damaged and was not moved aside; the change is kept for this run "
-        "only",
-        path_);
+    Log::Error("Settings store {} {}; the change is kept for this run only", path_, keptBecause_);
     return false;
   }
   nlohmann::json doc = nlohmann::json::object();

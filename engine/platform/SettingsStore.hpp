@@ -5,9 +5,12 @@
 //
 // A damaged file (not a JSON object of texts) is never overwritten: it is
 // renamed aside to "settings.damaged-<time>.json" with one error line, and
-// the store goes on empty. If it cannot be moved aside the store stays
+// the store goes on empty. If it cannot be moved aside, or the file is there
+// but cannot be read (no permission, not a regular file), the store stays
 // read-only for the run (every change is kept in memory and refused on disk
 // with an error line) rather than lose it.
+//
+// Opening the store also removes temporary files that killed writes left.
 #pragma once
 
 #include <map>
@@ -42,8 +45,9 @@ class SettingsStore {
 
   const std::string& path() const { return path_; }
   std::size_t size() const { return values_.size(); }
-  // False while a damaged file could not be moved aside.
-  bool writable() const { return writable_; }
+  // False while the file on disk is left alone: damaged and not moved
+  // aside, or unreadable.
+  bool writable() const { return keptBecause_.empty(); }
 
  private:
   void Load();
@@ -51,8 +55,8 @@ class SettingsStore {
 
   std::string path_;
   std::map<std::string, std::string, std::less<>> values_;
-  bool writable_ = true;
-  bool unsaved_ = false;  // the last write failed
+  std::string keptBecause_;  // why the file is left alone, for error lines
+  bool unsaved_ = false;     // the last write failed
 };
 
 }  // namespace engine

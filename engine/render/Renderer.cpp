@@ -14,6 +14,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/platform/AtomicFile.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
@@ -812,8 +813,21 @@ bool SavePng(const std::string& path, int width, int height,
     Log::Error("Screenshot {}: no picture to save", path);
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    Log::Error("Screenshot {}: cannot write the file", path);
+  // Encoded in memory, then written crash-safely: only a regular file is
+  // replaced, and a failed write or close is a failure.
+  std::vector<std::uint8_t> png;
+  const auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+    Log::Error("Screenshot {}: cannot encode the picture", path);
+    return false;
+  }
+  std::string why;
+  if (!WriteFileAtomic(path, std::span<const std::uint8_t>(png), why)) {
+    Log::Error("Screenshot {}: cannot write the file ({})", path, why);
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
 #include "engine/platform/SocialSdk.hpp"
+#include "tests/engine/platform/SpecialFiles.hpp"
 
 namespace {
 
@@ -130,6 +131,23 @@ TEST_F(AnalyticsTest, AnUnwritableLogIsReportedOnceAndTheGameGoesOn) {
   AnalyticsLog::Instance().Flush();
   EXPECT_EQ(capture.errors(), 1);
   EXPECT_TRUE(capture.Contains(AnalyticsLog::kFileName));
+}
+
+TEST_F(AnalyticsTest, AFifoAtTheLogIsRefusedWithoutWaitingForAReader) {
+  const std::string path = engine::DataFolder::File(AnalyticsLog::kFileName);
+  AnalyticsService::NewProgressionEvent(ProgressionStatus::Start, "0");
+  ASSERT_EQ(LoggedLines().size(), 1u);  // the writer works, so the next failure is news
+  std::filesystem::remove(path);
+  ASSERT_TRUE(hexcape::testing::MakeFifo(path));
+  engine::Log::Capture capture;
+  hexcape::testing::WithoutBlockingOn(path, [] {
+    AnalyticsService::NewProgressionEvent(ProgressionStatus::Start, "0");
+    AnalyticsLog::Instance().Flush();
+    AnalyticsService::NewProgressionEvent(ProgressionStatus::Start, "0");
+  });
+  EXPECT_EQ(capture.errors(), 1);
+  EXPECT_TRUE(capture.Contains("not a regular file"));
+  EXPECT_EQ(hexcape::testing::KindAt(path), S_IFIFO);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -306,6 +307,70 @@ TEST(Nrbf, ToleratesWhatNetsReaderTolerates) {
   s.u8(15).i32(1).i32(2).u8(1).raw({0, 7}).end().raw({1, 2, 3});
   const Graph g = MustDecode(s);
   EXPECT_EQ(g.Root().AsArray()->raw, (std::vector<std::uint8_t>{0, 1}));
+}
+
+// Bytes the decoded graph holds: what decoding a stream costs in memory.
+std::size_t Footprint(const Graph& g) {
+  std::size_t n = g.objects.capacity() * sizeof(Object);
+  for (const Object& o : g.objects) {
+    if (const ArrayObject* a = o.AsArray()) {
+      n += a->items.capacity() * sizeof(Value) + a->raw.capacity();
+    } else if (const ClassObject* c = o.AsClass()) {
+      n += c->members.capacity() * sizeof(Member);
+      for (const Member& m : c->members) n += m.name.capacity();
+    } else {
+      n += o.AsString()->capacity();
+    }
+  }
+  return n;
+}
+
+// A jagged array of `length` bool arrays (the save's tabs), all null in runs
+// of `run`, under a root class holding it.
+Bytes JaggedNulls(std::int32_t length, std::int32_t run) {
+  Bytes s = Start();
+  s.library(2).u8(5).i32(1).str("Record").i32(1).str("tabs").u8(3).str("System.Boolean[][]").i32(2);
+  s.ref(3).u8(7).i32(3).u8(1).i32(1).i32(length).u8(7).u8(1);
+  for (std::int32_t left = length; left > 0; left -= run) s.u8(14).i32(std::min(run, left));
+  return s.end();
+}
+
+TEST(Nrbf, WhatAStreamDecodesToIsBoundedByItsSize) {
+  // Runs of nulls and declared lengths can describe far more than the
+  // stream holds: past a bound proportional to its size it is rejected,
+  // before anything is allocated for it.
+  Bytes nested = Start();  // 10 arrays of 100,000 nulls in 200 bytes
+  nested.u8(16).i32(1).i32(10);
+  for (int i = 0; i < 10; ++i) nested.ref(2 + i);
+  for (int i = 0; i < 10; ++i) nested.u8(16).i32(2 + i).i32(100000).u8(14).i32(100000);
+  nested.end();
+  const std::vector<BadStream> cases = {
+      {"a million null tabs", JaggedNulls(1000000, 1000000), "more objects"},
+      {"nested arrays of null runs", nested, "more objects"},
+      {"a huge declared length", Start().u8(16).i32(1).i32(0x7FFFFFFF).u8(10).u8(10).end(),
+       "more objects"},
+      {"a huge jagged array", JaggedNulls(0x7FFFFFF0, 0x7FFFFFF0), "more objects"},
+      {"a char array longer than the data", Start().u8(15).i32(1).i32(1000).u8(3).raw({'a'}).end(),
+       "longer than the data"},
+  };
+  for (const BadStream& c : cases) {
+    const DecodeResult r = Decode(c.bytes.b);
+    EXPECT_FALSE(r.graph.has_value()) << c.what;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+  }
+
+  // Batched nulls as older writers store them stay readable, and what the
+  // largest accepted runs take stays within a small multiple of the input
+  // plus a constant (a Value is 16 bytes).
+  for (const auto& [length, run] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+           {4096, 4096}, {60000, 255}, {60000, 60000}}) {
+    const Bytes s = JaggedNulls(length, run);
+    const Graph g = MustDecode(s);
+    const ArrayObject* tabs = g.At(RootClass(g).members[0].value).AsArray();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->Count(), static_cast<std::size_t>(length));
+    EXPECT_LE(Footprint(g), 16 * s.b.size() + (std::size_t{1} << 20) + 4096) << length;
+  }
 }
 
 }  // namespace

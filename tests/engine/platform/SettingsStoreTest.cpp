@@ -1,6 +1,8 @@
 #include "engine/platform/SettingsStore.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
+#include "tests/engine/platform/SpecialFiles.hpp"
 
 namespace {
 
@@ -86,6 +89,61 @@ TEST(SettingsStore, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(store.Set("reward", "now"));
     EXPECT_EQ(SettingsStore(StorePath()).Get("reward"), "now");
   }
+}
+
+TEST(SettingsStore, AFileThatCannotBeReadIsReportedAndNeverWrittenOver) {
+  // Something is at the path but cannot be read: a folder, a FIFO, and (when
+  // permissions apply, that is not as root) a file without read permission.
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](const std::string& p) { return std::filesystem::create_directory(p); }},
+      {"a FIFO", hexcape::testing::MakeFifo},
+      {"no read permission",
+       [](const std::string& p) {
+         return ::geteuid() != 0 &&
+                engine::WriteFileAtomic(p, std::string_view("{\"k\": \"v\"}")) &&
+                ::chmod(p.c_str(), 0) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(engine::DataFolder::Path());
+    std::filesystem::create_directories(engine::DataFolder::Path());
+    if (!c.make(StorePath())) continue;  // only the permission case, as root
+    const mode_t kind = hexcape::testing::KindAt(StorePath());
+    hexcape::testing::WithoutBlockingOn(StorePath(), [&] {
+      Capture capture;
+      SettingsStore store(StorePath());
+      EXPECT_EQ(capture.errors(), 1);
+      EXPECT_TRUE(capture.Contains("cannot be read"));
+      EXPECT_FALSE(store.writable());
+      EXPECT_EQ(store.size(), 0u);
+
+      // Changes live in memory for the run; the file is left alone.
+      capture.Clear();
+      EXPECT_FALSE(store.Set("reward", "now"));
+      EXPECT_EQ(store.Get("reward"), "now");
+      EXPECT_EQ(capture.errors(), 1);
+    });
+    EXPECT_EQ(hexcape::testing::KindAt(StorePath()), kind);
+    EXPECT_EQ(FilesInDataFolder(), std::vector<std::string>{SettingsStore::kFileName});
+    if (kind == S_IFREG) {
+      ::chmod(StorePath().c_str(), 0644);
+      EXPECT_EQ(engine::ReadFileText(StorePath()), "{\"k\": \"v\"}");
+    }
+  }
+}
+
+TEST(SettingsStore, OpeningRemovesWhatKilledWritesLeft) {
+  const std::string left = StorePath() + ".tmp-Ab12Zq";
+  ASSERT_TRUE(engine::WriteFileAtomic(left, std::string_view("{")));
+  const timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimes(left.c_str(), old);
+  SettingsStore store(StorePath());
+  EXPECT_FALSE(std::filesystem::exists(left));
 }
 
 TEST(SettingsStore, RefusesTextThatIsNotUtf8) {
