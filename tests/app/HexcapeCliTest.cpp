@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/platform/DataFolder.hpp"
 #include "tests/support/Process.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
 using hexcape::testing::RunTool;
+using hexcape::testing::TempDir;
 
 TEST(HexcapeCli, RunsTheHeadlessLoopForTheGivenFrames) {
   const auto r = RunTool("hexcape", {"--headless", "--frames", "30", "--seed", "7", "--data-dir",
@@ -58,6 +62,37 @@ TEST(HexcapeCli, TheUsageLineListsFramesAndRangesPrintInShortestForm) {
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("[--headless [--frames N]]"), std::string::npos) << r.err;
     EXPECT_LT(r.err.size(), 400u) << r.err;
+  }
+}
+
+// A screenshot run renders offscreen on Mesa's software driver; its driver's
+// allocations at exit are beyond LeakSanitizer (as in tests/render).
+const std::vector<std::string> kOffscreen = {
+    "SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2",
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1"};
+
+TEST(HexcapeCli, AScreenshotThatCannotBeWrittenOrDrawnIsOneErrorLineAndExitCodeOne) {
+  TempDir dir;
+  std::filesystem::copy(HEXCAPE_DATA_SOURCE_DIR, dir.File("assets"),
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(dir.File("assets/colors/maze.json")) << "{\"template\": 3}";
+  struct Case {
+    std::string file, assets, said;
+  } cases[] = {
+      {"/dev/full", HEXCAPE_DATA_SOURCE_DIR, "/dev/full"},
+      {dir.File("shot.png"), dir.File("assets"), "colors/maze.json: field 'template'"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool("hexcape",
+                           {"--scene", "maze", "--screenshot", c.file, "--after", "0", "--width",
+                            "64", "--height", "64", "--data-dir", dir.path(), "--assets", c.assets},
+                           "", kOffscreen);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const auto error = r.err.find("[error] ");
+    ASSERT_NE(error, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[error] ", error + 1), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.said, error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Saved"), std::string::npos) << r.err;
   }
 }
 
