@@ -2,10 +2,20 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <limits>
 
 #include "app/CommandLine.hpp"
 #include "app/launcher/Launcher.hpp"
 #include "engine/core/HeapTuning.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "hexcape [--headless [--frames N]] [--scene game|maze|models] [--width W] [--height H] "
+    "[--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--seed S] [--data-dir DIR] "
+    "[--assets DIR]; --help";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   engine::TuneHeapForLevels();
@@ -13,21 +23,37 @@ int main(int argc, char** argv) {
   game::LaunchOptions options;
   std::uint64_t seed = 0;
   app.add_flag("--headless", options.headless, "Run without a window (no rendering)");
-  app.add_option("--frames", options.frames, "Frames to run headless")->check(CLI::PositiveNumber);
-  auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator (repeatable runs)");
-  app.add_option("--data-dir", options.dataDir, "Folder for the save file, settings and logs");
+  app.add_option("--frames", options.frames, "Frames to run headless")
+      ->type_name("N")
+      ->check(WholeNumber(1, std::numeric_limits<int>::max()));
+  auto* seedOption =
+      app.add_option("--seed", seed, "Seed of the random generator (repeatable runs)")
+          ->type_name("S")
+          ->check(WholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
+  app.add_option("--data-dir", options.dataDir, "Folder for the save file, settings and logs")
+      ->type_name("DIR")
+      ->check(NonEmptyPath());
+  AddAssetsOption(app, options.assets);
   app.add_option("--scene", options.scene,
-                 "Scene to show: game; maze (a generated maze, orbiting camera); models (every model and pose)")
+                 "Scene to show: game; maze (a generated maze, orbiting camera); models (every "
+                 "model and pose)")
       ->check(CLI::IsMember({"game", "maze", "models"}));
-  app.add_option("--width", options.width, "Window width (screenshot width in pixels)")->check(CLI::Range(16, 8192));
+  app.add_option("--width", options.width, "Window width (screenshot width in pixels)")
+      ->type_name("W")
+      ->check(WholeNumber(16, 8192));
   app.add_option("--height", options.height, "Window height (screenshot height in pixels)")
-      ->check(CLI::Range(16, 8192));
+      ->type_name("H")
+      ->check(WholeNumber(16, 8192));
   app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 or Alt+Enter toggles)");
-  auto* shot = app.add_option("--screenshot", options.screenshot, "Render to this PNG file and exit");
+  auto* shot =
+      app.add_option("--screenshot", options.screenshot, "Render to this PNG file and exit")
+          ->type_name("FILE.png")
+          ->check(NonEmptyPath());
   app.add_option("--after", options.after, "Seconds of game time before the screenshot")
-      ->check(CLI::Range(0.0f, 600.0f))
+      ->type_name("SECONDS")
+      ->check(FiniteNumber(0, 600))
       ->needs(shot);
-  if (auto exit = ParseCommandLine(app, argc, argv, "hexcape", "hexcape [--headless] [--scene game|maze|models] [--width W] [--height H] [--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--seed S] [--data-dir DIR]; --help")) return *exit;
+  if (auto exit = ParseCommandLine(app, argc, argv, "hexcape", kUsage)) return *exit;
   if (*seedOption) options.seed = seed;
   return game::Launch(options);
 }

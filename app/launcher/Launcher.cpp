@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/core/DataReader.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -15,6 +16,7 @@
 #include "engine/render/SdlInput.hpp"
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
+#include "game/data/AssetFolder.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MazeViewerScene.hpp"
 #include "game/scenes/ModelGalleryScene.hpp"
@@ -130,6 +132,20 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   return 0;
 }
 
+// The scene in the window, headless, or as a screenshot.
+int Run(const LaunchOptions& options) {
+  engine::Time::Reset();
+  engine::SceneManager scenes;
+  if (!options.headless) return RunWindow(options, scenes);
+
+  scenes.Load(BuilderFor(options.scene), "Game");
+  engine::FrameLoop loop(scenes);
+  loop.Run(options.frames, 1.0f / 60.0f);
+  engine::Log::Info("Ran {} frames ({:.1f} s of game time)", engine::Time::frameCount(),
+                    engine::Time::time());
+  return 0;
+}
+
 }  // namespace
 
 int Launch(const LaunchOptions& options) {
@@ -158,16 +174,19 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
-  engine::Time::Reset();
-  engine::SceneManager scenes;
-  if (!options.headless) return RunWindow(options, scenes);
-
-  scenes.Load(BuilderFor(options.scene), "Game");
-  engine::FrameLoop loop(scenes);
-  loop.Run(options.frames, 1.0f / 60.0f);
-  engine::Log::Info("Ran {} frames ({:.1f} s of game time)", engine::Time::frameCount(),
-                    engine::Time::time());
-  return 0;
+  std::string error;
+  if (!UseAssetFolder(options.assets, error)) {
+    engine::Log::Error("hexcape: {}", error);
+    return 1;
+  }
+  // Designer data is read as the scenes are built and run: a bad file stops
+  // the game here with its one line.
+  try {
+    return Run(options);
+  } catch (const engine::DataError& e) {
+    engine::Log::Error("hexcape: {}", e.what());
+    return 1;
+  }
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@ struct LaunchOptions {
   int frames = 600;                   // frames to run headless
   std::optional<std::uint64_t> seed;  // none: seeded from the system
   std::string dataDir;                // "" = the default data folder
+  std::string assets;                 // "" = HEXCAPE_ASSETS, else beside the executable
   std::string scene = "game";         // "game" or "maze" (the maze viewer)
   int width = 1280;                   // window size; screenshot size in pixels
   int height = 720;
@@ -21,7 +22,8 @@ struct LaunchOptions {
   float after = 1.0f;      // seconds of game time before the screenshot
 };
 
-// Runs the game; returns the process exit code.
+// Runs the game; returns the process exit code: 1 after one error line for
+// a missing asset folder, bad designer data or a failed start.
 int Launch(const LaunchOptions& options);
 
 }  // namespace game

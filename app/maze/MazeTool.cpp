@@ -1,6 +1,5 @@
 #include "app/maze/MazeTool.hpp"
 
-#include <charconv>
 #include <cstdio>
 
 #include "app/maze/MazeExport.hpp"
@@ -16,35 +15,6 @@
 #include "game/scenes/MazeScene.hpp"
 
 namespace game {
-
-namespace {
-
-bool ParseWhole(std::string_view s, int& out) {
-  if (s.empty()) return false;
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && ptr == end;
-}
-
-}  // namespace
-
-bool ParseMazeSize(const std::string& text, int& rows, int& columns, std::string& error) {
-  const auto comma = text.find(',');
-  if (comma == std::string::npos || !ParseWhole(std::string_view(text).substr(0, comma), rows) ||
-      !ParseWhole(std::string_view(text).substr(comma + 1), columns)) {
-    error = "--size must be two whole numbers X,Y (X rows, Y columns), got '" + text + "'";
-    return false;
-  }
-  if (rows < 2 || columns < 2) {
-    error = "--size needs at least 2 rows and 2 columns, got '" + text + "'";
-    return false;
-  }
-  if (rows > 200 || columns > 200) {
-    error = "--size allows at most 200 rows and 200 columns, got '" + text + "'";
-    return false;
-  }
-  return true;
-}
 
 MazeSceneObjects GenerateMaze(engine::SceneManager& scenes, engine::FrameLoop& loop, int rows,
                               int columns, std::optional<float> eraseChance) {

@@ -25,10 +25,6 @@ struct MazeToolOptions {
   std::string out;                    // "" = standard output
 };
 
-// Parses "X,Y" (X rows, Y columns, whole numbers of at least 2). Returns
-// false with a one-line reason in `error`.
-bool ParseMazeSize(const std::string& text, int& rows, int& columns, std::string& error);
-
 // Builds a maze scene of layout rooms (see MazeRooms) in `scenes`, runs
 // Grid.Init and one frame holding the first physics step. Returns the
 // scene's maze objects.

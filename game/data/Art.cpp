@@ -4,6 +4,7 @@
 
 #include "engine/core/DataReader.hpp"
 #include "engine/core/Log.hpp"
+#include "game/data/AssetFolder.hpp"
 
 namespace game {
 
@@ -18,50 +19,54 @@ constexpr unsigned kAnyColour = engine::kColourHex | engine::kColourHexAlpha | e
 }  // namespace
 
 std::string Art::DefaultPath() {
-  return std::string(HEXCAPE_DATA_SOURCE_DIR) + "/art.json";
+  return DataPath("art.json");
 }
 
 std::optional<Art> Art::Load(const std::string& path, std::string* error) {
   try {
-    const DataFile file = DataFile::Open(path);
-    const DataReader doc = file.Root();
-    Art art;
-    const DataReader env = doc["environment"].Object();
-    engine::Environment& e = art.environment;
-    const DataReader dir = env["lightDirection"];
-    const char* downward = "three numbers pointing downward (y < 0)";
-    e.lightDirection = dir.Vector3(downward);
-    dir.Check(e.lightDirection.y < 0, downward);
-    for (auto [name, out] :
-         {std::pair{"lightColor", &e.lightColor}, std::pair{"skyAmbient", &e.skyAmbient},
-          std::pair{"groundAmbient", &e.groundAmbient}, std::pair{"fogColor", &e.fogColor}}) {
-      *out = engine::Vec3(env[name].Colour(kAnyColour, "a colour \"#RRGGBB\""));
-    }
-    e.fogStart = env["fogStart"].Number(0, 1e4f, "a distance of 0 or more");
-    e.fogEnd = env["fogEnd"].Number(e.fogStart + 0.01f, 1e5f, "a distance beyond fogStart");
-    e.shadowStrength = env["shadowStrength"].Number(0, 1, "a number in 0..1");
-
-    for (const auto& [name, value] : doc["colors"].Entries("an object of named colours"))
-      art.colors_[name] = value.Colour(kAnyColour, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-    if (doc.Has("skins")) {
-      art.skins_.clear();
-      for (const DataReader& item : doc["skins"].Items(1, "a non-empty list of looks")) {
-        art.skins_.push_back(art.ReadLook(item));
-      }
-    }
-    if (doc.Has("characters")) {
-      for (const auto& [name, item] : doc["characters"].Entries("an object of named looks")) {
-        CharacterLook look = art.ReadLook(item);
-        look.kind =
-            static_cast<CharacterKind>(item["kind"].Choice({"Player", "Guard", "Hostage", "Boss"}));
-        art.characters_.emplace(name, std::move(look));
-      }
-    }
-    return art;
+    return Read(path);
   } catch (const engine::DataError& e) {
     if (error) *error = e.what();
     return std::nullopt;
   }
+}
+
+Art Art::Read(const std::string& path) {
+  const DataFile file = DataFile::Open(path);
+  const DataReader doc = file.Root();
+  Art art;
+  const DataReader env = doc["environment"].Object();
+  engine::Environment& e = art.environment;
+  const DataReader dir = env["lightDirection"];
+  const char* downward = "three numbers pointing downward (y < 0)";
+  e.lightDirection = dir.Vector3(downward);
+  dir.Check(e.lightDirection.y < 0, downward);
+  for (auto [name, out] :
+       {std::pair{"lightColor", &e.lightColor}, std::pair{"skyAmbient", &e.skyAmbient},
+        std::pair{"groundAmbient", &e.groundAmbient}, std::pair{"fogColor", &e.fogColor}}) {
+    *out = engine::Vec3(env[name].Colour(kAnyColour, "a colour \"#RRGGBB\""));
+  }
+  e.fogStart = env["fogStart"].Number(0, 1e4f, "a distance of 0 or more");
+  e.fogEnd = env["fogEnd"].Number(e.fogStart + 0.01f, 1e5f, "a distance beyond fogStart");
+  e.shadowStrength = env["shadowStrength"].Number(0, 1, "a number in 0..1");
+
+  for (const auto& [name, value] : doc["colors"].Entries("an object of named colours"))
+    art.colors_[name] = value.Colour(kAnyColour, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+  if (doc.Has("skins")) {
+    art.skins_.clear();
+    for (const DataReader& item : doc["skins"].Items(1, "a non-empty list of looks")) {
+      art.skins_.push_back(art.ReadLook(item));
+    }
+  }
+  if (doc.Has("characters")) {
+    for (const auto& [name, item] : doc["characters"].Entries("an object of named looks")) {
+      CharacterLook look = art.ReadLook(item);
+      look.kind =
+          static_cast<CharacterKind>(item["kind"].Choice({"Player", "Guard", "Hostage", "Boss"}));
+      art.characters_.emplace(name, std::move(look));
+    }
+  }
+  return art;
 }
 
 CharacterLook Art::ReadLook(const engine::DataReader& item) const {
@@ -89,12 +94,7 @@ const CharacterLook& Art::Skin(int index) const {
 }
 
 const Art& Art::Get() {
-  static const Art art = [] {
-    std::string error;
-    if (auto loaded = Load(DefaultPath(), &error)) return std::move(*loaded);
-    engine::Log::Error("{}", error);
-    return Art{};
-  }();
+  static const Art art = Read(DefaultPath());
   return art;
 }
 

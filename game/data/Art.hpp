@@ -28,8 +28,9 @@ class Art {
 
   // Reads and validates `path`; nullopt with `error` set on failure.
   static std::optional<Art> Load(const std::string& path, std::string* error);
-  // The game's art (data/art.json), loaded on first use. Logs an error and
-  // falls back to the engine's defaults when the file is unusable.
+  // The game's art (art.json of the asset folder), loaded on first use.
+  // Throws the DataError of an unusable file: nothing is drawn from a
+  // half-read look.
   static const Art& Get();
   static std::string DefaultPath();
 
@@ -52,6 +53,8 @@ class Art {
   engine::MaterialRef Material(std::string_view name, std::string_view variant = {}) const;
 
  private:
+  // Reads and validates `path`; throws DataError.
+  static Art Read(const std::string& path);
   // A look of 'skins' or 'characters': known colour names and headgear.
   CharacterLook ReadLook(const engine::DataReader& item) const;
 

@@ -19,8 +19,12 @@ struct EntityPreset {
   std::int32_t entityAmount = 0;                 // copies to place; 0 or less places none
 };
 
+// A maze board's sides, in tiles (the level's gridSize, hexcape-maze's --size).
+inline constexpr int kMinGridSide = 2;
+inline constexpr int kMaxGridSide = 200;
+
 struct LevelSettings {
-  engine::Vec2 gridSize{0, 0};  // maze size in tiles, passed whole to the grid
+  engine::Vec2 gridSize{0, 0};  // maze size in tiles, whole, kMinGridSide..kMaxGridSide
   std::int32_t npcAmount = 0;   // hostages placed; the rescue total
   bool randomizeEnemies = false;
   std::int32_t rndEnemyAmount = 0;                  // guards when randomizeEnemies

@@ -7,6 +7,7 @@
 
 #include "engine/core/DataReader.hpp"
 #include "engine/core/Prefab.hpp"
+#include "game/data/AssetFolder.hpp"
 
 namespace game {
 
@@ -54,7 +55,7 @@ std::int32_t Count(const DataReader& r) {
 }  // namespace
 
 std::string LevelFolder() {
-  return std::string(HEXCAPE_DATA_SOURCE_DIR) + "/levels";
+  return DataPath("levels");
 }
 
 LevelSettings LoadLevelSettings(const std::string& path) {
@@ -67,8 +68,8 @@ LevelSettings LoadLevelSettings(const std::string& path) {
   LevelSettings s;
   const DataReader grid = j["gridSize"].Object("an object {\"x\": columns, \"y\": rows}");
   grid.OnlyFields({"x", "y"});
-  s.gridSize.x = grid["x"].Positive();
-  s.gridSize.y = grid["y"].Positive();
+  s.gridSize.x = float(grid["x"].Int(kMinGridSide, kMaxGridSide));
+  s.gridSize.y = float(grid["y"].Int(kMinGridSide, kMaxGridSide));
   s.npcAmount = Count(j["npcAmount"]);
   s.randomizeEnemies = j["randomizeEnemies"].Bool();
   s.rndEnemyAmount = Count(j["rndEnemyAmount"]);

@@ -15,7 +15,7 @@ namespace game {
 
 using DataError = engine::DataError;
 
-// The folder of the level assets: HEXCAPE_DATA_SOURCE_DIR "/levels".
+// The folder of the level assets: levels/ in the asset folder.
 std::string LevelFolder();
 
 LevelSettings LoadLevelSettings(const std::string& path);

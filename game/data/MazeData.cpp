@@ -121,9 +121,11 @@ MazeSettings LoadMazeSettings(const std::string& path) {
   m.exitPoint = points["exit"].Vector3(point);
 
   const DataReader addons = root["addons"].Object();
-  m.entranceAddon = addons["entrance"].Text("a text", true);
-  m.exitAddon = addons["exit"].Text("a text", true);
-  m.bossAddon = addons["boss"].Text("a text", true);
+  for (auto [key, out] : {std::pair{"entrance", &m.entranceAddon}, std::pair{"exit", &m.exitAddon},
+                          std::pair{"boss", &m.bossAddon}}) {
+    const std::size_t i = addons[key].Choice({"", kRoomAddons[0], kRoomAddons[1]});
+    *out = i == 0 ? "" : kRoomAddons[i - 1];
+  }
 
   const DataReader exit = root["exit"].Object();
   m.finishCenter = exit["finishCenter"].Vector3(point);
@@ -162,10 +164,6 @@ MazeColors LoadMazeColors(const std::string& path) {
   c.boatHull = Material(addons, "boatHull");
   c.boatTrim = Material(addons, "boatTrim");
   return c;
-}
-
-std::string DataPath(const std::string& relative) {
-  return std::string(HEXCAPE_DATA_SOURCE_DIR) + "/" + relative;
 }
 
 const MazeContent& DefaultMazeContent() {

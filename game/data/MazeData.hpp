@@ -11,11 +11,16 @@
 #include "engine/core/DataReader.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/Material.hpp"
+#include "game/data/AssetFolder.hpp"
 #include "game/data/ColorSchemes.hpp"
 
 namespace game {
 
 using DataError = engine::DataError;
+
+// The templates a room can carry as an add-on, which the maze registers from
+// this content (so they are checked by name at load, before they exist).
+inline constexpr const char* kRoomAddons[] = {"MazeEntrance", "MazeExit"};
 
 struct MazeSettings {
   float chanceOfErasingTile = 0;  // per visit of a rim room, 0..1
@@ -47,7 +52,7 @@ struct MazeSettings {
   std::vector<std::pair<int, int>> ignoreLayerPairs;
   // Named points of the room, in the room's frame.
   engine::Vec3 npcSpawn{0}, entranceAddonSpot{0}, exitAddonSpot{0}, propHolder{0}, exitPoint{0};
-  // Add-on template names ("" = none).
+  // Add-on template names: "" for none, or one of kRoomAddons.
   std::string entranceAddon, exitAddon, bossAddon;
   // The exit add-on, in the exit spot's frame.
   engine::Vec3 finishCenter{0}, finishSize{0}, boatPosition{0};
@@ -76,10 +81,8 @@ struct MazeContent {
   MazeSettings settings;
   MazeColors colors;
 };
-// The maze's data from the data folder, loaded on first use; throws a
+// The maze's data from the asset folder, loaded on first use; throws a
 // DataError on bad data.
 const MazeContent& DefaultMazeContent();
-// Folder of the designer assets.
-std::string DataPath(const std::string& relative);
 
 }  // namespace game

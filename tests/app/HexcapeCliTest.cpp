@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/platform/DataFolder.hpp"
 #include "tests/support/Process.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
 using hexcape::testing::RunTool;
+using hexcape::testing::TempDir;
 
 TEST(HexcapeCli, RunsTheHeadlessLoopForTheGivenFrames) {
   const auto r = RunTool("hexcape", {"--headless", "--frames", "30", "--seed", "7", "--data-dir",
@@ -18,12 +22,77 @@ TEST(HexcapeCli, RunsTheHeadlessLoopForTheGivenFrames) {
 
 TEST(HexcapeCli, ABadCommandLineGetsOneUsageLineAndExitCodeTwo) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--frames", "many"}, {"--no-such-option"}, {"--seed"}, {"--frames", "-3"}}) {
+           {"--frames", "many"},
+           {"--no-such-option"},
+           {"--seed"},
+           {"--frames", "-3"},
+           // Nothing is coerced into range: a seed past 2^64 - 1, a negative or empty one.
+           {"--seed", "18446744073709551616"},
+           {"--seed", std::string(3000, '9')},
+           {"--seed", "-1"},
+           {"--seed", ""},
+           // An empty path would mean "none" (a screenshot never taken, the default folder).
+           {"--screenshot", ""},
+           {"--data-dir", ""},
+           {"--assets", ""}}) {
+    SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1].substr(0, 30) : ""));
     const auto r = RunTool("hexcape", args);
-    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("usage: hexcape"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(args[0]), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST(HexcapeCli, TheUsageLineListsFramesAndRangesPrintInShortestForm) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--frames", "0"}, "--frames: '0' is out of range (1 to 2147483647)"},
+      {{"--frames", "99999999999"}, "--frames: '99999999999' is out of range (1 to 2147483647)"},
+      {{"--screenshot", "x.png", "--after", "700"}, "--after: '700' is out of range (0 to 600)"},
+      {{"--screenshot", "x.png", "--after", "nan"}, "--after: expected a finite number"},
+      {{"--seed", std::string(3000, '9')}, "is out of range (0 to 18446744073709551615)"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool("hexcape", c.args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[--headless [--frames N]]"), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 400u) << r.err;
+  }
+}
+
+// A screenshot run renders offscreen on Mesa's software driver; its driver's
+// allocations at exit are beyond LeakSanitizer (as in tests/render).
+const std::vector<std::string> kOffscreen = {
+    "SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2",
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1"};
+
+TEST(HexcapeCli, AScreenshotThatCannotBeWrittenOrDrawnIsOneErrorLineAndExitCodeOne) {
+  TempDir dir;
+  std::filesystem::copy(HEXCAPE_DATA_SOURCE_DIR, dir.File("assets"),
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(dir.File("assets/colors/maze.json")) << "{\"template\": 3}";
+  struct Case {
+    std::string file, assets, said;
+  } cases[] = {
+      {"/dev/full", HEXCAPE_DATA_SOURCE_DIR, "/dev/full"},
+      {dir.File("shot.png"), dir.File("assets"), "colors/maze.json: field 'template'"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunTool("hexcape",
+                           {"--scene", "maze", "--screenshot", c.file, "--after", "0", "--width",
+                            "64", "--height", "64", "--data-dir", dir.path(), "--assets", c.assets},
+                           "", kOffscreen);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const auto error = r.err.find("[error] ");
+    ASSERT_NE(error, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[error] ", error + 1), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.said, error), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Saved"), std::string::npos) << r.err;
   }
 }
 

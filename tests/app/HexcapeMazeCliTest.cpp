@@ -92,11 +92,50 @@ TEST(HexcapeMazeCli, InvalidSizesGetOneErrorLineAndExitCodeTwo) {
     EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
   }
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--format", "png"}, {"--seed", "x"}, {"--erase-chance", "lots"}, {"--bogus"}}) {
+  // Out of range is said as such, with the limits.
+  for (const char* size : {"2147483648,3", "99999999999,4", "201,5", "1,5"}) {
+    const auto r = RunTool("hexcape-maze", {"--size", size});
+    EXPECT_NE(r.err.find("is out of range (X and Y from 2 to 200)"), std::string::npos) << r.err;
+  }
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--format", "png"},
+                                             {"--seed", "x"},
+                                             {"--erase-chance", "lots"},
+                                             {"--bogus"},
+                                             {"--seed", "18446744073709551616"},
+                                             {"--seed", "-1"},
+                                             {"--seed", ""},
+                                             {"--erase-chance", "nan"},
+                                             {"--erase-chance", "inf"},
+                                             {"--erase-chance", "1e300"},
+                                             {"--out", ""},
+                                             {"--assets", ""}}) {
+    SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
     const auto r = RunTool("hexcape-maze", args);
-    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("usage: hexcape-maze"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST(HexcapeMazeCli, TakesTheLargestSeedAndAnyFiniteEraseChance) {
+  const auto r = RunTool("hexcape-maze", {"--size", "3,4", "--seed", "18446744073709551615"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(json::parse(r.out)["seed"].get<std::uint64_t>(), 18446744073709551615u);
+  // Below 0 erases no rim room; above 1 every one off the main path.
+  for (const char* chance : {"-3", "5"}) {
+    const auto maze =
+        RunTool("hexcape-maze", {"--size", "6,8", "--seed", "3", "--erase-chance", chance});
+    ASSERT_EQ(maze.exitCode, 0) << maze.err;
+    const json board = json::parse(maze.out);
+    int erased = 0;
+    for (const json& t : board["tiles"]) erased += !t["active"].get<bool>();
+    if (chance[0] == '-') {
+      EXPECT_EQ(erased, 0);
+    } else {
+      EXPECT_GT(erased, 0);
+    }
   }
 }
 

@@ -12,11 +12,13 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs HEXCAPE_APP_DIR/`tool` with `args`, feeding `input` on stdin.
+// Runs HEXCAPE_APP_DIR/`tool` with `args`, feeding `input` on stdin. `env`
+// holds "NAME=value" entries added to the test's environment (replacing a
+// variable of that name).
 ProcessResult RunTool(const std::string& tool, const std::vector<std::string>& args,
-                      const std::string& input = {});
+                      const std::string& input = {}, const std::vector<std::string>& env = {});
 // The same for any program, by its path.
 ProcessResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& input = {});
+                         const std::string& input = {}, const std::vector<std::string>& env = {});
 
 }  // namespace hexcape::testing

@@ -23,7 +23,7 @@ void RegisterTemplates() {
 
 json Complete() {
   return json::parse(R"({
-    "gridSize": {"x": 7, "y": 4.5},
+    "gridSize": {"x": 7, "y": 4},
     "npcAmount": 3,
     "randomizeEnemies": false,
     "rndEnemyAmount": 2,
@@ -46,7 +46,7 @@ std::string Write(const json& j, const std::string& name = "level.json") {
 TEST(LevelSettingsLoader, ReadsEveryFieldAndResolvesTemplatesByName) {
   RegisterTemplates();
   const LevelSettings s = game::LoadLevelSettings(Write(Complete()));
-  EXPECT_EQ(s.gridSize, engine::Vec2(7, 4.5f));
+  EXPECT_EQ(s.gridSize, engine::Vec2(7, 4));
   EXPECT_EQ(s.npcAmount, 3);
   EXPECT_FALSE(s.randomizeEnemies);
   EXPECT_EQ(s.rndEnemyAmount, 2);
@@ -103,8 +103,15 @@ TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpect
        "field 'rndEnemyPool': expected an array of template names"},
       {"misspelt field", [](json& j) { j["npcAmmount"] = 2; },
        "field 'npcAmmount': expected a known field (one of gridSize, npcAmount"},
+      // The grid's limits: whole sides from 2 to 200.
       {"grid of zero", [](json& j) { j["gridSize"]["y"] = 0; },
-       "field 'gridSize.y': expected a number greater than 0, got 0"},
+       "field 'gridSize.y': expected a whole number from 2 to 200, got 0"},
+      {"grid of one", [](json& j) { j["gridSize"]["x"] = 1; },
+       "field 'gridSize.x': expected a whole number from 2 to 200, got 1"},
+      {"grid too large", [](json& j) { j["gridSize"]["x"] = 201; },
+       "field 'gridSize.x': expected a whole number from 2 to 200, got 201"},
+      {"grid fraction", [](json& j) { j["gridSize"]["y"] = 4.5; },
+       "field 'gridSize.y': expected a whole number from 2 to 200, got 4.5"},
       {"grid as a list",
        [](json& j) {
          j["gridSize"] = json::array({6, 4});

@@ -17,14 +17,17 @@ TEST(MazeData, BadFieldsNameTheFileTheFieldAndTheExpectation) {
   struct Case {
     std::string from, to, field;
   };
-  for (const Case& c : {Case{"\"chanceOfErasingTile\": 0.3", "\"chanceOfErasingTile\": \"x\"",
-                             "grid.chanceOfErasingTile"},
-                        Case{"\"height\": 1.0", "\"height\": -1", "wall.height"},
-                        Case{"\"gap\": 0.92", "\"gap\": 3", "door.gap"},
-                        Case{"\"triggerSize\": [0.92, 1.2, 1.6]", "\"triggerSize\": [0.92, 1.2]",
-                             "door.triggerSize"},
-                        Case{"\"tag\": \"Tile\",", "", "floor.tag"},
-                        Case{"\"layer\": 9", "\"layer\": 40", "wall.layer"}}) {
+  for (const Case& c :
+       {Case{"\"chanceOfErasingTile\": 0.3", "\"chanceOfErasingTile\": \"x\"",
+             "grid.chanceOfErasingTile"},
+        Case{"\"height\": 1.0", "\"height\": -1", "wall.height"},
+        Case{"\"gap\": 0.92", "\"gap\": 3", "door.gap"},
+        Case{"\"triggerSize\": [0.92, 1.2, 1.6]", "\"triggerSize\": [0.92, 1.2]",
+             "door.triggerSize"},
+        Case{"\"tag\": \"Tile\",", "", "floor.tag"},
+        Case{"\"layer\": 9", "\"layer\": 40", "wall.layer"},
+        Case{"\"entrance\": \"MazeEntrance\"", "\"entrance\": \"MazeEntrace\"", "addons.entrance"},
+        Case{"\"boss\": \"\"", "\"boss\": \"Boss\"", "addons.boss"}}) {
     std::string text = good;
     const auto at = text.find(c.from);
     ASSERT_NE(at, std::string::npos) << c.from;
