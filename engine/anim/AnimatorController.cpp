@@ -228,10 +228,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {
+  return ReadOrLog([&] { return Require(path); });
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::Require(const std::string& path) {
   auto& cache = Cache();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
-  auto c = ReadOrLog([&] { return AnimatorControllerParser::Read(DataFile::Open(path)); });
-  if (c) cache.emplace(path, c);
+  std::shared_ptr<const AnimatorController> c =
+      AnimatorControllerParser::Read(DataFile::Open(path));
+  cache.emplace(path, c);
   return c;
 }
 

@@ -82,6 +82,8 @@ class AnimatorController {
   // Loads and validates `path` once; later calls with the same path share
   // the result. nullptr after one error line naming the file and the field.
   static std::shared_ptr<const AnimatorController> Load(const std::string& path);
+  // The same, for start-up that cannot go on without it: throws the DataError.
+  static std::shared_ptr<const AnimatorController> Require(const std::string& path);
   // Validates `json`; `source` names it in error lines.
   static std::shared_ptr<const AnimatorController> Parse(std::string_view json,
                                                          const std::string& source);

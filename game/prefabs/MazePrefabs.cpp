@@ -1,6 +1,7 @@
 #include "game/prefabs/MazePrefabs.hpp"
 
 #include <cmath>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -30,11 +31,9 @@ using engine::GameObject;
 using engine::MeshRenderer;
 using engine::Vec3;
 
+// Add-on names are checked when the maze data is loaded.
 const engine::Prefab* Addon(const std::string& name) {
-  if (name.empty()) return nullptr;
-  const engine::Prefab* p = engine::PrefabCatalogue::Find(name);
-  if (!p) engine::Log::Error("Unknown room add-on template '{}'", name);
-  return p;
+  return name.empty() ? nullptr : engine::PrefabCatalogue::Find(name);
 }
 
 // The floor's solid: a hexagonal prism under y = 0, flat sides facing +-x.
@@ -303,10 +302,12 @@ void BuildDebris(GameObject& root, const MazeContent& c) {
 // The doors' state machine; it must hold the parameters the door controller sets.
 std::shared_ptr<const engine::AnimatorController> DoorAnimator(const MazeSettings& s) {
   const std::string file = DataPath("maze/maze.json");
-  auto controller = engine::AnimatorController::Load(DataPath(s.doorAnimator));
-  if (!controller)
+  const std::string path = DataPath(s.doorAnimator);
+  if (s.doorAnimator.empty() || !std::filesystem::is_regular_file(path))
     throw DataError(file, "door.animator", "the name of a valid animator asset",
                     ", got \"" + s.doorAnimator + "\"");
+  // A broken animator asset is its own one error line.
+  auto controller = engine::AnimatorController::Require(path);
   const auto& params = controller->parameters();
   const int isOpen = controller->FindParameter("isOpen");
   const int trigger = controller->FindParameter(s.doorAnimationTrigger);

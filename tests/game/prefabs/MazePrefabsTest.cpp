@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <tuple>
 
@@ -9,9 +11,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/physics/MeshCollider.hpp"
+#include "game/data/AssetFolder.hpp"
 #include "game/data/MazeData.hpp"
 #include "tests/support/MazeFixture.hpp"
 #include "tests/support/SceneFixture.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -31,6 +35,23 @@ TEST(MazePrefabs, TheDoorAnimatorMustHoldTheDoorsParameters) {
       EXPECT_NE(std::string(e.what()).find("'door.animator'"), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(MazePrefabs, ABrokenDoorAnimatorIsOneErrorNamingItsOwnFile) {
+  hexcape::testing::TempDir dir;
+  std::ofstream(dir.File("Door.json")) << R"({"parameters": [], "states": 3})";
+  game::MazeContent content = game::DefaultMazeContent();
+  content.settings.doorAnimator =
+      std::filesystem::relative(dir.File("Door.json"), game::AssetFolder()).string();
+  engine::Log::Capture log;
+  try {
+    game::RegisterMazePrefabs(content);
+    ADD_FAILURE() << "accepted a broken animator";
+  } catch (const game::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("Door.json"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find("maze.json"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(log.errors(), 0);
 }
 
 TEST(MazePrefabs, AWallTemplateUsedOutsideASideIsOneErrorAndAnEmptyObject) {
