@@ -16,6 +16,11 @@ class MemorySystemData {
   using Slots = std::vector<bool>;
   using Tabs = std::vector<std::optional<Slots>>;
 
+  // Limits no store reaches: a file or a JSON record with more tabs (or
+  // selections), or a tab with more slots, holds no record.
+  static constexpr std::size_t kMaxTabs = 4096;
+  static constexpr std::size_t kMaxSlots = 4096;
+
   // Fields in declaration order, which is also their order in the file (and
   // in kSaveFields below, which every form of the record reads).
   std::int32_t money = 0;
