@@ -70,8 +70,8 @@ Value AddArray(Graph& g, ArrayObject array) {
   return Value::Ref(g.Add(Object{0, std::move(array)}));
 }
 
-// At most `max` elements of an array that `what` names in errors, which
-// holds `elements`.
+// Refuses an array of more than `max` elements: `what` names it and
+// `elements` says what it holds, in the error.
 void CheckCount(std::size_t count, std::size_t max, const std::string& what, const char* elements) {
   if (count > max)
     throw Damaged{fmt::format("{}: expected at most {} {}, got {}", what, max, elements, count)};

@@ -39,8 +39,9 @@ Json ToJson(std::int32_t v) {
 Json ToJson(bool v) {
   return v;
 }
-// A float that is not finite, which JSON numbers cannot hold, as a text.
-// .NET's float.NaN is "NaN"; any other NaN keeps its bits.
+// A float that is not finite, which JSON numbers cannot hold, is a text:
+// "Infinity", "-Infinity", "NaN" for .NET's float.NaN, and "NaN(0xBITS)" for
+// any other NaN, so that its bits come back.
 constexpr std::uint32_t kNetNaN = 0xFFC00000;
 constexpr std::string_view kNaNBits = "NaN(0x";
 
@@ -96,7 +97,7 @@ std::optional<float> NearestFloat(const Json& j) {
   return std::nullopt;
 }
 
-// A float from its text form: "Infinity", "-Infinity", "NaN" or NaN(0xBITS).
+// A float that is not finite, from its text.
 std::optional<float> NonFiniteFloat(const std::string& s) {
   if (s == "Infinity") return std::numeric_limits<float>::infinity();
   if (s == "-Infinity") return -std::numeric_limits<float>::infinity();

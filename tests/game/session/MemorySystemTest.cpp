@@ -235,6 +235,22 @@ TEST(MemorySystem, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
   }
 }
 
+TEST(MemorySystem, ADamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
+  // A name so long that the damaged copy's name is past the system's limit.
+  const std::string path = engine::DataFolder::File(std::string(240, 's'));
+  const auto damaged = CorpusBytes("damaged-cycle.bin");
+  Put(path, damaged);
+  Put(path + ".bak", CorpusBytes("bf-varied.bin"));
+  engine::Log::Capture log;
+  EXPECT_EQ(MemorySystem::LoadFileAt(path), VariedRecord());
+  EXPECT_TRUE(log.Contains("could not move it to"));
+  EXPECT_FALSE(MemorySystem::SaveFileAt(path, FreshRecord()));
+  EXPECT_EQ(log.errors(), 2);
+  EXPECT_TRUE(log.Contains("not saving over it"));
+  EXPECT_EQ(Bytes(path), damaged);
+  EXPECT_EQ(Bytes(path + ".bak"), CorpusBytes("bf-varied.bin"));
+}
+
 TEST(MemorySystem, AFileThatCannotBeReadIsLeftAloneAndNeverSavedOver) {
   // A folder at the path; and, when permissions apply (not as root), a
   // file nobody may read.
