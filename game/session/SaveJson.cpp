@@ -184,7 +184,8 @@ bool SaveFromJson(const std::string& text, MemorySystemData& out, std::string& e
   try {
     if (!j.is_object())
       throw BadField("expected one JSON object with the fields of the save record");
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
       bool known = false;
       ForEachSaveField([&](const auto& field) { known = known || key == field.name; });
       if (!known) throw BadField(fmt::format("field {}: not a field of the save record", key));

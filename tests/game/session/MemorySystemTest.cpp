@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
@@ -37,6 +37,20 @@ void Put(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+// "save.bin.damaged-<yyyymmdd>T<hhmmss>Z", and "-<n>" after it when taken.
+bool IsDamagedName(const std::string& name) {
+  const std::string prefix = "save.bin.damaged-";
+  const std::string shape = "ddddddddTddddddZ";
+  if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = name[prefix.size() + i];
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i])
+      return false;
+  }
+  const std::string rest = name.substr(prefix.size() + shape.size());
+  return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
+                          std::all_of(rest.begin() + 1, rest.end(), ::isdigit));
 }
 // The damaged copies beside save.bin, oldest first.
 std::vector<std::string> DamagedCopies() {
@@ -226,10 +240,9 @@ TEST(MemorySystem, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
   EXPECT_TRUE(log.Contains("(member tabs: expected at most 4096 tabs, got 4097)"));
   const auto copies = DamagedCopies();
   ASSERT_EQ(copies.size(), 3u);
-  const std::regex name(R"(save\.bin\.damaged-\d{8}T\d{6}Z(-\d+)?)");
   for (std::size_t i = 0; i < copies.size(); ++i) {
     const std::string file = fs::path(copies[i]).filename().string();
-    EXPECT_TRUE(std::regex_match(file, name)) << file;
+    EXPECT_TRUE(IsDamagedName(file)) << file;
     EXPECT_TRUE(log.Contains("moved it to " + file)) << file;
     EXPECT_EQ(Bytes(copies[i]), damaged[i]) << file;
   }
