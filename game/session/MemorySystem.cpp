@@ -140,6 +140,13 @@ std::optional<MemorySystemData> MemorySystem::LoadFileAt(const std::string& path
 }
 
 bool MemorySystem::SaveFileAt(const std::string& path, const MemorySystemData& p_data) {
+  if (!p_data.WithinLimits()) {
+    engine::Log::Error(
+        "The save record has more than {} tabs or selections, or a tab of more than {} slots, "
+        "which no file may hold: not saved",
+        MemorySystemData::kMaxTabs, MemorySystemData::kMaxSlots);
+    return false;
+  }
   if (Unreadable().count(path)) {
     engine::Log::Error("{} could not be read in this run; not saving over it", NameOf(path));
     return false;

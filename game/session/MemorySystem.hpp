@@ -25,7 +25,8 @@ class MemorySystem {
   // Writes the record; on failure the previous file stays and one error
   // line is logged. Returns whether the record reached the disk. A damaged
   // file in place is moved aside first (one error line); a file that cannot
-  // be read, or a damaged one that cannot be moved, is not saved over.
+  // be read, or a damaged one that cannot be moved, is not saved over. A
+  // record past MemorySystemData's limits is not saved.
   static bool SaveFile(const MemorySystemData& p_data);
   // Deletes save.bin and its backup, if present.
   static void DeleteFile();

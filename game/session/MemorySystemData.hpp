@@ -53,6 +53,9 @@ class MemorySystemData {
   // (clamped into range, or the first slot). Returns true if anything changed.
   bool FitToStore(std::span<const int> p_contentSlotsPerTab);
 
+  // No array is past kMaxTabs or kMaxSlots.
+  bool WithinLimits() const;
+
   bool operator==(const MemorySystemData&) const = default;
 };
 

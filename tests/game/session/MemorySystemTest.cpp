@@ -248,6 +248,21 @@ TEST(MemorySystem, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
   }
 }
 
+TEST(MemorySystem, ARecordPastTheLimitsIsNotSaved) {
+  ASSERT_TRUE(MemorySystem::SaveFile(VariedRecord()));
+  const auto before = Bytes(SavePath());
+  MemorySystemData tooMany = FreshRecord();
+  tooMany.seletectedIndex->resize(MemorySystemData::kMaxTabs + 1);
+  MemorySystemData tooLong = FreshRecord();
+  (*tooLong.tabs)[1]->resize(MemorySystemData::kMaxSlots + 1);
+  for (const MemorySystemData& d : {tooMany, tooLong}) {
+    engine::Log::Capture log;
+    EXPECT_FALSE(MemorySystem::SaveFile(d));
+    EXPECT_EQ(log.Count(Level::Error, "which no file may hold: not saved"), 1);
+    EXPECT_EQ(Bytes(SavePath()), before);
+  }
+}
+
 TEST(MemorySystem, ADamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
   // A name so long that the damaged copy's name is past the system's limit.
   const std::string path = engine::DataFolder::File(std::string(240, 's'));
