@@ -114,9 +114,10 @@ class DataReader {
 // stack.
 inline constexpr int kMaxJsonDepth = 64;
 
-// Parses JSON `text` into a Json (nlohmann::json or ordered_json), nested at
-// most kMaxJsonDepth deep. For text that is not, returns none and sets
-// `error` to one line (nlohmann's message with long tokens cut short).
+// Parses JSON `text` into a Json (nlohmann::json or ordered_json). For text
+// that is not valid JSON or is nested deeper than kMaxJsonDepth, returns none
+// and sets `error` to one line (nlohmann's message with long tokens cut
+// short).
 template <class Json>
 std::optional<Json> ParseJson(std::string_view text, std::string& error);
 
@@ -166,7 +167,8 @@ template <class Json>
 std::optional<Json> ParseJson(std::string_view text, std::string& error) {
   using Event = nlohmann::json::parse_event_t;
   try {
-    // The callback sees each object and array open, at the depth of its parent.
+    // The callback sees each object and array open, with the number of those
+    // around it.
     return Json::parse(text, [](int depth, Event event, Json&) {
       if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxJsonDepth)
         throw json_detail::TooDeep{};
