@@ -1,10 +1,13 @@
 // hexcape-save: inspect and repair save files.
 //   hexcape-save print FILE   the record as one line of JSON (null for a file
 //                             of another class); exit 1 if it cannot be decoded
-//   hexcape-save write FILE   save the JSON record read on standard input
+//   hexcape-save write FILE   save the JSON record read on standard input (a
+//                             damaged FILE is moved aside first, in one line)
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -27,7 +30,7 @@ int Fail(const std::string& line) {
 
 int Print(const std::string& file) {
   const auto bytes = engine::ReadFileBytes(file);
-  if (!bytes) return Fail(file + ": cannot be read");
+  if (!bytes) return Fail(fmt::format("{}: cannot be read ({})", file, std::strerror(errno)));
   const game::SaveDecode decoded = game::DecodeSave(*bytes);
   switch (decoded.status) {
     case game::SaveDecode::Status::Record:
@@ -53,6 +56,9 @@ int Write(const std::string& file) {
     return Fail(capture.lines().empty() ? file + ": cannot be written"
                                         : capture.lines().back().text);
   }
+  // Saved; say what was done on the way, such as a damaged file moved aside.
+  for (const engine::Log::Line& line : capture.lines())
+    std::fprintf(stderr, "hexcape-save: %s\n", line.text.c_str());
   return 0;
 }
 

@@ -31,6 +31,34 @@ std::string RangeWording(const char* kind, T min, bool low, T max, bool high) {
 
 }  // namespace
 
+namespace json_detail {
+
+std::string ErrorLine(const nlohmann::json::exception& e) {
+  // The token nlohmann quotes, "last read: '...'" or "parsing '...'", may be
+  // a number of a thousand digits or a string of a megabyte: keep its start.
+  constexpr std::size_t kKept = 24;
+  std::string line = e.what();
+  std::size_t start = line.find("last read: '");
+  if (start != std::string::npos) {
+    start += 12;
+  } else if ((start = line.find("parsing '")) != std::string::npos) {
+    start += 9;
+  } else {
+    return line;
+  }
+  const std::size_t end = line.back() == '\'' ? line.size() - 1 : line.rfind("'; expected ");
+  if (end == std::string::npos || end < start || end - start <= kKept) return line;
+  line.replace(start + kKept, end + 1 - start - kKept,
+               fmt::format("...' ({} characters)", end - start));
+  return line;
+}
+
+std::string TooDeepLine() {
+  return fmt::format("nested more than {} levels deep", kMaxJsonDepth);
+}
+
+}  // namespace json_detail
+
 DataError::DataError(std::string file, std::string message)
     : std::runtime_error(std::move(message)), file_(std::move(file)) {}
 
@@ -59,11 +87,10 @@ DataFile DataFile::Open(const std::string& path) {
 }
 
 DataFile DataFile::Parse(std::string_view text, std::string source) {
-  try {
-    return DataFile(source, nlohmann::json::parse(text));
-  } catch (const nlohmann::json::exception& e) {
-    throw DataError::File(source, fmt::format("not valid JSON ({})", e.what()));
-  }
+  std::string error;
+  std::optional<nlohmann::json> root = ParseJson<nlohmann::json>(text, error);
+  if (!root) throw DataError::File(source, fmt::format("not valid JSON ({})", error));
+  return DataFile(std::move(source), std::move(*root));
 }
 
 DataReader DataFile::Root(std::string_view expected) const {

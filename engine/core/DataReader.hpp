@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -108,8 +109,20 @@ class DataReader {
   std::string path_;
 };
 
+// JSON nested deeper than this is refused before a tree is built: nlohmann
+// copies and prints trees recursively, so a deeper one could overflow the
+// stack.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses JSON `text` into a Json (nlohmann::json or ordered_json). For text
+// that is not valid JSON or is nested deeper than kMaxJsonDepth, returns none
+// and sets `error` to one line (nlohmann's message with long tokens cut
+// short).
+template <class Json>
+std::optional<Json> ParseJson(std::string_view text, std::string& error);
+
 // A parsed data file. Open and Parse throw DataError for a file that cannot be
-// read or is not valid JSON.
+// read or is not valid JSON (nested at most kMaxJsonDepth deep).
 class DataFile {
  public:
   static DataFile Open(const std::string& path);
@@ -140,6 +153,33 @@ auto ReadOrLog(F&& read) -> decltype(read()) {
     LogDataError(e);
     return {};
   }
+}
+
+namespace json_detail {
+struct TooDeep {};
+// nlohmann's message for `e`, with any quoted token longer than a few dozen
+// characters cut short.
+std::string ErrorLine(const nlohmann::json::exception& e);
+std::string TooDeepLine();
+}  // namespace json_detail
+
+template <class Json>
+std::optional<Json> ParseJson(std::string_view text, std::string& error) {
+  using Event = nlohmann::json::parse_event_t;
+  try {
+    // The callback sees each object and array open, with the number of those
+    // around it.
+    return Json::parse(text, [](int depth, Event event, Json&) {
+      if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxJsonDepth)
+        throw json_detail::TooDeep{};
+      return true;
+    });
+  } catch (const nlohmann::json::exception& e) {
+    error = json_detail::ErrorLine(e);
+  } catch (const json_detail::TooDeep&) {
+    error = json_detail::TooDeepLine();
+  }
+  return std::nullopt;
 }
 
 template <class E>

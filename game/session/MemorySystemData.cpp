@@ -48,4 +48,12 @@ bool MemorySystemData::FitToStore(std::span<const int> p_contentSlotsPerTab) {
   return !(*this == before);
 }
 
+bool MemorySystemData::WithinLimits() const {
+  if (seletectedIndex && seletectedIndex->size() > kMaxTabs) return false;
+  if (!tabs) return true;
+  return tabs->size() <= kMaxTabs && std::all_of(tabs->begin(), tabs->end(), [](const auto& tab) {
+           return !tab || tab->size() <= kMaxSlots;
+         });
+}
+
 }  // namespace game

@@ -16,6 +16,11 @@ class MemorySystemData {
   using Slots = std::vector<bool>;
   using Tabs = std::vector<std::optional<Slots>>;
 
+  // Limits no store reaches: a file or a JSON record with more tabs (or
+  // selections), or a tab with more slots, holds no record.
+  static constexpr std::size_t kMaxTabs = 4096;
+  static constexpr std::size_t kMaxSlots = 4096;
+
   // Fields in declaration order, which is also their order in the file (and
   // in kSaveFields below, which every form of the record reads).
   std::int32_t money = 0;
@@ -47,6 +52,9 @@ class MemorySystemData {
   // store start fresh, and each selection lies on an existing owned slot
   // (clamped into range, or the first slot). Returns true if anything changed.
   bool FitToStore(std::span<const int> p_contentSlotsPerTab);
+
+  // No array is past kMaxTabs or kMaxSlots.
+  bool WithinLimits() const;
 
   bool operator==(const MemorySystemData&) const = default;
 };

@@ -70,16 +70,24 @@ Value AddArray(Graph& g, ArrayObject array) {
   return Value::Ref(g.Add(Object{0, std::move(array)}));
 }
 
-// A one-dimensional array of `type` elements, as `what` says in errors.
-const ArrayObject& VectorOf(const Graph& g, const Value& v, PrimitiveType type,
+// Refuses an array of more than `max` elements: `what` names it and
+// `elements` says what it holds, in the error.
+void CheckCount(std::size_t count, std::size_t max, const std::string& what, const char* elements) {
+  if (count > max)
+    throw Damaged{fmt::format("{}: expected at most {} {}, got {}", what, max, elements, count)};
+}
+
+// A one-dimensional array of at most `max` elements of `type`, as `what`
+// says in errors.
+const ArrayObject& VectorOf(const Graph& g, const Value& v, PrimitiveType type, std::size_t max,
                             const std::string& what) {
   const ArrayObject* a = v.kind == Value::Kind::Object ? g.At(v).AsArray() : nullptr;
   const bool single = a && a->lengths.size() == 1 &&
                       (a->shape == ArrayShape::Single || a->shape == ArrayShape::SingleOffset);
-  if (!single || a->element.binary != BinaryType::Primitive || a->element.primitive != type) {
-    throw Damaged{fmt::format("{}: expected an array of {}", what,
-                              type == PrimitiveType::Boolean ? "booleans" : "32-bit integers")};
-  }
+  const char* elements = type == PrimitiveType::Boolean ? "booleans" : "32-bit integers";
+  if (!single || a->element.binary != BinaryType::Primitive || a->element.primitive != type)
+    throw Damaged{fmt::format("{}: expected an array of {}", what, elements)};
+  CheckCount(a->Count(), max, what, elements);
   return *a;
 }
 
@@ -118,12 +126,13 @@ void FromMember(const Graph& g, const Member& m, std::optional<MemorySystemData:
       outer->element.binary == BinaryType::Primitive) {
     throw Damaged{fmt::format("member {}: expected an array of boolean arrays", m.name)};
   }
+  CheckCount(outer->items.size(), MemorySystemData::kMaxTabs, "member " + m.name, "tabs");
   MemorySystemData::Tabs tabs(outer->items.size());
   for (std::size_t t = 0; t < tabs.size(); ++t) {
     const Value& v = outer->items[t];
     if (v.IsNull()) continue;
-    const ArrayObject& inner =
-        VectorOf(g, v, PrimitiveType::Boolean, fmt::format("{}[{}]", m.name, t));
+    const ArrayObject& inner = VectorOf(g, v, PrimitiveType::Boolean, MemorySystemData::kMaxSlots,
+                                        fmt::format("{}[{}]", m.name, t));
     tabs[t].emplace(inner.raw.begin(), inner.raw.end());
   }
   out = std::move(tabs);
@@ -147,7 +156,7 @@ void FromMember(const Graph& g, const Member& m, std::optional<std::vector<std::
     return;
   }
   const ArrayObject& a =
-      VectorOf(g, m.value, PrimitiveType::Int32, fmt::format("member {}", m.name));
+      VectorOf(g, m.value, PrimitiveType::Int32, MemorySystemData::kMaxTabs, "member " + m.name);
   std::vector<std::int32_t> ints(a.Count());
   if (!ints.empty()) std::memcpy(ints.data(), a.raw.data(), ints.size() * sizeof(std::int32_t));
   out = std::move(ints);

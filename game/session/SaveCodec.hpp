@@ -33,7 +33,9 @@ void EncodeSaveInto(const MemorySystemData& data, std::vector<std::uint8_t>& out
 // Decodes a stream and maps its root onto the record by member name and
 // type (files in the writer's own layout take a direct path with the same
 // result): members of other names are skipped, missing ones keep the values of
-// MemorySystemData(), a member of the wrong type makes the stream damaged.
+// MemorySystemData(), a member of the wrong type or an array past the
+// record's limits (MemorySystemData::kMaxTabs, kMaxSlots) makes the stream
+// damaged.
 SaveDecode DecodeSave(std::span<const std::uint8_t> bytes);
 // The same for an already decoded graph.
 SaveDecode SaveFromGraph(const engine::nrbf::Graph& graph);

@@ -306,12 +306,13 @@ bool Resolve(const Arrays&, std::int64_t, T&) {
 bool Resolve(const Arrays& arrays, std::int64_t ref, std::optional<Tabs>& tabs) {
   if (ref == kNull) return true;
   const ArrayRecord* outer = arrays.Find(ref, ArrayRecord::Jagged);
-  if (!outer) return false;
+  if (!outer || outer->refs.size() > MemorySystemData::kMaxTabs) return false;
   tabs.emplace(outer->refs.size());
   for (std::size_t t = 0; t < tabs->size(); ++t) {
     if (outer->refs[t] == kNull) continue;
     // Read() has checked that every element finds a boolean array.
     const auto slots = arrays.Find(outer->refs[t], ArrayRecord::Bools)->elements;
+    if (slots.size() > MemorySystemData::kMaxSlots) return false;
     (*tabs)[t].emplace(slots.data(), slots.data() + slots.size());
   }
   return true;
@@ -320,7 +321,7 @@ bool Resolve(const Arrays& arrays, std::int64_t ref, std::optional<Tabs>& tabs) 
 bool Resolve(const Arrays& arrays, std::int64_t ref, std::optional<Ints>& ints) {
   if (ref == kNull) return true;
   const ArrayRecord* a = arrays.Find(ref, ArrayRecord::Ints);
-  if (!a) return false;
+  if (!a || static_cast<std::size_t>(a->length) > MemorySystemData::kMaxTabs) return false;
   ints.emplace(static_cast<std::size_t>(a->length));
   if (!ints->empty()) std::memcpy(ints->data(), a->elements.data(), ints->size() * 4);
   return true;

@@ -17,8 +17,8 @@ void Encode(const MemorySystemData& data, std::vector<std::uint8_t>& out);
 
 // The record, when `bytes` is a valid stream in the writer's layout (the
 // game's library and class record, then the arrays as records of their
-// own, with any ids, in any order); none for anything else, which the graph
-// decoder then reads or rejects.
+// own, with any ids, in any order) within the record's limits; none for
+// anything else, which the graph decoder then reads or rejects with a reason.
 std::optional<MemorySystemData> Decode(std::span<const std::uint8_t> bytes);
 
 }  // namespace game::layout

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
+#include "game/session/SaveCodec.hpp"
 #include "tests/support/Process.hpp"
 
 namespace {
@@ -108,6 +110,71 @@ TEST(HexcapeSave, BadJsonGetsOneErrorLineAndTouchesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(fresh));
     EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
   }
+}
+
+TEST(HexcapeSave, WritesBackTheLargestFloatItPrinted) {
+  // The file .NET writes for a record whose progression is the largest float.
+  game::MemorySystemData d;
+  d.nextCostumeProgression = std::numeric_limits<float>::max();
+  const std::string file = engine::DataFolder::File("save.bin");
+  const auto bytes = game::EncodeSave(d);
+  ASSERT_TRUE(engine::WriteFileAtomic(file, std::span<const std::uint8_t>(bytes)));
+  const auto printed = RunTool("hexcape-save", {"print", file});
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_NE(printed.out.find(R"("nextCostumeProgression":3.4028235e+38,)"), std::string::npos)
+      << printed.out;
+
+  const std::string copy = engine::DataFolder::File("copy.bin");
+  const auto written = RunTool("hexcape-save", {"write", copy}, printed.out);
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(engine::ReadFileBytes(copy), bytes);
+}
+
+TEST(HexcapeSave, JsonNestedTooDeepOrANumberOfManyDigitsGetsOneShortLine) {
+  const std::string file = engine::DataFolder::File("save.bin");
+  auto with = [](const std::string& money) {
+    std::string s = kFresh;
+    s.replace(s.find(R"("money":0)"), 9, R"("money":)" + money);
+    return s;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {with(std::string(200000, '[') + std::string(200000, ']')),
+       "standard input: not valid JSON: nested more than 64 levels deep"},
+      {with("1" + std::string(308, '0')), "field money: expected a 32-bit integer, got 1e+308"},
+      {with("1" + std::string(309, '0')), "number overflow parsing '100000000000000000000000...'"},
+  };
+  for (const auto& [input, error] : cases) {
+    const auto r = RunTool("hexcape-save", {"write", file}, input);
+    EXPECT_EQ(r.exitCode, 1) << error;
+    EXPECT_EQ(Lines(r.err), 1) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find(error), std::string::npos) << r.err.substr(0, 300);
+    EXPECT_LT(r.err.size(), 200u);
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+}
+
+TEST(HexcapeSave, WriteSaysWhenItMovesADamagedFileAsideAndLeavesAnUnreadableOneAlone) {
+  const std::string file = engine::DataFolder::File("save.bin");
+  const auto damaged = engine::ReadFileBytes(Corpus("damaged-cycle.bin"));
+  ASSERT_TRUE(damaged && engine::WriteFileAtomic(file, std::span<const std::uint8_t>(*damaged)));
+  const auto r = RunTool("hexcape-save", {"write", file}, kFresh);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("hexcape-save: save.bin cannot be decoded ("), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("moved it to save.bin.damaged-"), std::string::npos) << r.err;
+  EXPECT_EQ(engine::ReadFileBytes(file), engine::ReadFileBytes(Corpus("bf-fresh.bin")));
+  const auto name = r.err.substr(r.err.find("save.bin.damaged-"));
+  const std::string copy = engine::DataFolder::File(name.substr(0, name.find(' ')));
+  EXPECT_EQ(engine::ReadFileBytes(copy), damaged) << copy;
+
+  // A folder at the path: nothing is written over it.
+  const std::string folder = engine::DataFolder::File("folder.bin");
+  std::filesystem::create_directory(folder);
+  const auto refused = RunTool("hexcape-save", {"write", folder}, kFresh);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(Lines(refused.err), 1) << refused.err;
+  EXPECT_NE(refused.err.find("folder.bin cannot be read ("), std::string::npos) << refused.err;
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST(HexcapeSave, ABadCommandLineGetsOneUsageLine) {

@@ -1,7 +1,8 @@
 // libFuzzer target for the save reader (built by bench/fuzz-save, not by
 // CMake). For any input: no crash; a graph the decoder accepts can be
 // written again; the direct reader of the writer's layout agrees with the
-// graph reader; a record survives a round trip bit for bit.
+// graph reader; a record survives a round trip bit for bit, through the file
+// and through its JSON form.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -9,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/Nrbf.hpp"
 #include "game/session/SaveCodec.hpp"
+#include "game/session/SaveJson.hpp"
 #include "game/session/SaveLayout.hpp"
 
 namespace {
@@ -39,5 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (direct) Check(game::EncodeSave(*direct) == written);
   const auto again = game::layout::Decode(written);
   Check(again && game::EncodeSave(*again) == written);
+
+  game::MemorySystemData fromJson;
+  std::string error;
+  Check(game::SaveFromJson(game::SaveToJson(*save.record), fromJson, error));
+  Check(game::EncodeSave(fromJson) == written);
   return 0;
 }

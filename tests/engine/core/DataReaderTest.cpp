@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
+
+#include "tests/support/TempDir.hpp"
 
 using engine::DataError;
 using engine::DataFile;
@@ -117,5 +120,47 @@ TEST(DataReader, AMissingFileIsOneError) {
     ADD_FAILURE() << "opened";
   } catch (const DataError& e) {
     EXPECT_STREQ(e.what(), "/nonexistent/x.json: cannot open the file");
+  }
+}
+
+TEST(DataReader, AFileNestedTooDeepIsOneErrorNamingTheFile) {
+  auto nested = [](int depth) {
+    return R"({"a": )" + std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}";
+  };
+  // The object is level 1: 63 lists inside it reach level 64.
+  const DataFile deepest = DataFile::Parse(nested(63), "data/x.json");
+  EXPECT_EQ(deepest.Root()["a"].json().dump().size(), 126u);
+  EXPECT_EQ(ErrorOf(nested(64), [](const DataReader&) {}),
+            "data/x.json: not valid JSON (nested more than 64 levels deep)");
+
+  const hexcape::testing::TempDir dir;
+  const std::string path = dir.File("deep.json");
+  std::ofstream(path) << nested(100000);
+  try {
+    DataFile::Open(path);
+    ADD_FAILURE() << "opened";
+  } catch (const DataError& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": not valid JSON (nested more than 64 levels deep)");
+  }
+}
+
+TEST(DataReader, AHugeTokenIsCutShortInTheErrorLine) {
+  const std::string digits = "1" + std::string(400, '0');
+  const std::string text(100000, 'x');
+  const struct {
+    std::string json;
+    const char* error;
+  } cases[] = {
+      {R"({"n": )" + digits + "}",
+       "number overflow parsing '100000000000000000000000...' (401 characters)"},
+      {R"({"s": ")" + text + R"(\u00)",
+       "last read: '\"xxxxxxxxxxxxxxxxxxxxxxx...' (100005 characters)"},
+      {R"({"n": 1e400})", "number overflow parsing '1e400'"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf(c.json, [](const DataReader&) {});
+    EXPECT_NE(error.find(c.error), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u);
   }
 }

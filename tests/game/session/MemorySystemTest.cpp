@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +15,7 @@
 #include "engine/platform/DataFolder.hpp"
 #include "game/session/SaveCodec.hpp"
 #include "tests/game/session/SaveFiles.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -31,6 +37,32 @@ void Put(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
+}
+// "save.bin.damaged-<yyyymmdd>T<hhmmss>Z", and "-<n>" after it when taken.
+bool IsDamagedName(const std::string& name) {
+  const std::string prefix = "save.bin.damaged-";
+  const std::string shape = "ddddddddTddddddZ";
+  if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = name[prefix.size() + i];
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i])
+      return false;
+  }
+  const std::string rest = name.substr(prefix.size() + shape.size());
+  return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
+                          std::all_of(rest.begin() + 1, rest.end(), ::isdigit));
+}
+// The damaged copies beside save.bin, oldest first.
+std::vector<std::string> DamagedCopies() {
+  std::vector<std::pair<fs::file_time_type, std::string>> found;
+  for (const auto& e : fs::directory_iterator(engine::DataFolder::Path())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("save.bin.damaged", 0) == 0) found.emplace_back(e.last_write_time(), name);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (const auto& f : found) names.push_back(engine::DataFolder::File(f.second));
+  return names;
 }
 
 TEST(MemorySystem, SaveThenLoadGivesARecordEqualInEveryField) {
@@ -72,7 +104,7 @@ TEST(MemorySystem, ARootOfAnotherClassGivesNoneAndStaysInPlace) {
   EXPECT_FALSE(MemorySystem::LoadFile().has_value());
   EXPECT_EQ(log.errors(), 0);
   EXPECT_EQ(Bytes(SavePath()), other);
-  EXPECT_FALSE(fs::exists(SavePath() + ".damaged"));
+  EXPECT_TRUE(DamagedCopies().empty());
 }
 
 TEST(MemorySystem, EachSaveKeepsThePreviousGoodFileAsBackup) {
@@ -95,7 +127,8 @@ TEST(MemorySystem, EachSaveKeepsThePreviousGoodFileAsBackup) {
   MemorySystem::SaveFile(d);
   EXPECT_EQ(log.errors(), 1);
   EXPECT_EQ(Bytes(SavePath() + ".bak"), second);
-  EXPECT_EQ(Bytes(SavePath() + ".damaged"), CorpusBytes("damaged-truncated-300.bin"));
+  ASSERT_EQ(DamagedCopies().size(), 1u);
+  EXPECT_EQ(Bytes(DamagedCopies()[0]), CorpusBytes("damaged-truncated-300.bin"));
   EXPECT_EQ(MemorySystem::LoadFile()->money, 75);
 }
 
@@ -117,12 +150,14 @@ TEST(MemorySystem, ADamagedFileIsMovedAsideAndTheBackupLoaded) {
       << log.lines()[0].text;
   EXPECT_TRUE(log.Contains("moved it to save.bin.damaged"));
   EXPECT_TRUE(log.Contains("loaded save.bin.bak"));
-  EXPECT_EQ(Bytes(SavePath() + ".damaged"), damaged);
+  ASSERT_EQ(DamagedCopies().size(), 1u);
+  EXPECT_EQ(Bytes(DamagedCopies()[0]), damaged);
   // The backup is back in place, and the next save leaves the damaged copy alone.
   EXPECT_EQ(MemorySystem::LoadFile()->money, 40);
   d.money = 95;
   MemorySystem::SaveFile(d);
-  EXPECT_EQ(Bytes(SavePath() + ".damaged"), damaged);
+  ASSERT_EQ(DamagedCopies().size(), 1u);
+  EXPECT_EQ(Bytes(DamagedCopies()[0]), damaged);
   EXPECT_EQ(MemorySystem::LoadFile()->money, 95);
 }
 
@@ -143,7 +178,10 @@ TEST(MemorySystem, AFileCutAtAnyOffsetGivesNoneOrTheBackupAndIsKeptAside) {
         EXPECT_EQ(*loaded, FreshRecord()) << cut;
       }
       EXPECT_EQ(log.errors(), 1) << cut;
-      EXPECT_EQ(Bytes(SavePath() + ".damaged"), part) << cut;
+      const auto copies = DamagedCopies();
+      ASSERT_EQ(copies.size(), 1u) << cut;
+      EXPECT_EQ(Bytes(copies[0]), part) << cut;
+      fs::remove(copies[0]);
     }
   }
 }
@@ -178,6 +216,112 @@ TEST(MemorySystem, AFailureMidwayThroughASaveLeavesThePreviousFileIntact) {
   for (const auto& e : fs::directory_iterator(engine::DataFolder::Path()))
     names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"save.bin"});
+}
+
+TEST(MemorySystem, EveryDamagedFileIsKeptUnderANameOfItsOwn) {
+  // Three damaged files within the same second: two found by loads (one
+  // with more tabs than a record holds), one by a save.
+  MemorySystemData tooMany;
+  tooMany.tabs.emplace(MemorySystemData::kMaxTabs + 1);
+  const std::vector<std::vector<std::uint8_t>> damaged = {CorpusBytes("damaged-garbage.bin"),
+                                                          game::EncodeSave(tooMany),
+                                                          CorpusBytes("damaged-cycle.bin")};
+  Put(SavePath() + ".bak", CorpusBytes("bf-varied.bin"));
+  engine::Log::Capture log;
+  Put(SavePath(), damaged[0]);
+  EXPECT_EQ(MemorySystem::LoadFile(), VariedRecord());
+  Put(SavePath(), damaged[1]);
+  EXPECT_EQ(MemorySystem::LoadFile(), VariedRecord());
+  Put(SavePath(), damaged[2]);
+  EXPECT_TRUE(MemorySystem::SaveFile(FreshRecord()));
+  EXPECT_EQ(MemorySystem::LoadFile(), FreshRecord());
+
+  ASSERT_EQ(log.errors(), 3);
+  EXPECT_TRUE(log.Contains("(member tabs: expected at most 4096 tabs, got 4097)"));
+  const auto copies = DamagedCopies();
+  ASSERT_EQ(copies.size(), 3u);
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const std::string file = fs::path(copies[i]).filename().string();
+    EXPECT_TRUE(IsDamagedName(file)) << file;
+    EXPECT_TRUE(log.Contains("moved it to " + file)) << file;
+    EXPECT_EQ(Bytes(copies[i]), damaged[i]) << file;
+  }
+}
+
+TEST(MemorySystem, ARecordPastTheLimitsIsNotSaved) {
+  ASSERT_TRUE(MemorySystem::SaveFile(VariedRecord()));
+  const auto before = Bytes(SavePath());
+  MemorySystemData tooMany = FreshRecord();
+  tooMany.seletectedIndex->resize(MemorySystemData::kMaxTabs + 1);
+  MemorySystemData tooLong = FreshRecord();
+  (*tooLong.tabs)[1]->resize(MemorySystemData::kMaxSlots + 1);
+  for (const MemorySystemData& d : {tooMany, tooLong}) {
+    engine::Log::Capture log;
+    EXPECT_FALSE(MemorySystem::SaveFile(d));
+    EXPECT_EQ(log.Count(Level::Error, "which no file may hold: not saved"), 1);
+    EXPECT_EQ(Bytes(SavePath()), before);
+  }
+}
+
+TEST(MemorySystem, ADamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
+  // A name so long that the damaged copy's name is past the system's limit.
+  const std::string path = engine::DataFolder::File(std::string(240, 's'));
+  const auto damaged = CorpusBytes("damaged-cycle.bin");
+  Put(path, damaged);
+  Put(path + ".bak", CorpusBytes("bf-varied.bin"));
+  engine::Log::Capture log;
+  EXPECT_EQ(MemorySystem::LoadFileAt(path), VariedRecord());
+  EXPECT_TRUE(log.Contains("could not move it to"));
+  EXPECT_FALSE(MemorySystem::SaveFileAt(path, FreshRecord()));
+  EXPECT_EQ(log.errors(), 2);
+  EXPECT_TRUE(log.Contains("not saving over it"));
+  EXPECT_EQ(Bytes(path), damaged);
+  EXPECT_EQ(Bytes(path + ".bak"), CorpusBytes("bf-varied.bin"));
+}
+
+TEST(MemorySystem, AFileThatCannotBeReadIsLeftAloneAndNeverSavedOver) {
+  // A folder at the path; and, when permissions apply (not as root), a
+  // file nobody may read.
+  std::vector<std::string> kinds = {"folder"};
+  if (::geteuid() != 0) kinds.push_back("file without permissions");
+  for (const std::string& kind : kinds) {
+    for (const bool withBackup : {true, false}) {
+      SCOPED_TRACE(kind + (withBackup ? " with a backup" : " without a backup"));
+      const hexcape::testing::TempDir dir;
+      engine::DataFolder::SetOverride(dir.path());
+      if (kind == "folder") {
+        fs::create_directory(SavePath());
+        Put(SavePath() + "/inside", {1, 2, 3});
+      } else {
+        Put(SavePath(), CorpusBytes("bf-fresh.bin"));
+        ::chmod(SavePath().c_str(), 0);
+      }
+      if (withBackup) Put(SavePath() + ".bak", CorpusBytes("bf-varied.bin"));
+
+      engine::Log::Capture log;
+      const auto loaded = MemorySystem::LoadFile();
+      EXPECT_EQ(loaded.has_value(), withBackup);
+      if (loaded) {
+        EXPECT_EQ(*loaded, VariedRecord());
+      }
+      ASSERT_EQ(log.lines().size(), 1u);
+      EXPECT_EQ(log.Count(Level::Error, "save.bin cannot be read ("), 1) << log.lines()[0].text;
+      EXPECT_TRUE(log.Contains(withBackup ? "loaded save.bin.bak" : "starting a fresh record"));
+
+      log.Clear();
+      EXPECT_FALSE(MemorySystem::SaveFile(FreshRecord()));
+      MemorySystem::DeleteFile();
+      EXPECT_EQ(log.errors(), 2);
+      EXPECT_TRUE(DamagedCopies().empty());
+      if (kind == "folder") {
+        EXPECT_EQ(Bytes(SavePath() + "/inside"), (std::vector<std::uint8_t>{1, 2, 3}));
+      } else {
+        ::chmod(SavePath().c_str(), 0600);
+        EXPECT_EQ(Bytes(SavePath()), CorpusBytes("bf-fresh.bin"));
+      }
+      EXPECT_FALSE(fs::exists(SavePath() + ".bak"));  // the backup was deleted
+    }
+  }
 }
 
 struct ShapeCase {

@@ -229,3 +229,73 @@ TEST(SaveCodec, AMemberOfTheWrongTypeMakesTheFileDamaged) {
 }
 
 }  // namespace
+
+namespace {
+
+using Slots = MemorySystemData::Slots;
+
+std::vector<std::uint8_t> Int32Bytes(std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+          static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+}
+
+// A file whose tabs are `count` nulls, written as one run of nulls: the
+// graph reader's layout, small whatever the count.
+std::vector<std::uint8_t> NullTabs(std::int32_t count) {
+  MemorySystemData d;
+  d.tabs.emplace(3);
+  std::vector<std::uint8_t> from = {0x01, 1, 0, 0, 0, 3, 0, 0, 0, 0x07, 0x01, 0x0A, 0x0A, 0x0A};
+  std::vector<std::uint8_t> to = {0x01, 1, 0, 0, 0};  // jagged, rank 1, then the length
+  for (std::uint8_t b : Int32Bytes(count)) to.push_back(b);
+  to.insert(to.end(), {0x07, 0x01, 0x0E});  // boolean arrays, then ObjectNullMultiple
+  for (std::uint8_t b : Int32Bytes(count)) to.push_back(b);
+  return Replaced(game::EncodeSave(d), from, to);
+}
+
+TEST(SaveCodec, ArraysPastTheRecordsLimitsHoldNoRecord) {
+  static_assert(MemorySystemData::kMaxTabs == 4096 && MemorySystemData::kMaxSlots == 4096);
+  MemorySystemData full;  // every array at its longest
+  full.tabs.emplace(4096, Slots{true});
+  (*full.tabs)[2] = Slots(4096, true);
+  full.seletectedIndex.emplace(4096, 1);
+  const SaveDecode fits = game::DecodeSave(game::EncodeSave(full));
+  ASSERT_EQ(fits.status, SaveDecode::Status::Record) << fits.error;
+  EXPECT_EQ(*fits.record, full);
+
+  const struct {
+    const char* what;
+    void (*change)(MemorySystemData&);
+    const char* error;
+  } cases[] = {
+      {"4,097 tabs", [](MemorySystemData& d) { d.tabs->emplace_back(); },
+       "member tabs: expected at most 4096 tabs, got 4097"},
+      {"a tab of 4,097 slots", [](MemorySystemData& d) { (*d.tabs)[2]->push_back(true); },
+       "tabs[2]: expected at most 4096 booleans, got 4097"},
+      {"4,097 selections", [](MemorySystemData& d) { d.seletectedIndex->push_back(0); },
+       "member seletectedIndex: expected at most 4096 32-bit integers, got 4097"},
+  };
+  for (const auto& c : cases) {
+    MemorySystemData d = full;
+    c.change(d);
+    const auto bytes = game::EncodeSave(d);
+    EXPECT_FALSE(game::layout::Decode(bytes)) << c.what;
+    const SaveDecode decoded = game::DecodeSave(bytes);
+    EXPECT_EQ(decoded.status, SaveDecode::Status::Damaged) << c.what;
+    EXPECT_FALSE(decoded.record) << c.what;
+    EXPECT_EQ(decoded.error, c.error) << c.what;
+  }
+
+  // Tabs as a run of nulls, read by the graph decoder only.
+  const SaveDecode nulls = game::DecodeSave(NullTabs(4096));
+  ASSERT_EQ(nulls.status, SaveDecode::Status::Record) << nulls.error;
+  EXPECT_EQ(nulls.record->tabs, MemorySystemData::Tabs(4096));
+  const SaveDecode more = game::DecodeSave(NullTabs(4097));
+  EXPECT_EQ(more.status, SaveDecode::Status::Damaged);
+  EXPECT_EQ(more.error, "member tabs: expected at most 4096 tabs, got 4097");
+  const auto million = NullTabs(1000000);
+  EXPECT_LT(million.size(), 500u);
+  EXPECT_EQ(game::DecodeSave(million).status, SaveDecode::Status::Damaged);
+}
+
+}  // namespace
