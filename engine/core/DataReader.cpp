@@ -1,18 +1,55 @@
 #include "engine/core/DataReader.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <limits>
 
 #include "engine/core/Log.hpp"
 
 namespace engine {
 
 namespace {
+
+// A JSON number a float holds: finite and within float range.
+bool FitsFloat(const nlohmann::json& n) {
+  return n.is_number() && std::abs(n.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+// The whole of a regular file. Opened without blocking, so a FIFO or a
+// device at the path is an error rather than a wait.
+std::string ReadRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw DataError::File(path, "cannot open the file");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw DataError::File(path, "cannot open the file (not a regular file)");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::string text;
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw DataError::File(path, fmt::format("cannot read the file ({})", std::strerror(error)));
+    }
+    if (n == 0) break;
+    text.append(chunk, std::size_t(n));
+  }
+  ::close(fd);
+  return text;
+}
 
 std::string Shorten(std::string s) {
   if (s.size() > 60) s = s.substr(0, 57) + "...";
@@ -78,12 +115,7 @@ DataError DataError::File(std::string file, std::string problem) {
 }
 
 DataFile DataFile::Open(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError::File(path, "cannot open the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw DataError::File(path, "cannot read the file");
-  return Parse(text.str(), path);
+  return Parse(ReadRegularFile(path), path);
 }
 
 DataFile DataFile::Parse(std::string_view text, std::string source) {
@@ -171,8 +203,7 @@ bool DataReader::Bool(std::string_view expected) const {
 }
 
 float DataReader::Number(float min, float max, std::string_view expected) const {
-  if (!v_ || !v_->is_number() || !std::isfinite(v_->get<double>()) || v_->get<double>() < min ||
-      v_->get<double>() > max) {
+  if (!v_ || !FitsFloat(*v_) || v_->get<double>() < min || v_->get<double>() > max) {
     if (!expected.empty()) Fail(expected);
     Fail(RangeWording("a number", min, std::isfinite(min), max, std::isfinite(max)));
   }
@@ -207,7 +238,7 @@ int DataReader::Int(long long min, long long max, std::string_view expected) con
 Vec2 DataReader::Vector2(std::string_view expected) const {
   if (!v_ || !v_->is_array() || v_->size() != 2) Fail(expected);
   for (const auto& n : *v_) {
-    if (!n.is_number() || !std::isfinite(n.get<double>())) Fail(expected);
+    if (!FitsFloat(n)) Fail(expected);
   }
   return Vec2((*v_)[0].get<float>(), (*v_)[1].get<float>());
 }
@@ -215,7 +246,7 @@ Vec2 DataReader::Vector2(std::string_view expected) const {
 Vec3 DataReader::Vector3(std::string_view expected) const {
   if (!v_ || !v_->is_array() || v_->size() != 3) Fail(expected);
   for (const auto& n : *v_) {
-    if (!n.is_number() || !std::isfinite(n.get<double>())) Fail(expected);
+    if (!FitsFloat(n)) Fail(expected);
   }
   return Vec3((*v_)[0].get<float>(), (*v_)[1].get<float>(), (*v_)[2].get<float>());
 }

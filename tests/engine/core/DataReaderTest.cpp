@@ -1,5 +1,7 @@
 #include "engine/core/DataReader.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -94,6 +96,10 @@ TEST(DataReader, AnErrorIsOneLineNamingTheFileTheFieldAndTheExpectation) {
        "field 'c': expected a colour, got [1,2,0]"},
       {R"({"v": [1, 2]})", [](const DataReader& r) { r["v"].Vector3(); },
        "field 'v': expected a list of three numbers, got [1,2]"},
+      {R"({"n": 1e300})", [](const DataReader& r) { r["n"].Number(); },
+       "field 'n': expected a number, got 1e+300"},
+      {R"({"v": [0, -1e39, 0]})", [](const DataReader& r) { r["v"].Vector3(); },
+       "field 'v': expected a list of three numbers, got [0,-1e+39,0]"},
       {R"({"l": []})", [](const DataReader& r) { r["l"].Items(1); },
        "field 'l': expected a list of at least 1, got []"},
       {R"({"a": 1, "b": 2})", [](const DataReader& r) { r.OnlyFields({"a"}); },
@@ -120,6 +126,24 @@ TEST(DataReader, AMissingFileIsOneError) {
     ADD_FAILURE() << "opened";
   } catch (const DataError& e) {
     EXPECT_STREQ(e.what(), "/nonexistent/x.json: cannot open the file");
+  }
+}
+
+// A FIFO would block a plain open until a writer came; a folder reads as
+// an error only after the open.
+TEST(DataReader, AFileThatIsNotARegularFileIsOneErrorNotAWait) {
+  hexcape::testing::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("fifo.json").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir.File("folder.json").c_str(), 0755), 0);
+  for (const char* name : {"fifo.json", "folder.json"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.File(name);
+    try {
+      DataFile::Open(path);
+      ADD_FAILURE() << "opened";
+    } catch (const DataError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": cannot open the file (not a regular file)");
+    }
   }
 }
 
