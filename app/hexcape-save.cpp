@@ -5,14 +5,13 @@
 //                             damaged FILE is moved aside first, in one line)
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include "app/CommandLine.hpp"
+#include "app/launcher/ToolStart.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "game/session/MemorySystem.hpp"
@@ -21,7 +20,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "hexcape-save print FILE | hexcape-save write FILE";
+constexpr const char* kUsage =
+    "hexcape-save print FILE | hexcape-save write FILE [--assets DIR]";
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "hexcape-save: %s\n", line.c_str());
@@ -29,9 +29,10 @@ int Fail(const std::string& line) {
 }
 
 int Print(const std::string& file) {
-  const auto bytes = engine::ReadFileBytes(file);
-  if (!bytes) return Fail(fmt::format("{}: cannot be read ({})", file, std::strerror(errno)));
-  const game::SaveDecode decoded = game::DecodeSave(*bytes);
+  const engine::FileRead read = engine::ReadFile(file);
+  if (read.missing()) return Fail(file + ": cannot be read (No such file or directory)");
+  if (!read.ok()) return Fail(file + ": cannot be read (" + read.reason + ")");
+  const game::SaveDecode decoded = game::DecodeSave(read.bytes);
   switch (decoded.status) {
     case game::SaveDecode::Status::Record:
       std::printf("%s\n", game::SaveToJson(*decoded.record).c_str());
@@ -67,11 +68,15 @@ int Write(const std::string& file) {
 int main(int argc, char** argv) {
   CLI::App app{"Inspect and repair Hexcape save files."};
   app.require_subcommand(1);
+  app.fallthrough();  // --assets after the subcommand too
+  std::string assets;
+  AddAssetsOption(app, assets);
   std::string file;
   auto* print = app.add_subcommand("print", "Print the record of FILE as one line of JSON");
   print->add_option("FILE", file, "Save file")->required();
   auto* write = app.add_subcommand("write", "Save the JSON record read on standard input to FILE");
   write->add_option("FILE", file, "Save file")->required();
   if (auto exit = ParseCommandLine(app, argc, argv, "hexcape-save", kUsage)) return *exit;
-  return print->parsed() ? Print(file) : Write(file);
+  return game::RunWithAssets("hexcape-save", assets,
+                             [&] { return print->parsed() ? Print(file) : Write(file); });
 }

@@ -99,7 +99,9 @@ TEST(AssetsCli, TheOptionWinsOverHexcapeAssetsWhichWinsOverTheLookup) {
 TEST(AssetsCli, AMissingAssetFolderIsOneLineNamingWhereItLooked) {
   TempDir dir;
   const std::string none = dir.File("no-such-folder");
-  const Command tools[] = {{"hexcape-maze", {}}, {"hexcape", {"--headless", "--frames", "1"}}};
+  const Command tools[] = {{"hexcape-maze", {}},
+                           {"hexcape", {"--headless", "--frames", "1"}},
+                           {"hexcape-save", {"print", "/nonexistent/save.bin"}}};
   for (const Command& run : tools) {
     SCOPED_TRACE(run.tool);
     const auto option = RunTool(run.tool, With(run, dir, {"--assets", none}));
