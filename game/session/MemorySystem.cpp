@@ -90,6 +90,11 @@ void MemorySystem::DeleteFile() {
 }
 
 std::optional<MemorySystemData> MemorySystem::LoadFileAt(const std::string& path) {
+  // Writes killed midway leave their temporary files behind.
+  const std::filesystem::path p(path);
+  const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+  engine::RemoveStaleTempFiles(folder, p.filename().string());
+  engine::RemoveStaleTempFiles(folder, p.filename().string() + ".bak");
   Read main = ReadBytes(path);
   if (main.status == Read::Status::Missing) return std::nullopt;
   std::string line;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,18 @@ TEST(MemorySystem, WithoutAFileLoadGivesNoneAndDeleteDoesNothing) {
   MemorySystem::DeleteFile();
   EXPECT_FALSE(MemorySystem::LoadFile().has_value());
   EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(MemorySystem, LoadingRemovesTheTemporaryFilesOfKilledSaves) {
+  ASSERT_TRUE(MemorySystem::SaveFile(VariedRecord()));
+  const timeval twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+  for (const char* name : {"save.bin.tmp-Ab12Zq", "save.bin.bak.tmp-Cd34Yx"}) {
+    ASSERT_TRUE(engine::WriteFileAtomic(engine::DataFolder::File(name), std::string_view("x")));
+    ::utimes(engine::DataFolder::File(name).c_str(), twoMinutesAgo);
+  }
+  ASSERT_TRUE(MemorySystem::LoadFile().has_value());
+  EXPECT_FALSE(fs::exists(engine::DataFolder::File("save.bin.tmp-Ab12Zq")));
+  EXPECT_FALSE(fs::exists(engine::DataFolder::File("save.bin.bak.tmp-Cd34Yx")));
 }
 
 TEST(MemorySystem, DeleteRemovesTheFileAndItsBackup) {
