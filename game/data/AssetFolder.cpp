@@ -51,7 +51,9 @@ std::optional<std::string> BesideExecutable(const std::string& executable, std::
   for (int up = 0; up < 3; ++up) {
     const fs::path marker = dir / kAssetMarker;
     looked += ", " + marker.string();
-    std::ifstream in(marker);
+    std::error_code ec;
+    std::ifstream in;
+    if (fs::is_regular_file(marker, ec)) in.open(marker);  // never wait on a FIFO
     std::string line;
     if (in && std::getline(in, line) && !line.empty()) {
       const fs::path named = (dir / line).lexically_normal();
