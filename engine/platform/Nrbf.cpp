@@ -70,8 +70,9 @@ struct Layout {
 
 class Decoder {
  public:
-  explicit Decoder(std::span<const std::uint8_t> bytes)
+  Decoder(std::span<const std::uint8_t> bytes, const DecodeLimits& limits)
       : bytes_(bytes),
+        maxObjects_(limits.maxObjects),
         budget_(std::uint64_t{bytes.size()} * 64 + (std::uint64_t{1} << 24)),
         elements_(std::uint64_t{bytes.size()} * kElementsPerByte + kElementAllowance) {}
 
@@ -244,6 +245,8 @@ class Decoder {
 
   ObjectIndex Reserve(std::int32_t id) {
     const auto index = static_cast<ObjectIndex>(graph_.objects.size());
+    if (index >= maxObjects_)
+      Fail(fmt::format("the data holds more than {} objects", maxObjects_));
     if (!byId_.emplace(id, index).second) Fail(fmt::format("object id {} appears twice", id));
     graph_.objects.emplace_back().id = id;
     return index;
@@ -503,6 +506,7 @@ class Decoder {
   }
 
   std::span<const std::uint8_t> bytes_;
+  std::size_t maxObjects_;
   std::size_t pos_ = 0;
   std::uint64_t budget_;    // bytes the decoded graph's classes may take beyond the input
   std::uint64_t elements_;  // array elements the rest of the stream may declare
@@ -842,10 +846,10 @@ ObjectIndex Graph::Add(Object object) {
   return static_cast<ObjectIndex>(objects.size() - 1);
 }
 
-DecodeResult Decode(std::span<const std::uint8_t> bytes) {
+DecodeResult Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
   DecodeResult result;
   try {
-    result.graph = Decoder(bytes).Run();
+    result.graph = Decoder(bytes, limits).Run();
   } catch (const DecodeError& e) {
     result.error = e.what();
   } catch (const std::bad_alloc&) {

@@ -168,7 +168,13 @@ struct DecodeResult {
   std::string error;  // why the stream was rejected, with the byte offset
 };
 
-DecodeResult Decode(std::span<const std::uint8_t> bytes);
+// What a reader expects of a stream beyond its own size: a stream past a
+// limit is rejected.
+struct DecodeLimits {
+  std::size_t maxObjects = SIZE_MAX;  // objects of the graph (about 170 bytes each)
+};
+
+DecodeResult Decode(std::span<const std::uint8_t> bytes, const DecodeLimits& limits = {});
 
 // Writes `graph` from its root. Object ids are assigned as BinaryFormatter
 // assigns them (one counter from 1, in order of first encounter; libraries

@@ -216,6 +216,11 @@ SaveDecode SaveFromGraph(const Graph& g) {
   return result;
 }
 
+// A record within MemorySystemData's limits is a few thousand objects;
+// this bounds the decoded graph of any stream to about 11 MB beyond what
+// its size allows.
+constexpr engine::nrbf::DecodeLimits kSaveStreamLimits{65536};
+
 SaveDecode DecodeSave(std::span<const std::uint8_t> bytes) {
   if (auto direct = layout::Decode(bytes)) {
     SaveDecode result;
@@ -223,7 +228,7 @@ SaveDecode DecodeSave(std::span<const std::uint8_t> bytes) {
     result.record = std::move(direct);
     return result;
   }
-  engine::nrbf::DecodeResult decoded = engine::nrbf::Decode(bytes);
+  engine::nrbf::DecodeResult decoded = engine::nrbf::Decode(bytes, kSaveStreamLimits);
   if (!decoded.graph) {
     SaveDecode result;
     result.error = std::move(decoded.error);

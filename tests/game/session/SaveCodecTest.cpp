@@ -13,6 +13,7 @@ namespace {
 
 using engine::nrbf::Graph;
 using engine::nrbf::PrimitiveType;
+using engine::nrbf::TypeInfo;
 using engine::nrbf::Value;
 using game::MemorySystemData;
 using game::SaveDecode;
@@ -296,6 +297,40 @@ TEST(SaveCodec, ArraysPastTheRecordsLimitsHoldNoRecord) {
   const auto million = NullTabs(1000000);
   EXPECT_LT(million.size(), 500u);
   EXPECT_EQ(game::DecodeSave(million).status, SaveDecode::Status::Damaged);
+}
+
+// A small file can describe many small objects; the save reader stops at a
+// count no record within the limits comes near, where the general reader
+// goes on.
+TEST(SaveCodec, AStreamOfMoreObjectsThanARecordHoldsIsDamaged) {
+  const auto withStrings = [](std::size_t count) {
+    Graph g = game::SaveGraph(VariedRecord());
+    engine::nrbf::ArrayObject crowd;
+    crowd.lengths = {static_cast<std::int32_t>(count)};
+    crowd.element = {engine::nrbf::BinaryType::String, PrimitiveType::Null, {}, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+      engine::nrbf::Object text;
+      text.body = std::string("x");
+      crowd.items.push_back(Value::Ref(g.Add(std::move(text))));
+    }
+    engine::nrbf::Object array;
+    array.body = std::move(crowd);
+    const Value ref = Value::Ref(g.Add(std::move(array)));
+    std::get<engine::nrbf::ClassObject>(g.objects[g.root].body)
+        .members.push_back({"crowd", TypeInfo{engine::nrbf::BinaryType::StringArray}, ref});
+    return engine::nrbf::Encode(g);
+  };
+  const SaveDecode some = game::DecodeSave(withStrings(60000));
+  ASSERT_EQ(some.status, SaveDecode::Status::Record) << some.error;
+  EXPECT_EQ(*some.record, VariedRecord());
+
+  const auto many = withStrings(70000);
+  EXPECT_LT(many.size(), 700000u);
+  EXPECT_TRUE(engine::nrbf::Decode(many).graph.has_value());
+  const SaveDecode refused = game::DecodeSave(many);
+  EXPECT_EQ(refused.status, SaveDecode::Status::Damaged);
+  EXPECT_NE(refused.error.find("the data holds more than 65536 objects"), std::string::npos)
+      << refused.error;
 }
 
 }  // namespace
