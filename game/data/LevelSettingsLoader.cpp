@@ -16,7 +16,9 @@ namespace {
 using engine::DataFile;
 using engine::DataReader;
 
-const engine::Prefab* Template(const DataReader& r) {
+}  // namespace
+
+const engine::Prefab* ReadTemplate(const DataReader& r) {
   const engine::Prefab* prefab = !r.missing() && r.json().is_string()
                                      ? engine::PrefabCatalogue::Find(r.Text("", true))
                                      : nullptr;
@@ -24,12 +26,15 @@ const engine::Prefab* Template(const DataReader& r) {
   return prefab;
 }
 
-std::vector<const engine::Prefab*> Pool(const DataReader& r) {
+std::vector<const engine::Prefab*> ReadTemplates(const DataReader& r, std::size_t minCount) {
   std::vector<const engine::Prefab*> pool;
-  for (const DataReader& item : r.Items(0, "an array of template names"))
-    pool.push_back(Template(item));
+  for (const DataReader& item : r.Items(minCount, minCount ? "a non-empty array of template names"
+                                                           : "an array of template names"))
+    pool.push_back(ReadTemplate(item));
   return pool;
 }
+
+namespace {
 
 std::vector<EntityPreset> Presets(const DataReader& r) {
   if (r.missing()) r.Fail("an array of presets");
@@ -39,7 +44,7 @@ std::vector<EntityPreset> Presets(const DataReader& r) {
     item.Object("an object {\"entityPrefab\": name, \"entityAmount\": count}");
     item.OnlyFields({"entityPrefab", "entityAmount"});
     EntityPreset p;
-    p.entityPrefab = Template(item["entityPrefab"]);
+    p.entityPrefab = ReadTemplate(item["entityPrefab"]);
     p.entityAmount =
         item["entityAmount"].Int(std::numeric_limits<std::int32_t>::min(),
                                  std::numeric_limits<std::int32_t>::max(), "a whole number");
@@ -73,11 +78,11 @@ LevelSettings LoadLevelSettings(const std::string& path) {
   s.npcAmount = Count(j["npcAmount"]);
   s.randomizeEnemies = j["randomizeEnemies"].Bool();
   s.rndEnemyAmount = Count(j["rndEnemyAmount"]);
-  s.rndEnemyPool = Pool(j["rndEnemyPool"]);
+  s.rndEnemyPool = ReadTemplates(j["rndEnemyPool"]);
   s.enemyPreset = Presets(j["enemyPreset"]);
   s.randomizePowerUps = j["randomizePowerUps"].Bool();
   s.rndPowerUpAmount = Count(j["rndPowerUpAmount"]);
-  s.rndPowerUpPool = Pool(j["rndPowerUpPool"]);
+  s.rndPowerUpPool = ReadTemplates(j["rndPowerUpPool"]);
   s.powerUpPreset = Presets(j["powerUpPreset"]);
   s.bossLevel = j["bossLevel"].Bool();
   return s;

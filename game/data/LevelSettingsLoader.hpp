@@ -18,6 +18,12 @@ using DataError = engine::DataError;
 // The folder of the level assets: levels/ in the asset folder.
 std::string LevelFolder();
 
+// A registered template named by `r`, or `r`'s DataError.
+const engine::Prefab* ReadTemplate(const engine::DataReader& r);
+// An array of registered template names, at least `minCount` of them.
+std::vector<const engine::Prefab*> ReadTemplates(const engine::DataReader& r,
+                                                 std::size_t minCount = 0);
+
 LevelSettings LoadLevelSettings(const std::string& path);
 // Every *.json of `folder`, by file name without ".json". Many levels may
 // share one asset, hence the shared pointers.

@@ -1,10 +1,58 @@
 #include "game/level/LevelController.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
+#include "game/data/LevelData.hpp"
+#include "game/level/ExitArrow.hpp"
+#include "game/level/LevelViews.hpp"
+#include "game/maze/Grid.hpp"
 #include "game/maze/Tile.hpp"
+#include "game/npc/HostageMovementController.hpp"
+#include "game/player/PlayerController.hpp"
 
 namespace game {
+
+namespace {
+
+constexpr float kPopulationDelay = 0.5f;  // seconds after Init
+
+// A random index below `n`; 0 when `n` is 0.
+int RandomIndex(std::size_t n) {
+  return engine::Random::Range(0, int(n));
+}
+
+const engine::Prefab* DrawTemplate(const std::vector<const engine::Prefab*>& list) {
+  const int index = RandomIndex(list.size());
+  return index < int(list.size()) ? list[std::size_t(index)] : nullptr;
+}
+
+// The room at `index` of `list`, or none (two error lines) when the index
+// lies outside it.
+Tile* TileAt(const std::vector<engine::Ref<Tile>>& list, int index, const char* name) {
+  if (index >= 0 && index < int(list.size())) return list[std::size_t(index)].get();
+  engine::Log::Error("Index {} is out of range of {} ({} rooms)", index, name, list.size());
+  engine::Log::Error("Tried to spawn an entity on a invalid position");
+  return nullptr;
+}
+
+// Where an entity stands in `tile`: its entrance spot or its spawn point
+// (the room itself where the room has none).
+const engine::Transform& SpawnPoint(const Tile& tile, bool entrance) {
+  const auto& point = entrance ? tile._entranceAddonSpot : tile._npcSpawn;
+  return point ? point->transform() : tile.transform();
+}
+
+engine::Transform& SpawnHolder(const Tile& tile) {
+  return tile._propHolder ? tile._propHolder->transform() : tile.transform();
+}
+
+}  // namespace
 
 void LevelController::Awake() {
   if (!levelSingleton) levelSingleton = this;
@@ -47,6 +95,199 @@ void LevelController::EraseRooms(const std::unordered_set<const Tile*>& erased) 
 
 void LevelController::AddExpandedRoom(Tile& room) {
   _tilesWithoutEnemies.emplace_back(room);
+}
+
+void LevelController::SetDesignerValues(const LevelData& data) {
+  _playerPrefab = data.playerPrefabs;
+  _npcPrefabs = data.npcPrefabs;
+  _enemyPrefabs = data.enemyPrefabs;
+  _powerUpPrefabs = data.powerUpPrefabs;
+  _cornerProps = data.cornerProps;
+  _exitArrowPrefab = data.exitArrowPrefab;
+  NPCIndependency = data.NPCIndependency;
+  _maximumPropsPerTile = data.maximumPropsPerTile;
+}
+
+void LevelController::Init(const LevelSettings& p_levelSettings, int p_skinIndex) {
+  currentLevelSettings = p_levelSettings;
+  _npcsPerLevel = float(p_levelSettings.npcAmount);
+  if (p_levelSettings.randomizeEnemies) {
+    _enemiesPerLevel = float(p_levelSettings.rndEnemyAmount);
+    if (!p_levelSettings.rndEnemyPool.empty()) _enemyPrefabs = p_levelSettings.rndEnemyPool;
+  }
+  if (p_levelSettings.randomizePowerUps) {
+    _powerUpsPerLevel = float(p_levelSettings.rndPowerUpAmount);
+    if (!p_levelSettings.rndPowerUpPool.empty()) _powerUpPrefabs = p_levelSettings.rndPowerUpPool;
+  }
+  if (p_levelSettings.bossLevel && _currentExit) _currentExit->SetBossExit();
+  Invoke(kPopulationDelay, [this, p_skinIndex] { Populate(p_skinIndex); });
+}
+
+void LevelController::Populate(int p_skinIndex) {
+  if (auto* surface = GetComponentInChildren<engine::NavMeshSurface>()) surface->Build();
+  SetupPlayer(p_skinIndex);
+  SetupEnemies(currentLevelSettings.randomizeEnemies, currentLevelSettings.enemyPreset);
+  SetupNPCs();
+  SetupPowerUps(currentLevelSettings.randomizePowerUps, currentLevelSettings.powerUpPreset);
+  SpawnProps();
+}
+
+void LevelController::SetupPlayer(int p_skinIndex) {
+  if (_playerPrefab.empty() || !_currentEntrance) return;
+  if (p_skinIndex < 0 || p_skinIndex >= NumberOfSkins()) p_skinIndex = 0;
+  engine::GameObject& body =
+      scene().Instantiate(*_playerPrefab[std::size_t(p_skinIndex)],
+                          SpawnPoint(*_currentEntrance, true).position(), engine::Quat(1, 0, 0, 0));
+  player = body.GetComponent<PlayerController>();
+  if (CameraRig* rig = cameraController.get()) rig->Init(body);
+  if (!_exitArrowPrefab) return;
+  engine::GameObject& arrow = scene().Instantiate(*_exitArrowPrefab, &body.transform());
+  _exitArrow = arrow;
+  if (auto* exitArrow = arrow.GetComponent<ExitArrow>(); exitArrow && _currentExit) {
+    engine::Transform* exit = _currentExit->transform().Find("Exit");
+    exitArrow->SetTarget(exit ? &exit->gameObject() : nullptr);
+  }
+  arrow.SetActive(false);
+}
+
+void LevelController::SetupEnemies(bool p_randomizeEnemies,
+                                   const std::vector<EntityPreset>& p_enemies) {
+  if (p_randomizeEnemies) {
+    for (int i = 0; float(i) < _enemiesPerLevel; ++i) SpawnEnemy(nullptr);
+    return;
+  }
+  for (const EntityPreset& preset : p_enemies)
+    for (int i = 0; i < preset.entityAmount; ++i) SpawnEnemy(preset.entityPrefab);
+}
+
+void LevelController::SpawnEnemy(const engine::Prefab* p_enemyPrefab) {
+  const int index = RandomIndex(_tilesWithoutEnemies.size());
+  if (!p_enemyPrefab) p_enemyPrefab = DrawTemplate(_enemyPrefabs);
+  Tile* tile = TileAt(_tilesWithoutEnemies, index, "_tilesWithoutEnemies");
+  if (!tile) return;
+  if (p_enemyPrefab) {
+    const engine::Transform& spot = SpawnPoint(*tile, false);
+    scene().Instantiate(*p_enemyPrefab, spot.position(), spot.rotation());
+  }
+  RemoveTile(_wanderableTiles, tile);
+  RemoveTile(_tilesWithoutEntities, tile);
+  RemoveTile(_tilesWithoutEnemies, tile);
+}
+
+void LevelController::SetupNPCs() {
+  for (int i = 0; float(i) < _npcsPerLevel; ++i) SpawnNPCs();
+}
+
+void LevelController::SpawnNPCs() {
+  const engine::Prefab* prefab = DrawTemplate(_npcPrefabs);
+  const int index = RandomIndex(_tilesWithoutEntities.size());
+  Tile* tile = TileAt(_tilesWithoutEntities, index, "_tilesWithoutEntities");
+  if (!tile) return;
+  if (prefab) {
+    engine::GameObject& hostage = scene().Instantiate(*prefab);
+    hostage.transform().SetPosition(SpawnPoint(*tile, false).position());
+    if (auto* npc = hostage.GetComponent<HostageMovementController>()) _npcs.emplace_back(*npc);
+  }
+  RemoveTile(_tilesWithoutEnemies, tile);
+  RemoveTile(_tilesWithoutEntities, tile);
+}
+
+void LevelController::SetupPowerUps(bool p_randomizePowerUps,
+                                    const std::vector<EntityPreset>& p_powerUps) {
+  if (p_randomizePowerUps) {
+    for (int i = 0; float(i) < _powerUpsPerLevel; ++i) SpawnPowerUp(nullptr);
+    return;
+  }
+  for (const EntityPreset& preset : p_powerUps)
+    for (int i = 0; i < preset.entityAmount; ++i) SpawnPowerUp(preset.entityPrefab);
+}
+
+void LevelController::SpawnPowerUp(const engine::Prefab* p_powerUpPrefab) {
+  const int index = RandomIndex(_tilesWithoutEntities.size());
+  if (!p_powerUpPrefab) p_powerUpPrefab = DrawTemplate(_powerUpPrefabs);
+  Tile* tile = TileAt(_tilesWithoutEntities, index, "_tilesWithoutEntities");
+  if (!tile) return;
+  if (p_powerUpPrefab) {
+    const engine::Transform& spot = SpawnPoint(*tile, false);
+    scene()
+        .Instantiate(*p_powerUpPrefab, spot.position(), spot.rotation())
+        .SetName(p_powerUpPrefab->name);
+  }
+  RemoveTile(_tilesWithoutEnemies, tile);
+  RemoveTile(_tilesWithoutEntities, tile);
+}
+
+void LevelController::SpawnProps() {
+  for (const auto& ref : _tilesWithoutProps) {
+    Tile* tile = ref.get();
+    if (!tile) continue;
+    float angle = 60.0f * float(engine::Random::Range(0, 6));
+    if (engine::Random::Value() <= 0.5f) angle = -angle;
+    engine::Transform& holder = SpawnHolder(*tile);
+    for (int i = 0; float(i) < _maximumPropsPerTile; ++i) {
+      const engine::Prefab* prefab = DrawTemplate(_cornerProps);
+      if (!prefab) continue;
+      scene()
+          .Instantiate(*prefab, &holder)
+          .transform()
+          .Rotate(engine::vec3::up, angle + 60.0f * float(i));
+    }
+  }
+}
+
+void LevelController::PlayerDetected(engine::GameObject& p_enemy) {
+  if (_playerDetected) return;
+  SetAlarm();
+  if (CameraRig* rig = cameraController.get()) rig->GetDetected(p_enemy);
+  if (PlayerController* p = player.get()) p->PlayerDetected();
+  for (const auto& npc : _npcs)
+    if (HostageMovementController* h = npc.get()) h->PlayerDetected();
+  _playerDetected = true;
+}
+
+void LevelController::SetAlarm() {
+  if (!_grid) return;
+  const TileArray& tiles = _grid->allTiles;
+  for (int i = 0; i < tiles.columns(); ++i)
+    for (int j = 0; j < tiles.rows(); ++j)
+      if (Tile* t = tiles(i, j)) t->SetAlarm();
+}
+
+void LevelController::NPCRescued(HostageMovementController& _npc) {
+  _rescuedNpcs.emplace_back(_npc);
+  ++RescuedNPCs;
+  if (NpcCounter* counter = NpcCounter::counterSingleton.get())
+    counter->SetNPCAmount(RescuedNPCs, currentLevelSettings.npcAmount);
+  if (RescuedNPCs == currentLevelSettings.npcAmount)
+    if (engine::GameObject* arrow = _exitArrow.get()) arrow->SetActive(true);
+  OnNpcRescued.Invoke();
+}
+
+int LevelController::CalculateLevelRating() const {
+  if (_npcsPerLevel == 0) return 3;
+  const float share = float(RescuedNPCs) / _npcsPerLevel;
+  return int(std::floor(share * 3.0f));
+}
+
+std::string LevelController::CostumeName(int p_index) const {
+  if (p_index < 0 || p_index >= NumberOfSkins() || !_playerPrefab[std::size_t(p_index)]) return {};
+  return _playerPrefab[std::size_t(p_index)]->name;
+}
+
+void LevelController::BeginBossFight() {
+  if (CameraRig* rig = cameraController.get()) rig->SetBossCamera();
+}
+
+Tile* LevelController::GetRandomAvailableTile() {
+  if (_wanderableTiles.empty()) return nullptr;
+  const std::size_t index = std::size_t(RandomIndex(_wanderableTiles.size()));
+  Tile* tile = _wanderableTiles[index].get();
+  _wanderableTiles.erase(_wanderableTiles.begin() + std::ptrdiff_t(index));
+  return tile;
+}
+
+void LevelController::FreeUnavailableTile(Tile& _tile) {
+  _wanderableTiles.emplace_back(_tile);
 }
 
 void RemoveTile(std::vector<engine::Ref<Tile>>& list, const Tile* tile) {

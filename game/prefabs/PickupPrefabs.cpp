@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/SphereCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/data/Art.hpp"
 #include "game/level/Hover.hpp"
@@ -23,6 +24,8 @@ void BuildPickup(engine::GameObject& root, const std::string& name, float phase)
       {0, 0.42f, 0});
   item.AddComponent<Hover>().phase = phase;
   Child(root, "Shadow").AddComponent<engine::MeshRenderer>().blobShadowRadius = 0.18f;
+  root.SetTag("PowerUp");
+  root.AddComponent<engine::SphereCollider>(0.45f, engine::Vec3(0, 0.42f, 0), true);
 }
 
 }  // namespace
@@ -32,9 +35,12 @@ void RegisterPickupPrefabs() {
   const auto& names = PickupNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const float phase = 0.37f * float(i);  // seconds
-    engine::PrefabCatalogue::Register(
-        "Pickup" + names[i],
-        [name = names[i], phase](engine::GameObject& root) { BuildPickup(root, name, phase); });
+    auto build = [name = names[i], phase](engine::GameObject& root) {
+      BuildPickup(root, name, phase);
+    };
+    // The level places a pickup by its power-up's own name.
+    engine::PrefabCatalogue::Register("Pickup" + names[i], build);
+    engine::PrefabCatalogue::Register(names[i], build);
   }
 }
 

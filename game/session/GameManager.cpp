@@ -1,0 +1,9 @@
+#include "game/session/GameManager.hpp"
+
+namespace game {
+
+void GameManager::Awake() {
+  if (!Singleton) Singleton = this;
+}
+
+}  // namespace game
