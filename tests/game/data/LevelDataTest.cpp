@@ -1,0 +1,100 @@
+#include "game/data/LevelData.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Prefab.hpp"
+#include "engine/platform/AtomicFile.hpp"
+#include "engine/platform/DataFolder.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+void RegisterTemplates() {
+  for (const char* name : {"TestPlayer", "TestHostage", "TestGuard", "TestPickup", "TestProp"}) {
+    if (!engine::PrefabCatalogue::Find(name))
+      engine::PrefabCatalogue::Register(name, [](engine::GameObject&) {});
+  }
+}
+
+json Complete() {
+  return json::parse(R"({
+    "playerPrefabs": ["TestPlayer", "TestGuard"],
+    "npcPrefabs": ["TestHostage"],
+    "enemyPrefabs": ["TestGuard"],
+    "powerUpPrefabs": ["TestPickup"],
+    "cornerProps": ["TestProp", "TestProp"],
+    "exitArrowPrefab": "TestProp",
+    "NPCIndependency": true,
+    "maximumPropsPerTile": 2.5,
+    "chanceOfMoneyOnProps": 0.25,
+    "monetFoundOnProps": 7,
+    "navigation": {"agentRadius": 0.3, "agentHeight": 1.6, "cellSize": 0.1}
+  })");
+}
+
+std::string Write(const json& j) {
+  const std::string path = engine::DataFolder::File("level.json");
+  EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view(j.dump())));
+  return path;
+}
+
+TEST(LevelData, ReadsEveryField) {
+  RegisterTemplates();
+  const game::LevelData d = game::LoadLevelData(Write(Complete()));
+  ASSERT_EQ(d.playerPrefabs.size(), 2u);
+  EXPECT_EQ(d.playerPrefabs[1]->name, "TestGuard");
+  EXPECT_EQ(d.cornerProps.size(), 2u);
+  EXPECT_EQ(d.exitArrowPrefab->name, "TestProp");
+  EXPECT_TRUE(d.NPCIndependency);
+  EXPECT_FLOAT_EQ(d.maximumPropsPerTile, 2.5f);
+  EXPECT_FLOAT_EQ(d.chanceOfMoneyOnProps, 0.25f);
+  EXPECT_EQ(d.monetFoundOnProps, 7);
+  EXPECT_FLOAT_EQ(d.navCellSize, 0.1f);
+}
+
+TEST(LevelData, ABadFileGivesOneLineNamingTheFileAndTheField) {
+  RegisterTemplates();
+  struct Case {
+    const char* what;
+    void (*change)(json&);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"empty list", [](json& j) { j["npcPrefabs"] = json::array(); },
+       "field 'npcPrefabs': expected a non-empty array of template names"},
+      {"unknown template", [](json& j) { j["enemyPrefabs"][0] = "Gaurd"; },
+       "field 'enemyPrefabs[0]': expected the name of a registered template, got \"Gaurd\""},
+      {"missing arrow", [](json& j) { j.erase("exitArrowPrefab"); }, "field 'exitArrowPrefab'"},
+      {"negative props", [](json& j) { j["maximumPropsPerTile"] = -1; },
+       "field 'maximumPropsPerTile': expected a number from 0 to 6"},
+      {"chance above 1", [](json& j) { j["chanceOfMoneyOnProps"] = 1.5; },
+       "field 'chanceOfMoneyOnProps': expected a chance from 0 to 1"},
+      {"money fraction", [](json& j) { j["monetFoundOnProps"] = 2.5; },
+       "field 'monetFoundOnProps'"},
+      {"flag as text", [](json& j) { j["NPCIndependency"] = "no"; },
+       "field 'NPCIndependency': expected true or false"},
+      {"zero cell", [](json& j) { j["navigation"]["cellSize"] = 0; },
+       "field 'navigation.cellSize': expected a number greater than 0"},
+      {"misspelt field", [](json& j) { j["maximumPropPerTile"] = 1; },
+       "field 'maximumPropPerTile': expected a known field"},
+  };
+  for (const Case& c : cases) {
+    json j = Complete();
+    c.change(j);
+    const std::string path = Write(j);
+    try {
+      game::LoadLevelData(path);
+      ADD_FAILURE() << c.what << ": loaded";
+    } catch (const engine::DataError& e) {
+      const std::string line = e.what();
+      EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
+      EXPECT_NE(line.find(c.error), std::string::npos) << c.what << ": " << line;
+      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+  }
+}
+
+}  // namespace
