@@ -13,8 +13,7 @@ LevelData LoadLevelData(const std::string& path) {
   const engine::DataFile file = engine::DataFile::Open(path);
   const engine::DataReader j = file.Root("a JSON object of level controller settings");
   j.OnlyFields({"playerPrefabs", "npcPrefabs", "enemyPrefabs", "powerUpPrefabs", "cornerProps",
-                "exitArrowPrefab", "NPCIndependency", "maximumPropsPerTile", "chanceOfMoneyOnProps",
-                "monetFoundOnProps", "navigation"});
+                "exitArrowPrefab", "NPCIndependency", "maximumPropsPerTile", "navigation"});
   LevelData d;
   d.playerPrefabs = ReadTemplates(j["playerPrefabs"], 1);
   d.npcPrefabs = ReadTemplates(j["npcPrefabs"], 1);
@@ -24,8 +23,6 @@ LevelData LoadLevelData(const std::string& path) {
   d.exitArrowPrefab = ReadTemplate(j["exitArrowPrefab"]);
   d.NPCIndependency = j["NPCIndependency"].Bool();
   d.maximumPropsPerTile = j["maximumPropsPerTile"].Number(0, 6, "a number from 0 to 6");
-  d.chanceOfMoneyOnProps = j["chanceOfMoneyOnProps"].Number(0, 1, "a chance from 0 to 1");
-  d.monetFoundOnProps = j["monetFoundOnProps"].Int(0);
   const engine::DataReader nav = j["navigation"].Object();
   nav.OnlyFields({"agentRadius", "agentHeight", "cellSize"});
   d.navAgentRadius = nav["agentRadius"].Positive();

@@ -26,9 +26,7 @@ struct LevelData {
   std::vector<const engine::Prefab*> cornerProps;
   const engine::Prefab* exitArrowPrefab = nullptr;
   bool NPCIndependency = false;
-  float maximumPropsPerTile = 0;   // a fraction rounds up
-  float chanceOfMoneyOnProps = 0;  // 0..1
-  int monetFoundOnProps = 0;
+  float maximumPropsPerTile = 0;  // a fraction rounds up
   // The navigation mesh over the maze.
   float navAgentRadius = 0;
   float navAgentHeight = 0;

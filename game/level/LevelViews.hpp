@@ -19,6 +19,9 @@ class CameraRig : public engine::Component {
   // The detection focus on the guard `p_enemy`.
   virtual void GetDetected(engine::GameObject& p_enemy) = 0;
   virtual void SetBossCamera() = 0;
+  // Play begins; the level ended.
+  virtual void StartGame() = 0;
+  virtual void SetResultsCamera() = 0;
 };
 
 class NpcCounter : public engine::Component {

@@ -1,9 +1,218 @@
 #include "game/session/GameManager.hpp"
 
+#include <algorithm>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/Browser.hpp"
+#include "engine/platform/Haptics.hpp"
+#include "engine/platform/Input.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/level/LevelViews.hpp"
+#include "game/maze/Grid.hpp"
+#include "game/session/MemorySystem.hpp"
+#include "game/session/SessionViews.hpp"
+
 namespace game {
 
+namespace {
+
+constexpr float kReloadDelay = 1.1f;  // seconds: the closing transition
+
+int Reward(int rating) {
+  return rating * 25 + 25;
+}
+
+}  // namespace
+
 void GameManager::Awake() {
-  if (!Singleton) Singleton = this;
+  if (Singleton) {
+    scene().Destroy(gameObject());
+    return;
+  }
+  Singleton = this;
+}
+
+void GameManager::SetDesignerValues(const SessionData& session) {
+  _levelSettings = session.levelSettings;
+  _levelTemplateSettings = session.levelTemplateSettings;
+  skinUnlockRate = session.skinUnlockRate;
+  _assistModeTimer = session.assistModeTimer;
+  _endCinematicDuration = session.endCinematicDuration;
+  _chanceOfMoneyOnProps = session.chanceOfMoneyOnProps;
+  _monetFoundOnProps = session.monetFoundOnProps;
+  _privacyPolicyUrl = session.privacyPolicyUrl;
+}
+
+void GameManager::Start() {
+  if (Singleton.get() != this) return;
+  if (std::optional<MemorySystemData> saved = MemorySystem::LoadFile()) {
+    data = std::move(*saved);
+  } else {
+    SessionStore* store = _store.get();
+    const std::vector<int> slots = store ? store->SlotsPerTab() : std::vector<int>{};
+    data = MemorySystemData(store ? store->NumberOfTabs() : 0, slots);
+  }
+  Init();
+  _fixedTimeScale = engine::Time::fixedDeltaTime();
+}
+
+int GameManager::DrawTemplateLevel() const {
+  return engine::Random::Range(0, int(_levelTemplateSettings.size()));
+}
+
+void GameManager::Init() {
+  const bool templates = data.levelDisplay > int(_levelSettings.size());
+  const LevelList& list = templates ? _levelTemplateSettings : _levelSettings;
+  if (list.empty()) {
+    engine::Log::Error("There is no level to play: the {} level list is empty",
+                       templates ? "template" : "ordered");
+    return;
+  }
+  // A saved index past the list (lists shortened by an update, a hand-edited
+  // file) plays the last ordered level or a fresh template; the record keeps
+  // its counters.
+  int index = data.level;
+  if (index < 0 || index >= int(list.size())) {
+    index = templates ? DrawTemplateLevel() : int(list.size()) - 1;
+    engine::Log::Warn("Saved level {} is not in the {} level list; playing level {} of it",
+                      data.level, templates ? "template" : "ordered", index);
+  }
+  _current = list[std::size_t(index)];
+  const LevelSettings& settings = *_current;
+  engine::Log::Info("Level {}: {} settings {}, {} hostages", data.levelDisplay,
+                    templates ? "template" : "ordered", index, settings.npcAmount);
+  if (Grid* grid = _grid.get()) grid->Init(settings.gridSize);
+  if (LevelController* level = _level.get()) level->Init(settings, data.costumeIndex);
+  if (SessionStore* store = _store.get(); store && data.tabs && data.seletectedIndex)
+    store->Init(*data.tabs, *data.seletectedIndex);
+  if (SessionUi* ui = _uiManager.get())
+    ui->Init(data.money, data.keys, data.levelDisplay, settings.npcAmount);
+  if (SessionAds* ads = _adsManager.get()) ads->Init(data.isNewSave);
+}
+
+void GameManager::Update() {
+  if (engine::Input::GetKeyDown(engine::Key::Escape)) ReloadLevel();
+  if (engine::Input::GetKeyDown(engine::Key::Tab)) ResetSaveData();
+  if (isPlaying && _assitMode != 1) {
+    _assistModeTimer -= engine::Time::deltaTime();
+    if (_assistModeTimer <= 0) _assitMode = 1;
+  }
+}
+
+void GameManager::StartGame() {
+  isPlaying = true;
+  _assitMode = 0;
+  engine::Log::Info("Level {} starts", data.levelDisplay);
+  if (SessionTracker* tracker = _eventTracker.get()) tracker->OnStartGame(data);
+  if (LevelController* level = _level.get())
+    if (CameraRig* rig = level->cameraController.get()) rig->StartGame();
+  OnGameStart.Invoke();
+}
+
+void GameManager::TogglePause() {
+  const bool pausing = isPlaying;
+  isPlaying = !isPlaying;
+  const float scale = pausing ? 0.0f : 1.0f;
+  engine::Time::SetTimeScale(scale);
+  engine::Time::SetFixedDeltaTime(_fixedTimeScale * scale);
+}
+
+void GameManager::OnEndGame(bool p_won) {
+  if (!isPlaying) return;
+  isPlaying = false;
+  LevelController* level = _level.get();
+  if (level)
+    if (CameraRig* rig = level->cameraController.get()) rig->SetResultsCamera();
+  data.isNewSession = false;
+  if (data.isNewSave) data.isNewSave = false;
+  const int rating = level ? level->CalculateLevelRating() : 3;
+  const int reward = Reward(rating);
+  data.nextCostumeProgression =
+      std::min(data.nextCostumeProgression + skinUnlockRate * 100, 100.0f);
+  engine::Log::Info("Level {} {}: rating {}, reward {}", data.levelDisplay, p_won ? "won" : "lost",
+                    rating, reward);
+  Invoke(_endCinematicDuration, [this, p_won, reward, rating] {
+    SessionUi* ui = _uiManager.get();
+    LevelController* lc = _level.get();
+    if (!ui || !lc) return;
+    // After the last skin there is no next one: the last shows as unlocked.
+    const int next = data.costumeIndex + 1;
+    const bool last = next >= lc->NumberOfSkins();
+    ui->ShowResults(p_won, reward, rating, last ? 100.0f : data.nextCostumeProgression,
+                    last ? lc->NumberOfSkins() - 1 : next,
+                    lc->CostumeName(last ? lc->NumberOfSkins() - 1 : next));
+  });
+  _wonLastSession = p_won;
+  GameEnd.Invoke();
+}
+
+void GameManager::ReloadLevel() {
+  DataManagement(_wonLastSession);
+  if (SessionUi* ui = _uiManager.get()) ui->EndLevelCutout();
+  Invoke(kReloadDelay, [this] {
+    if (engine::SceneManager* manager = scene().manager()) manager->Reload();
+  });
+}
+
+void GameManager::DataManagement(bool won) {
+  SessionTracker* tracker = _eventTracker.get();
+  if (won) {
+    ++data.levelDisplay;
+    if (data.levelDisplay > int(_levelSettings.size()))
+      data.level = DrawTemplateLevel();
+    else
+      ++data.level;
+    if (data.nextCostumeProgression >= 100) {
+      data.nextCostumeProgression = 0;
+      const int skins = _level ? _level->NumberOfSkins() : 0;
+      if (data.costumeIndex + 1 < skins) ++data.costumeIndex;
+    }
+    if (tracker) tracker->OnWin(data);
+  } else if (tracker) {
+    tracker->OnLose(data);
+  }
+  MemorySystem::SaveFile(data);
+}
+
+void GameManager::ResetSaveData() {
+  MemorySystem::DeleteFile();
+  if (engine::SceneManager* manager = scene().manager()) manager->Reload();
+}
+
+bool GameManager::BuyItem(int p_price, int p_category, int p_index) {
+  if (data.money < p_price) return false;
+  if (data.tabs && p_category >= 0 && std::size_t(p_category) < data.tabs->size()) {
+    auto& tab = (*data.tabs)[std::size_t(p_category)];
+    if (tab && p_index >= 0 && std::size_t(p_index) < tab->size()) {
+      (*tab)[std::size_t(p_index)] = true;
+      if (data.seletectedIndex && std::size_t(p_category) < data.seletectedIndex->size())
+        (*data.seletectedIndex)[std::size_t(p_category)] = p_index;
+    }
+  }
+  GetMoney(-p_price);
+  MemorySystem::SaveFile(data);
+  return true;
+}
+
+void GameManager::GetMoney(int p_amount) {
+  data.money += p_amount;
+  MemorySystem::SaveFile(data);
+  if (SessionUi* ui = _uiManager.get()) ui->SetMoney(p_amount);
+}
+
+void GameManager::ToggleHapticFeedBack() {
+  data.isHapticsOn = !data.isHapticsOn;
+  if (data.isHapticsOn) engine::Haptics::Vibrate();
+  MemorySystem::SaveFile(data);
+}
+
+void GameManager::OpenPrivacyPolicy() {
+  engine::Browser::Open(_privacyPolicyUrl);
 }
 
 }  // namespace game

@@ -1,24 +1,88 @@
-// GameManager: the session controller of a level. Its notifications are
-// connected by the scene and by the objects that follow the level's course.
+// GameManager: the session controller. At start-up it loads the save record
+// (or makes a fresh one), picks the level's settings and hands them to the
+// maze, the level, the store, the interface and the periodic rewards; it
+// starts and ends the level, pays the reward, applies the progression,
+// saves and reloads the scene for the next level.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
+#include "game/data/SessionData.hpp"
+#include "game/session/MemorySystemData.hpp"
 
 namespace game {
 
+class Grid;
+class LevelController;
+class SessionAds;
+class SessionStore;
+class SessionTracker;
+class SessionUi;
+
 class GameManager : public engine::Component {
  public:
-  // The session controller of the current scene; reads none once destroyed.
-  static inline engine::Ref<GameManager> Singleton;
-
   // Play begins; the level ends.
   engine::Event<> OnGameStart;
   engine::Event<> GameEnd;
+  // The session controller of the current scene; reads none once destroyed.
+  static inline engine::Ref<GameManager> Singleton;
+
+  bool isPlaying = false;
+  MemorySystemData data;
+  // Designer: the scene's controllers.
+  engine::Ref<LevelController> _level;
+  engine::Ref<Grid> _grid;
+  engine::Ref<SessionUi> _uiManager;
+  engine::Ref<SessionAds> _adsManager;
+  engine::Ref<SessionTracker> _eventTracker;
+  engine::Ref<SessionStore> _store;
+  // Designer values.
+  LevelList _levelSettings;
+  LevelList _levelTemplateSettings;
+  float skinUnlockRate = 0;
+  float _assistModeTimer = 0;
+  float _endCinematicDuration = 0;
+  float _chanceOfMoneyOnProps = 0;
+  engine::Vec2 _monetFoundOnProps{0, 0};
+  std::string _privacyPolicyUrl;
+
+  std::int16_t AssitMode() const { return _assitMode; }
+
+  // Hands the designer's values of `session` to the fields they fill.
+  void SetDesignerValues(const SessionData& session);
+
+  void StartGame();
+  void TogglePause();
+  void OnEndGame(bool p_won);
+  void ReloadLevel();
+  void ResetSaveData();
+  bool BuyItem(int p_price, int p_category, int p_index);
+  void GetMoney(int p_amount);
+  void ToggleHapticFeedBack();
+  void OpenPrivacyPolicy();
+
+  // The settings of the level being played (set by the start-up).
+  const LevelSettings* levelSettings() const { return _current.get(); }
 
  protected:
   void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Init();
+  void DataManagement(bool won);
+  int DrawTemplateLevel() const;
+
+  std::int16_t _assitMode = 0;
+  bool _wonLastSession = false;
+  float _fixedTimeScale = 0;
+  std::shared_ptr<const LevelSettings> _current;
 };
 
 }  // namespace game

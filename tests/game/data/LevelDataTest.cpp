@@ -29,8 +29,6 @@ json Complete() {
     "exitArrowPrefab": "TestProp",
     "NPCIndependency": true,
     "maximumPropsPerTile": 2.5,
-    "chanceOfMoneyOnProps": 0.25,
-    "monetFoundOnProps": 7,
     "navigation": {"agentRadius": 0.3, "agentHeight": 1.6, "cellSize": 0.1}
   })");
 }
@@ -50,8 +48,6 @@ TEST(LevelData, ReadsEveryField) {
   EXPECT_EQ(d.exitArrowPrefab->name, "TestProp");
   EXPECT_TRUE(d.NPCIndependency);
   EXPECT_FLOAT_EQ(d.maximumPropsPerTile, 2.5f);
-  EXPECT_FLOAT_EQ(d.chanceOfMoneyOnProps, 0.25f);
-  EXPECT_EQ(d.monetFoundOnProps, 7);
   EXPECT_FLOAT_EQ(d.navCellSize, 0.1f);
 }
 
@@ -70,10 +66,6 @@ TEST(LevelData, ABadFileGivesOneLineNamingTheFileAndTheField) {
       {"missing arrow", [](json& j) { j.erase("exitArrowPrefab"); }, "field 'exitArrowPrefab'"},
       {"negative props", [](json& j) { j["maximumPropsPerTile"] = -1; },
        "field 'maximumPropsPerTile': expected a number from 0 to 6"},
-      {"chance above 1", [](json& j) { j["chanceOfMoneyOnProps"] = 1.5; },
-       "field 'chanceOfMoneyOnProps': expected a chance from 0 to 1"},
-      {"money fraction", [](json& j) { j["monetFoundOnProps"] = 2.5; },
-       "field 'monetFoundOnProps'"},
       {"flag as text", [](json& j) { j["NPCIndependency"] = "no"; },
        "field 'NPCIndependency': expected true or false"},
       {"zero cell", [](json& j) { j["navigation"]["cellSize"] = 0; },

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/core/Log.hpp"
@@ -44,6 +45,8 @@ class CameraProbe : public game::CameraRig {
   void Init(engine::GameObject& p_player) override { followed = &p_player; }
   void GetDetected(engine::GameObject& p_enemy) override { detections.push_back(&p_enemy); }
   void SetBossCamera() override { ++bossCameras; }
+  void StartGame() override {}
+  void SetResultsCamera() override {}
 };
 
 class CounterProbe : public game::NpcCounter {
@@ -78,6 +81,9 @@ struct Level {
     camera = &m.scene().CreateObject("Camera").AddComponent<CameraProbe>();
     counter = &m.scene().CreateObject("Counter").AddComponent<CounterProbe>();
     session = &m.scene().CreateObject("GameManager").AddComponent<game::GameManager>();
+    // The session only raises the level's end here; it drives no maze.
+    session->_levelSettings = session->_levelTemplateSettings = {
+        std::make_shared<const LevelSettings>()};
     level().cameraController = camera;
   }
   // Generates a rows x columns maze, inits the level and waits for the population.

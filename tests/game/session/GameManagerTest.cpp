@@ -1,0 +1,314 @@
+// The session controller driven through the frame loop: the level it picks,
+// the end of a level, the progression on disk, the keys, pause.
+#include "game/session/GameManager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/Input.hpp"
+#include "game/data/LevelData.hpp"
+#include "game/data/MazeData.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/maze/Grid.hpp"
+#include "game/npc/HostageMovementController.hpp"
+#include "game/prefabs/CharacterPrefabs.hpp"
+#include "game/prefabs/PickupPrefabs.hpp"
+#include "game/prefabs/PropPrefabs.hpp"
+#include "game/scenes/MazeScene.hpp"
+#include "game/session/MemorySystem.hpp"
+#include "game/session/SessionViews.hpp"
+#include "tests/support/SceneFixture.hpp"
+
+namespace {
+
+using game::GameManager;
+using game::LevelSettings;
+using game::MemorySystem;
+using game::MemorySystemData;
+
+// What the session told the other controllers, across reloads.
+struct Record {
+  std::vector<int> shownHostages;  // UiManager.Init's total, one per load
+  std::vector<int> shownLevels;
+  struct Results {
+    bool won;
+    int reward, rating;
+    float progress;
+    int nextSkin;
+    std::string nextSkinName;
+  };
+  std::vector<Results> results;
+  int wins = 0, losses = 0, starts = 0, cutouts = 0;
+  int loads = 0;
+};
+
+class UiProbe : public game::SessionUi {
+ public:
+  Record* record = nullptr;
+  void Init(int, int, int p_level, int p_npcs) override {
+    record->shownHostages.push_back(p_npcs);
+    record->shownLevels.push_back(p_level);
+  }
+  void ShowResults(bool p_won, int p_reward, int p_rating, float p_progress, int p_nextSkin,
+                   const std::string& p_name) override {
+    record->results.push_back({p_won, p_reward, p_rating, p_progress, p_nextSkin, p_name});
+  }
+  void EndLevelCutout() override { ++record->cutouts; }
+  void SetMoney(int) override {}
+};
+
+class TrackerProbe : public game::SessionTracker {
+ public:
+  Record* record = nullptr;
+  void OnStartGame(const MemorySystemData&) override { ++record->starts; }
+  void OnWin(const MemorySystemData&) override { ++record->wins; }
+  void OnLose(const MemorySystemData&) override { ++record->losses; }
+};
+
+class StoreProbe : public game::SessionStore {
+ public:
+  int NumberOfTabs() const override { return 2; }
+  std::vector<int> SlotsPerTab() const override { return {4, 3}; }
+  void Init(MemorySystemData::Tabs&, std::vector<std::int32_t>&) override {}
+};
+
+std::shared_ptr<const LevelSettings> Settings(int hostages) {
+  auto s = std::make_shared<LevelSettings>();
+  s->gridSize = {4, 6};
+  s->npcAmount = hostages;
+  return s;
+}
+
+// A scene of the session, the maze and the level, with two ordered levels
+// (1 and 2 hostages) and two templates (3 and 4).
+struct Session {
+  Session()
+      : fixture([this](engine::Scene& scene) {
+          auto maze = game::BuildMazeScene(scene, game::DefaultMazeContent());
+          game::RegisterCharacterPrefabs();
+          game::RegisterPickupPrefabs();
+          game::RegisterPropPrefabs();
+          maze.level->SetDesignerValues(game::LoadLevelData(game::LevelDataPath()));
+          engine::Scene::Batch batch(scene);
+          engine::GameObject& o = scene.CreateObject("GameManager");
+          auto& ui = o.AddComponent<UiProbe>();
+          auto& tracker = o.AddComponent<TrackerProbe>();
+          ui.record = tracker.record = &record;
+          game::SessionData d;
+          d.levelSettings = {Settings(1), Settings(2)};
+          d.levelTemplateSettings = {Settings(3), Settings(4)};
+          d.skinUnlockRate = 0.3f;
+          d.assistModeTimer = 5;
+          d.endCinematicDuration = 1;
+          auto& gm = o.AddComponent<GameManager>();
+          gm.SetDesignerValues(d);
+          gm._level = maze.level;
+          gm._grid = maze.grid;
+          gm._uiManager = ui;
+          gm._eventTracker = tracker;
+          gm._store = o.AddComponent<StoreProbe>();
+          ++record.loads;
+        }) {
+    engine::Input::SetSource(&input);
+    fixture.loop.onInput = [] { engine::Input::BeginFrame(); };
+    fixture.Frames(1);
+  }
+  ~Session() { engine::Input::Reset(); }
+
+  GameManager& gm() { return *GameManager::Singleton; }
+  game::LevelController& level() { return *game::LevelController::levelSingleton; }
+  // Plays the level from the menu and ends it with `rescued` hostages freed.
+  void Play(bool won, int rescued) {
+    fixture.Seconds(0.6f);
+    gm().StartGame();
+    for (int i = 0; i < rescued; ++i) level()._npcs[std::size_t(i)]->FreeHostage();
+    gm().OnEndGame(won);
+    fixture.Seconds(1.1f);
+  }
+  // The continue control, then the reload.
+  void Continue() {
+    gm().ReloadLevel();
+    fixture.Seconds(1.2f);
+  }
+  static MemorySystemData OnDisk() {
+    auto d = MemorySystem::LoadFile();
+    EXPECT_TRUE(d.has_value());
+    return d.value_or(MemorySystemData{});
+  }
+
+  Record record;  // before the fixture: its builder writes it
+  hexcape::testing::SceneFixture fixture;
+  engine::ScriptedInput input;
+};
+
+TEST(GameManager, AFirstStartPlaysTheFirstOrderedLevelAndAWinAdvancesTheRecordOnDisk) {
+  Session s;
+  EXPECT_EQ(s.gm().data.level, 0);
+  EXPECT_EQ(s.gm().data.levelDisplay, 1);
+  ASSERT_TRUE(s.gm().data.tabs.has_value());
+  EXPECT_EQ(s.gm().data.tabs->size(), 2u);
+  EXPECT_EQ(s.record.shownHostages, std::vector<int>{1});
+  EXPECT_FALSE(MemorySystem::LoadFile().has_value());  // nothing saved before moving on
+
+  s.Play(true, 1);
+  ASSERT_EQ(s.record.results.size(), 1u);
+  const auto& r = s.record.results[0];
+  EXPECT_TRUE(r.won);
+  EXPECT_EQ(r.rating, 3);
+  EXPECT_EQ(r.reward, 100);
+  EXPECT_FLOAT_EQ(r.progress, 30);
+  EXPECT_EQ(r.nextSkin, 1);
+  EXPECT_EQ(r.nextSkinName, game::PlayerSkinPrefab(1));
+  s.gm().GetMoney(r.reward);
+  s.Continue();
+
+  EXPECT_EQ(s.record.loads, 2);
+  EXPECT_EQ(s.record.wins, 1);
+  const MemorySystemData d = Session::OnDisk();
+  EXPECT_EQ(d.level, 1);
+  EXPECT_EQ(d.levelDisplay, 2);
+  EXPECT_EQ(d.money, 100);
+  EXPECT_FLOAT_EQ(d.nextCostumeProgression, 30);
+  EXPECT_FALSE(d.isNewSave);
+  EXPECT_EQ(s.record.shownHostages, (std::vector<int>{1, 2}));
+}
+
+TEST(GameManager, ALostLevelKeepsTheCountersAndTheCostumeProgress) {
+  Session s;
+  s.Play(false, 0);
+  EXPECT_EQ(s.record.results.at(0).reward, 25);
+  s.Continue();
+  const MemorySystemData d = Session::OnDisk();
+  EXPECT_EQ(d.level, 0);
+  EXPECT_EQ(d.levelDisplay, 1);
+  EXPECT_EQ(d.costumeIndex, 0);
+  EXPECT_FLOAT_EQ(d.nextCostumeProgression, 30);
+  EXPECT_EQ(s.record.losses, 1);
+  EXPECT_EQ(s.record.shownHostages, (std::vector<int>{1, 1}));
+}
+
+TEST(GameManager, AfterTheOrderedLevelsTemplatesAreDrawnAndFullProgressAdvancesTheSkin) {
+  MemorySystemData saved(2, std::vector<int>{4, 3});
+  saved.level = 1;
+  saved.levelDisplay = 2;
+  saved.nextCostumeProgression = 90;
+  ASSERT_TRUE(MemorySystem::SaveFile(saved));
+  Session s;
+  EXPECT_EQ(s.record.shownHostages, std::vector<int>{2});
+  s.Play(true, 2);
+  EXPECT_FLOAT_EQ(s.record.results.at(0).progress, 100);
+  s.Continue();
+  const MemorySystemData d = Session::OnDisk();
+  EXPECT_EQ(d.levelDisplay, 3);
+  ASSERT_TRUE(d.level == 0 || d.level == 1) << d.level;
+  EXPECT_EQ(s.record.shownHostages.back(), 3 + d.level);
+  EXPECT_EQ(d.costumeIndex, 1);
+  EXPECT_FLOAT_EQ(d.nextCostumeProgression, 0);
+}
+
+TEST(GameManager, TheRewardFollowsTheRatingAndOnlyTheFirstEndCounts) {
+  for (int rescued = 0; rescued <= 3; ++rescued) {
+    SCOPED_TRACE(rescued);
+    MemorySystemData saved(2, std::vector<int>{4, 3});
+    saved.levelDisplay = 3;  // a template level
+    saved.level = 0;         // 3 hostages
+    ASSERT_TRUE(MemorySystem::SaveFile(saved));
+    Session s;
+    int ends = 0;
+    auto sub = s.gm().GameEnd.Subscribe([&] { ++ends; });
+    s.Play(true, rescued);
+    s.gm().OnEndGame(false);  // death and exit in one frame
+    s.fixture.Seconds(1.1f);
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(s.record.results.size(), 1u);
+    EXPECT_EQ(s.record.results[0].rating, rescued);
+    EXPECT_EQ(s.record.results[0].reward, 25 * (rescued + 1));
+    EXPECT_FLOAT_EQ(s.gm().data.nextCostumeProgression, 30);
+  }
+}
+
+TEST(GameManager, EscapeInTheMenuIsALostLevelAndTabDeletesTheSave) {
+  Session s;
+  s.gm().GetMoney(40);  // saves
+  s.input.Tap(engine::Key::Escape);
+  s.fixture.Seconds(1.2f);
+  EXPECT_EQ(s.record.losses, 1);
+  EXPECT_EQ(s.record.loads, 2);
+  EXPECT_EQ(Session::OnDisk().money, 40);
+  EXPECT_EQ(Session::OnDisk().levelDisplay, 1);
+
+  s.input.Tap(engine::Key::Tab);
+  s.fixture.Frames(2);
+  EXPECT_EQ(s.record.loads, 3);
+  EXPECT_EQ(s.gm().data.money, 0);
+  EXPECT_TRUE(s.gm().data.isNewSave);
+}
+
+TEST(GameManager, PauseAndResumeRestoreTheTimeScaleAndTheFixedStep) {
+  Session s;
+  const float step = engine::Time::fixedDeltaTime();
+  s.gm().StartGame();
+  s.gm().TogglePause();
+  EXPECT_FALSE(s.gm().isPlaying);
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  s.gm().TogglePause();
+  EXPECT_TRUE(s.gm().isPlaying);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_EQ(engine::Time::fixedDeltaTime(), step);
+  // A paused level cannot end.
+  s.gm().TogglePause();
+  s.gm().OnEndGame(true);
+  s.gm().TogglePause();
+  s.fixture.Seconds(1.1f);
+  EXPECT_TRUE(s.record.results.empty());
+}
+
+TEST(GameManager, AssistModeComesOnAfterTheDesignersPlayTime) {
+  Session s;
+  s.gm().StartGame();
+  s.fixture.Seconds(4.9f);
+  EXPECT_EQ(s.gm().AssitMode(), 0);
+  s.fixture.Seconds(0.2f);
+  EXPECT_EQ(s.gm().AssitMode(), 1);
+}
+
+TEST(GameManager, ASavedLevelOutsideItsListPlaysAValidOneAndKeepsTheCounters) {
+  struct Case {
+    int level, levelDisplay;
+    std::vector<int> hostages;  // the totals the level may show
+  };
+  for (const Case& c : {Case{7, 1, {2}}, Case{-1, 2, {2}}, Case{9, 5, {3, 4}}}) {
+    SCOPED_TRACE(c.level);
+    MemorySystemData saved(2, std::vector<int>{4, 3});
+    saved.level = c.level;
+    saved.levelDisplay = c.levelDisplay;
+    saved.money = 12;
+    ASSERT_TRUE(MemorySystem::SaveFile(saved));
+    engine::Log::Capture log;
+    Session s;
+    ASSERT_EQ(s.record.shownHostages.size(), 1u);
+    EXPECT_NE(std::find(c.hostages.begin(), c.hostages.end(), s.record.shownHostages[0]),
+              c.hostages.end());
+    EXPECT_EQ(s.gm().data.level, c.level);
+    EXPECT_EQ(s.gm().data.money, 12);
+    EXPECT_EQ(log.errors(), 0);
+  }
+}
+
+TEST(GameManager, WearingTheLastSkinTheResultsShowItUnlocked) {
+  Session s;
+  const int last = s.level().NumberOfSkins() - 1;
+  s.gm().data.costumeIndex = last;
+  s.gm().data.nextCostumeProgression = 90;
+  s.Play(true, 1);
+  ASSERT_EQ(s.record.results.size(), 1u);
+  EXPECT_EQ(s.record.results[0].nextSkin, last);
+  EXPECT_FLOAT_EQ(s.record.results[0].progress, 100);
+  s.Continue();
+  EXPECT_EQ(Session::OnDisk().costumeIndex, last);
+}
+
+}  // namespace
