@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.hpp"
+#include "game/level/LevelViews.hpp"
 #include "game/session/MemorySystemData.hpp"
 
 namespace game {
@@ -18,7 +19,8 @@ class SessionStore : public engine::Component {
   virtual void Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_selected) = 0;
 };
 
-class SessionUi : public engine::Component {
+// The interface also keeps the level's hostage counter.
+class SessionUi : public NpcCounter {
  public:
   virtual void Init(int p_money, int p_keys, int p_level, int p_npcs) = 0;
   virtual void ShowResults(bool p_won, int p_reward, int p_rating, float p_progress, int p_nextSkin,

@@ -58,6 +58,7 @@ class UiProbe : public game::SessionUi {
   }
   void EndLevelCutout() override { ++record->cutouts; }
   void SetMoney(int) override {}
+  void SetNPCAmount(int, int) override {}
 };
 
 class TrackerProbe : public game::SessionTracker {
