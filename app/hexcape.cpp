@@ -12,8 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "hexcape [--headless [--frames N]] [--scene game|maze|models] [--width W] [--height H] "
-    "[--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--seed S] [--data-dir DIR] "
-    "[--assets DIR]; --help";
+    "[--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--autostart] [--export-level FILE] "
+    "[--seed S] [--data-dir DIR] [--assets DIR]; --help";
 
 }  // namespace
 
@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
       ->type_name("SECONDS")
       ->check(FiniteNumber(0, 600))
       ->needs(shot);
+  app.add_flag("--autostart", options.autostart,
+               "Press the main menu's Play once each level is populated");
+  app.add_option("--export-level", options.exportLevel,
+                 "Write the populated level (maze, entities, settings) as JSON and exit")
+      ->type_name("FILE")
+      ->check(NonEmptyPath());
   if (auto exit = ParseCommandLine(app, argc, argv, "hexcape", kUsage)) return *exit;
   if (*seedOption) options.seed = seed;
   return game::Launch(options);

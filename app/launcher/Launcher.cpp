@@ -1,5 +1,8 @@
 #include "app/launcher/Launcher.hpp"
 
+#include "app/launcher/AwayPause.hpp"
+#include "app/launcher/LevelDriver.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -75,7 +78,8 @@ int Capture(const LaunchOptions& options, engine::FrameLoop& loop, Drawing& draw
   return 0;
 }
 
-// Frames at the wall clock's pace until the window closes.
+// Frames at the wall clock's pace until the window closes or the driver
+// ends the run.
 void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -92,6 +96,13 @@ void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running) 
   }
 }
 
+LevelDriver Driver(const LaunchOptions& options) {
+  LevelDriver driver;
+  driver.autostart = options.autostart;
+  driver.exportPath = options.exportLevel;
+  return driver;
+}
+
 int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   const bool capture = !options.screenshot.empty();
   engine::WindowOptions wo;
@@ -100,6 +111,7 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   wo.fullscreen = options.fullscreen && !capture;
   wo.vsync = !capture;
   wo.allowOffscreen = capture;
+  wo.pauseTimeWhenAway = false;  // AwayPause below
   std::string error;
   auto window = engine::Window::Open(wo, &error);
   if (!window) {
@@ -122,14 +134,18 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   engine::FrameLoop loop(scenes);
   bool running = true;
   drawing.drawNow = !capture;
+  LevelDriver driver = Driver(options);
+  AwayPause away;
   loop.onInput = [&] {
     running = window->PumpEvents() && running;
+    away.Update(!capture && !window->inForeground());
     engine::Input::BeginFrame();
+    running = driver.Frame(scenes) && running;
   };
   loop.onRender = [&](engine::Scene& scene) { drawing.Draw(scene, *window, options); };
   if (capture) return Capture(options, loop, drawing);
   Play(loop, *window, running);
-  return 0;
+  return driver.exitCode();
 }
 
 // The scene in the window, headless, or as a screenshot.
@@ -140,10 +156,18 @@ int Run(const LaunchOptions& options) {
 
   scenes.Load(BuilderFor(options.scene), "Game");
   engine::FrameLoop loop(scenes);
-  loop.Run(options.frames, 1.0f / 60.0f);
+  LevelDriver driver = Driver(options);
+  bool running = true;
+  loop.onInput = [&] { running = driver.Frame(scenes); };
+  for (int i = 0; i < options.frames && running; ++i) loop.Step(1.0f / 60.0f);
+  if (running && driver.waiting()) {
+    engine::Log::Error("hexcape: the level was not populated within {} frames; nothing exported",
+                       options.frames);
+    return 1;
+  }
   engine::Log::Info("Ran {} frames ({:.1f} s of game time)", engine::Time::frameCount(),
                     engine::Time::time());
-  return 0;
+  return driver.exitCode();
 }
 
 }  // namespace
@@ -167,6 +191,15 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
+  if ((options.autostart || !options.exportLevel.empty()) && options.scene != "game") {
+    engine::Log::Error("hexcape: --autostart and --export-level need the game scene, not '{}'",
+                       options.scene);
+    return 2;
+  }
+  if (!options.exportLevel.empty() && !options.screenshot.empty()) {
+    engine::Log::Error("hexcape: --export-level and --screenshot cannot go together");
+    return 2;
+  }
   if (options.headless && !options.screenshot.empty()) {
     engine::Log::Error(
         "hexcape: --screenshot needs rendering; leave out --headless (SDL_VIDEODRIVER=offscreen "

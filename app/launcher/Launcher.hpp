@@ -20,6 +20,8 @@ struct LaunchOptions {
   bool fullscreen = false;
   std::string screenshot;  // render to this PNG file and exit
   float after = 1.0f;      // seconds of game time before the screenshot
+  bool autostart = false;  // press "Play" once each level is populated
+  std::string exportLevel;  // write the populated level's JSON here and exit
 };
 
 // Runs the game; returns the process exit code: 1 after one error line for

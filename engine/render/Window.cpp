@@ -90,6 +90,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   w->window_ = sdlWindow;
   w->context_ = context;
   w->fullscreen_ = options.fullscreen;
+  w->pauseTimeWhenAway_ = options.pauseTimeWhenAway;
   Log::Info("Window {}x{} on {} ({})", options.width, options.height, w->videoDriver(), w->glRenderer());
   return w;
 }
@@ -141,6 +142,7 @@ void Window::HandleEvent(const SDL_Event& e) {
 }
 
 void Window::UpdatePause() {
+  if (!pauseTimeWhenAway_) return;
   const bool away = !inForeground();
   if (away && !pausedTime_) {
     savedTimeScale_ = Time::timeScale();

@@ -2,7 +2,8 @@
 // HiDPI-aware (draw with drawableSize()), F11 and Alt+Enter toggle
 // fullscreen, vsync when asked. While the window has lost focus or is
 // minimised, game time is paused (time scale 0) and the previous scale comes
-// back on return. Every SDL event also reaches the listeners (input source,
+// back on return, unless the owner pauses the game its own way
+// (pauseTimeWhenAway false). Every SDL event also reaches the listeners (input source,
 // UI), so that nothing else polls SDL.
 #pragma once
 
@@ -26,6 +27,8 @@ struct WindowOptions {
   // Accept SDL's offscreen driver when no display is found (screenshots,
   // benchmarks). Interactive runs refuse it: nobody would see the window.
   bool allowOffscreen = false;
+  // Stop game time while away; false leaves it to the owner (inForeground()).
+  bool pauseTimeWhenAway = true;
 };
 
 struct PixelSize {
@@ -81,6 +84,7 @@ class Window {
   bool fullscreen_ = false;
   bool focused_ = true;
   bool minimised_ = false;
+  bool pauseTimeWhenAway_ = true;
   bool pausedTime_ = false;
   float savedTimeScale_ = 1;
   bool quit_ = false;

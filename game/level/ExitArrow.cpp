@@ -3,13 +3,13 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Transform.hpp"
-#include "game/session/GameManager.hpp"
+#include "game/level/LevelViews.hpp"
 
 namespace game {
 
 void ExitArrow::Awake() {
-  if (GameManager* session = GameManager::Singleton.get())
-    gameEnd_ = session->GameEnd.Subscribe([this] { gameObject().SetActive(false); });
+  if (LevelEnd* session = LevelEnd::levelEndSingleton.get())
+    gameEnd_ = session->GameEndEvent().Subscribe([this] { gameObject().SetActive(false); });
 }
 
 void ExitArrow::SetTarget(engine::GameObject* p_target) {

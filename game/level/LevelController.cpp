@@ -130,6 +130,10 @@ void LevelController::Populate(int p_skinIndex) {
   SetupNPCs();
   SetupPowerUps(currentLevelSettings.randomizePowerUps, currentLevelSettings.powerUpPreset);
   SpawnProps();
+  engine::Log::Info("Level populated: {} player, {} guards, {} hostages, {} pickups, {} props",
+                    player ? 1 : 0, _spawned.guards, _spawned.hostages, _spawned.pickups,
+                    _spawned.props);
+  _populated = true;
 }
 
 void LevelController::SetupPlayer(int p_skinIndex) {
@@ -168,6 +172,7 @@ void LevelController::SpawnEnemy(const engine::Prefab* p_enemyPrefab) {
   if (p_enemyPrefab) {
     const engine::Transform& spot = SpawnPoint(*tile, false);
     scene().Instantiate(*p_enemyPrefab, spot.position(), spot.rotation());
+    ++_spawned.guards;
   }
   RemoveTile(_wanderableTiles, tile);
   RemoveTile(_tilesWithoutEntities, tile);
@@ -187,6 +192,7 @@ void LevelController::SpawnNPCs() {
     engine::GameObject& hostage = scene().Instantiate(*prefab);
     hostage.transform().SetPosition(SpawnPoint(*tile, false).position());
     if (auto* npc = hostage.GetComponent<HostageMovementController>()) _npcs.emplace_back(*npc);
+    ++_spawned.hostages;
   }
   RemoveTile(_tilesWithoutEnemies, tile);
   RemoveTile(_tilesWithoutEntities, tile);
@@ -212,6 +218,7 @@ void LevelController::SpawnPowerUp(const engine::Prefab* p_powerUpPrefab) {
     scene()
         .Instantiate(*p_powerUpPrefab, spot.position(), spot.rotation())
         .SetName(p_powerUpPrefab->name);
+    ++_spawned.pickups;
   }
   RemoveTile(_tilesWithoutEnemies, tile);
   RemoveTile(_tilesWithoutEntities, tile);
@@ -231,6 +238,7 @@ void LevelController::SpawnProps() {
           .Instantiate(*prefab, &holder)
           .transform()
           .Rotate(engine::vec3::up, angle + 60.0f * float(i));
+      ++_spawned.props;
     }
   }
 }

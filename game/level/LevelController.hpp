@@ -75,6 +75,8 @@ class LevelController : public TileReceiver {
   // Star rating 0 to 3: the share of hostages rescued.
   int CalculateLevelRating() const;
   int NumberOfSkins() const { return int(_playerPrefab.size()); }
+  // The population step has run.
+  bool populated() const { return _populated; }
   std::string CostumeName(int p_index) const;
   // The first detection's reactions, once per level.
   void PlayerDetected(engine::GameObject& p_enemy);
@@ -109,6 +111,12 @@ class LevelController : public TileReceiver {
   void SpawnPowerUp(const engine::Prefab* p_powerUpPrefab);
   void SpawnProps();
   void SetAlarm();
+
+  // What the population placed, for its log line.
+  struct Spawned {
+    int guards = 0, hostages = 0, pickups = 0, props = 0;
+  } _spawned;
+  bool _populated = false;
 };
 
 // Removes the first occurrence of `tile` from `list`; absence is no error.

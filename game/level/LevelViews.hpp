@@ -1,9 +1,11 @@
-// What the level controller tells the camera rig and the hostage counter.
-// The camera rig and the interface implement these; the level reaches them
-// through its designer reference and the counter's singleton.
+// What the level tells the camera rig and the hostage counter, and what it
+// hears of the session. The camera rig, the interface and the session
+// controller implement these; the level reaches them through its designer
+// reference and the singletons below.
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
 
 namespace engine {
@@ -29,6 +31,15 @@ class NpcCounter : public engine::Component {
   // The counter of the current scene; reads none once destroyed.
   static inline engine::Ref<NpcCounter> counterSingleton;
   virtual void SetNPCAmount(int p_rescued, int p_total) = 0;
+};
+
+// The end of the level, as the session controller raises it.
+class LevelEnd : public engine::Component {
+ public:
+  // The session of the current scene; reads none once destroyed.
+  static inline engine::Ref<LevelEnd> levelEndSingleton;
+  // Raised once when the level ends, won or lost.
+  virtual engine::Event<>& GameEndEvent() = 0;
 };
 
 }  // namespace game

@@ -1,12 +1,110 @@
 #include "game/scenes/GameScene.hpp"
 
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
+#include "engine/render/RenderWorld.hpp"
+#include "game/data/Art.hpp"
+#include "game/data/LevelData.hpp"
+#include "game/data/MazeData.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/level/LevelViews.hpp"
+#include "game/maze/Grid.hpp"
+#include "game/prefabs/CharacterPrefabs.hpp"
+#include "game/prefabs/PickupPrefabs.hpp"
+#include "game/prefabs/PropPrefabs.hpp"
+#include "game/prefabs/ScreenPrefabs.hpp"
+#include "game/prefabs/SessionPrefabs.hpp"
+#include "game/scenes/MazeScene.hpp"
+#include "game/scenes/Placement.hpp"
+#include "game/session/GameManager.hpp"
+#include "game/session/SessionViews.hpp"
 
 namespace game {
 
-void BuildGameScene(engine::Scene& scene) {
-  // Controllers join here as the subsystems are built.
-  scene.CreateObject("Game");
+namespace {
+
+using engine::GameObject;
+using engine::Scene;
+
+const LevelData& DefaultLevelData() {
+  static const LevelData data = [] {
+    RegisterCharacterPrefabs();
+    RegisterPickupPrefabs();
+    RegisterPropPrefabs();
+    return LoadLevelData(LevelDataPath());
+  }();
+  return data;
+}
+
+// Surrounds the maze with the sea once the grid has built it.
+class Backdrop : public engine::Component {
+ public:
+  engine::Ref<Grid> grid;
+
+ protected:
+  void Awake() override {
+    gridDone_ = Grid::GridIsDone.Subscribe([this] {
+      if (Grid* g = grid.get()) PlaceWaterAround(scene(), *g);
+    });
+  }
+
+ private:
+  engine::Subscription gridDone_;
+};
+
+// The navigation surface under the level controller, over the maze's floors
+// and around its walls.
+void AddNavigation(LevelController& level, const LevelData& data, const MazeSettings& maze) {
+  auto& surface = level.scene()
+                      .CreateObject("Navigation", &level.transform())
+                      .AddComponent<engine::NavMeshSurface>();
+  surface.settings.agentRadius = data.navAgentRadius;
+  surface.settings.agentHeight = data.navAgentHeight;
+  surface.settings.cellSize = data.navCellSize;
+  surface.settings.walkableLayers = 1u << maze.floorLayer;
+  surface.settings.obstacleLayers = 1u << maze.wallLayer;
+}
+
+template <class View>
+View* Controller(Scene& scene, const char* prefab) {
+  GameObject& o = Place(scene, prefab, engine::Vec3(0));
+  return o.GetComponentInChildren<View>(true);
+}
+
+}  // namespace
+
+void BuildGameScene(Scene& scene) {
+  RegisterCharacterPrefabs();
+  RegisterPickupPrefabs();
+  RegisterPropPrefabs();
+  RegisterScreenPrefabs();
+  RegisterSessionPrefabs();
+  scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
+
+  const MazeContent& content = DefaultMazeContent();
+  const MazeSceneObjects maze = BuildMazeScene(scene, content);
+  Scene::Batch batch(scene);
+  maze.level->SetDesignerValues(DefaultLevelData());
+  AddNavigation(*maze.level, DefaultLevelData(), content.settings);
+
+  GameManager* session = Controller<GameManager>(scene, "GameManager");
+  auto* ui = Controller<SessionUi>(scene, "UiManager");
+  auto* store = Controller<SessionStore>(scene, "Store");
+  auto* ads = Controller<SessionAds>(scene, "AdsManager");
+  auto* tracker = Controller<SessionTracker>(scene, "EventTracker");
+  auto* camera = Controller<CameraRig>(scene, "CameraController");
+  maze.level->cameraController = camera;
+  if (session) {
+    session->_level = maze.level;
+    session->_grid = maze.grid;
+    session->_uiManager = ui;
+    session->_cameraController = camera;
+    session->_adsManager = ads;
+    session->_eventTracker = tracker;
+    session->_store = store;
+  }
+  scene.CreateObject("Backdrop").AddComponent<Backdrop>().grid = maze.grid;
 }
 
 }  // namespace game

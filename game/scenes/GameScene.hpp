@@ -1,4 +1,9 @@
-// The game scene: one builder that creates every controller of a level.
+// The game scene: one level. The builder creates every controller from its
+// template and connects them as a designer would: the session controller
+// with its references, the maze and the level controller with its
+// navigation surface, the interface, the store, the periodic rewards, the
+// analytics reporter, the camera rig, the light and the sea. Each reload of
+// the scene builds them anew; the designer data is read once per run.
 #pragma once
 
 namespace engine {

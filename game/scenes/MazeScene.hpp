@@ -4,6 +4,10 @@
 // the tests and the benchmarks.
 #pragma once
 
+#include <utility>
+
+#include "engine/core/Math.hpp"
+
 namespace engine {
 class Scene;
 }
@@ -32,5 +36,10 @@ enum class MazeRooms { Full, Layout };
 // materials.
 MazeSceneObjects BuildMazeScene(engine::Scene& scene, const MazeContent& content,
                                 bool withColors = true, MazeRooms rooms = MazeRooms::Full);
+
+// The sea around the generated board of `grid`, with a hole under its rooms
+// (the "Water" template, its plane sized to the board). Returns the size and
+// the middle of the board's active rooms' centres.
+std::pair<engine::Vec3, engine::Vec3> PlaceWaterAround(engine::Scene& scene, const Grid& grid);
 
 }  // namespace game

@@ -18,7 +18,6 @@
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/maze/Tile.hpp"
-#include "game/models/MazeModels.hpp"
 #include "game/models/PickupModels.hpp"
 #include "game/prefabs/CharacterPrefabs.hpp"
 #include "game/prefabs/PickupPrefabs.hpp"
@@ -54,9 +53,6 @@ class MazeViewer : public engine::Component {
   // Returns the number of hostages.
   int Populate(const std::vector<Tile*>& tiles, Tile& entry, Tile& exit);
   void PlaceProps(const std::vector<Tile*>& tiles);
-  // Water around the board, with a hole under the rooms; returns the
-  // board's size and middle.
-  std::pair<Vec3, Vec3> Surround(const std::vector<Tile*>& tiles);
   void AimCamera(const Tile& entry, const Tile& exit, Vec3 size, Vec3 middle);
 };
 
@@ -80,21 +76,8 @@ void MazeViewer::Start() {
       hud->ShowMoney(120);
     }
   }
-  const auto [size, middle] = Surround(tiles);
+  const auto [size, middle] = PlaceWaterAround(scene(), *grid);
   AimCamera(*entry, *exit, size, middle);
-}
-
-std::pair<Vec3, Vec3> MazeViewer::Surround(const std::vector<Tile*>& tiles) {
-  Vec3 lo(1e9f), hi(-1e9f);
-  for (Tile* t : tiles) {
-    lo = glm::min(lo, t->transform().position());
-    hi = glm::max(hi, t->transform().position());
-  }
-  const Vec3 size = hi - lo, middle = (lo + hi) * 0.5f;
-  RegisterMazeWater(size.x * 1.5f + 30, size.z * 1.5f + 30, size.x * 0.5f - grid->w * 0.5f,
-                    size.z * 0.5f - grid->dr * 0.5f);
-  Place(scene(), "Water", Vec3(middle.x, -0.3f, middle.z));
-  return {size, middle};
 }
 
 // The camera sees the way from the entrance (left) to the exit (right).

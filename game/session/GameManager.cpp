@@ -35,6 +35,7 @@ void GameManager::Awake() {
     return;
   }
   Singleton = this;
+  levelEndSingleton = this;
 }
 
 void GameManager::SetDesignerValues(const SessionData& session) {
@@ -74,11 +75,12 @@ void GameManager::Init() {
     return;
   }
   // A saved index past the list (lists shortened by an update, a hand-edited
-  // file) plays the last ordered level or a fresh template; the record keeps
-  // its counters.
+  // file) plays the ordered level of the number shown, or a fresh template;
+  // the record keeps its counters.
   int index = data.level;
   if (index < 0 || index >= int(list.size())) {
-    index = templates ? DrawTemplateLevel() : int(list.size()) - 1;
+    index = templates ? DrawTemplateLevel()
+                      : std::clamp(data.levelDisplay - 1, 0, int(list.size()) - 1);
     engine::Log::Warn("Saved level {} is not in the {} level list; playing level {} of it",
                       data.level, templates ? "template" : "ordered", index);
   }
@@ -115,19 +117,28 @@ void GameManager::StartGame() {
 }
 
 void GameManager::TogglePause() {
+  if (_ended || _reloading) return;  // an ended level stays ended
   const bool pausing = isPlaying;
   isPlaying = !isPlaying;
   const float scale = pausing ? 0.0f : 1.0f;
   engine::Time::SetTimeScale(scale);
   engine::Time::SetFixedDeltaTime(_fixedTimeScale * scale);
+  _pausedTime = pausing;
+}
+
+void GameManager::ResumeTime() {
+  if (!_pausedTime) return;
+  engine::Time::SetTimeScale(1);
+  engine::Time::SetFixedDeltaTime(_fixedTimeScale);
+  _pausedTime = false;
 }
 
 void GameManager::OnEndGame(bool p_won) {
   if (!isPlaying) return;
   isPlaying = false;
+  _ended = true;
+  if (CameraRig* rig = _cameraController.get()) rig->SetResultsCamera();
   LevelController* level = _level.get();
-  if (level)
-    if (CameraRig* rig = level->cameraController.get()) rig->SetResultsCamera();
   data.isNewSession = false;
   if (data.isNewSave) data.isNewSave = false;
   const int rating = level ? level->CalculateLevelRating() : 3;
@@ -152,6 +163,10 @@ void GameManager::OnEndGame(bool p_won) {
 }
 
 void GameManager::ReloadLevel() {
+  // The closing transition runs on game time; the progression counts once.
+  if (_reloading) return;
+  _reloading = true;
+  ResumeTime();
   DataManagement(_wonLastSession);
   if (SessionUi* ui = _uiManager.get()) ui->EndLevelCutout();
   Invoke(kReloadDelay, [this] {
@@ -180,6 +195,7 @@ void GameManager::DataManagement(bool won) {
 }
 
 void GameManager::ResetSaveData() {
+  ResumeTime();
   MemorySystem::DeleteFile();
   if (engine::SceneManager* manager = scene().manager()) manager->Reload();
 }
@@ -201,6 +217,7 @@ bool GameManager::BuyItem(int p_price, int p_category, int p_index) {
 
 void GameManager::GetMoney(int p_amount) {
   data.money += p_amount;
+  engine::Log::Info("Money {:+} ({} in all)", p_amount, data.money);
   MemorySystem::SaveFile(data);
   if (SessionUi* ui = _uiManager.get()) ui->SetMoney(p_amount);
 }

@@ -13,10 +13,12 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 #include "game/data/SessionData.hpp"
+#include "game/level/LevelViews.hpp"
 #include "game/session/MemorySystemData.hpp"
 
 namespace game {
 
+class CameraRig;
 class Grid;
 class LevelController;
 class SessionAds;
@@ -24,7 +26,8 @@ class SessionStore;
 class SessionTracker;
 class SessionUi;
 
-class GameManager : public engine::Component {
+// It is the level's LevelEnd: the level hears the end through GameEnd.
+class GameManager : public LevelEnd {
  public:
   // Play begins; the level ends.
   engine::Event<> OnGameStart;
@@ -38,6 +41,7 @@ class GameManager : public engine::Component {
   engine::Ref<LevelController> _level;
   engine::Ref<Grid> _grid;
   engine::Ref<SessionUi> _uiManager;
+  engine::Ref<CameraRig> _cameraController;
   engine::Ref<SessionAds> _adsManager;
   engine::Ref<SessionTracker> _eventTracker;
   engine::Ref<SessionStore> _store;
@@ -69,6 +73,9 @@ class GameManager : public engine::Component {
   // The settings of the level being played (set by the start-up).
   const LevelSettings* levelSettings() const { return _current.get(); }
 
+  // LevelEnd.
+  engine::Event<>& GameEndEvent() override { return GameEnd; }
+
  protected:
   void Awake() override;
   void Start() override;
@@ -78,10 +85,15 @@ class GameManager : public engine::Component {
   void Init();
   void DataManagement(bool won);
   int DrawTemplateLevel() const;
+  // Game time runs again at its recorded step if TogglePause stopped it.
+  void ResumeTime();
 
   std::int16_t _assitMode = 0;
   bool _wonLastSession = false;
   float _fixedTimeScale = 0;
+  bool _pausedTime = false;  // TogglePause stopped game time
+  bool _ended = false;       // OnEndGame ran
+  bool _reloading = false;   // ReloadLevel ran: the progression is applied once
   std::shared_ptr<const LevelSettings> _current;
 };
 

@@ -21,7 +21,6 @@
 #include "game/prefabs/CharacterPrefabs.hpp"
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
-#include "game/session/GameManager.hpp"
 #include "tests/support/MazeFixture.hpp"
 
 namespace {
@@ -58,6 +57,16 @@ class CounterProbe : public game::NpcCounter {
   void Awake() override { counterSingleton = this; }
 };
 
+// The session as the level hears it: the level's end.
+class SessionProbe : public game::LevelEnd {
+ public:
+  engine::Event<> gameEnd;
+  engine::Event<>& GameEndEvent() override { return gameEnd; }
+
+ protected:
+  void Awake() override { levelEndSingleton = this; }
+};
+
 LevelSettings Random(int guards, int hostages, int pickups) {
   LevelSettings s;
   s.npcAmount = hostages;
@@ -80,10 +89,7 @@ struct Level {
     engine::Scene::Batch batch(m.scene());
     camera = &m.scene().CreateObject("Camera").AddComponent<CameraProbe>();
     counter = &m.scene().CreateObject("Counter").AddComponent<CounterProbe>();
-    session = &m.scene().CreateObject("GameManager").AddComponent<game::GameManager>();
-    // The session only raises the level's end here; it drives no maze.
-    session->_levelSettings = session->_levelTemplateSettings = {
-        std::make_shared<const LevelSettings>()};
+    session = &m.scene().CreateObject("Session").AddComponent<SessionProbe>();
     level().cameraController = camera;
   }
   // Generates a rows x columns maze, inits the level and waits for the population.
@@ -128,7 +134,7 @@ struct Level {
   MazeScene m;
   CameraProbe* camera = nullptr;
   CounterProbe* counter = nullptr;
-  game::GameManager* session = nullptr;
+  SessionProbe* session = nullptr;
 };
 
 bool Holds(const std::vector<engine::Ref<Tile>>& list, const Tile* t) {
@@ -372,7 +378,7 @@ TEST(LevelRules, TheExitArrowAppearsWhenTheLastHostageIsFreedAndStaysLevel) {
     EXPECT_GT(glm::dot(glm::normalize(toExit), t.forward()), 0.9999f) << height;
   }
   // The level's end hides it for good.
-  l.session->GameEnd.Invoke();
+  l.session->gameEnd.Invoke();
   EXPECT_FALSE(arrow.activeSelf());
 }
 

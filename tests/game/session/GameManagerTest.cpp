@@ -281,7 +281,8 @@ TEST(GameManager, ASavedLevelOutsideItsListPlaysAValidOneAndKeepsTheCounters) {
     int level, levelDisplay;
     std::vector<int> hostages;  // the totals the level may show
   };
-  for (const Case& c : {Case{7, 1, {2}}, Case{-1, 2, {2}}, Case{9, 5, {3, 4}}}) {
+  // An ordered level plays the level of the number shown.
+  for (const Case& c : {Case{7, 1, {1}}, Case{-1, 2, {2}}, Case{9, 5, {3, 4}}}) {
     SCOPED_TRACE(c.level);
     MemorySystemData saved(2, std::vector<int>{4, 3});
     saved.level = c.level;

@@ -1,0 +1,41 @@
+#include "app/launcher/AwayPause.hpp"
+
+#include "engine/core/Time.hpp"
+#include "game/session/GameManager.hpp"
+
+namespace game {
+
+void AwayPause::Update(bool away) {
+  if (away == away_) return;
+  away_ = away;
+  if (away)
+    Leave();
+  else
+    Return();
+}
+
+AwayPause::~AwayPause() {
+  if (away_) Return();
+}
+
+void AwayPause::Leave() {
+  GameManager* session = GameManager::Singleton.get();
+  if (session && session->isPlaying) {
+    session->TogglePause();
+    pausedLevel_ = session;
+    return;
+  }
+  savedTimeScale_ = engine::Time::timeScale();
+  engine::Time::SetTimeScale(0);
+  pausedTime_ = true;
+}
+
+void AwayPause::Return() {
+  if (GameManager* session = pausedLevel_.get(); session && !session->isPlaying)
+    session->TogglePause();
+  pausedLevel_.reset();
+  if (pausedTime_) engine::Time::SetTimeScale(savedTimeScale_);
+  pausedTime_ = false;
+}
+
+}  // namespace game
