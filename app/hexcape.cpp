@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
   game::LaunchOptions options;
   std::uint64_t seed = 0;
   app.add_flag("--headless", options.headless, "Run without a window (no rendering)");
-  app.add_option("--frames", options.frames, "Frames to run headless")
-      ->type_name("N")
-      ->check(WholeNumber(1, std::numeric_limits<int>::max()));
+  auto* frames =
+      app.add_option("--frames", options.frames, "Frames to run (headless; in a window, then close)")
+          ->type_name("N")
+          ->check(WholeNumber(1, std::numeric_limits<int>::max()));
   auto* seedOption =
       app.add_option("--seed", seed, "Seed of the random generator (repeatable runs)")
           ->type_name("S")
@@ -61,5 +62,6 @@ int main(int argc, char** argv) {
       ->check(NonEmptyPath());
   if (auto exit = ParseCommandLine(app, argc, argv, "hexcape", kUsage)) return *exit;
   if (*seedOption) options.seed = seed;
+  if (*frames && !options.headless) options.windowFrames = options.frames;
   return game::Launch(options);
 }

@@ -80,10 +80,10 @@ int Capture(const LaunchOptions& options, engine::FrameLoop& loop, Drawing& draw
 
 // Frames at the wall clock's pace until the window closes or the driver
 // ends the run.
-void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running) {
+void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running, int frames) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (running) {
+  for (int frame = 0; running && (frames <= 0 || frame < frames); ++frame) {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;
@@ -144,7 +144,7 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   };
   loop.onRender = [&](engine::Scene& scene) { drawing.Draw(scene, *window, options); };
   if (capture) return Capture(options, loop, drawing);
-  Play(loop, *window, running);
+  Play(loop, *window, running, options.windowFrames);
   return driver.exitCode();
 }
 

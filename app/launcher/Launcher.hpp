@@ -11,6 +11,7 @@ namespace game {
 struct LaunchOptions {
   bool headless = false;
   int frames = 600;                   // frames to run headless
+  int windowFrames = 0;               // in a window: stop after these frames (0: when closed)
   std::optional<std::uint64_t> seed;  // none: seeded from the system
   std::string dataDir;                // "" = the default data folder
   std::string assets;                 // "" = HEXCAPE_ASSETS, else beside the executable

@@ -96,4 +96,33 @@ TEST(HexcapeCli, AScreenshotThatCannotBeWrittenOrDrawnIsOneErrorLineAndExitCodeO
   }
 }
 
+TEST(HexcapeCli, HeadlessAutostartPlaysTheFirstLevelAndLogsItsFlow) {
+  TempDir dir;
+  const auto r = RunTool("hexcape", {"--headless", "--autostart", "--frames", "600", "--seed", "5",
+                                     "--data-dir", dir.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  const std::size_t chosen = r.err.find("Level 1: ordered");
+  const std::size_t populated = r.err.find("Level populated: 1 player");
+  const std::size_t started = r.err.find("Level 1 starts");
+  ASSERT_NE(chosen, std::string::npos) << r.err;
+  ASSERT_NE(populated, std::string::npos) << r.err;
+  ASSERT_NE(started, std::string::npos) << r.err;
+  EXPECT_LT(chosen, populated);
+  EXPECT_LT(populated, started);
+  EXPECT_NE(r.err.find("Ran 600 frames"), std::string::npos) << r.err;
+}
+
+TEST(HexcapeCli, TheLevelOptionsNeedTheGameSceneAndNoScreenshot) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--headless", "--autostart", "--scene", "maze"},
+           {"--headless", "--export-level", "x.json", "--scene", "models"},
+           {"--export-level", "x.json", "--screenshot", "x.png"}}) {
+    SCOPED_TRACE(args[1]);
+    const auto r = RunTool("hexcape", args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
 }  // namespace

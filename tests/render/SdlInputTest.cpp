@@ -127,4 +127,34 @@ TEST(SdlInput, AControllerPluggedInWhileRunningSteers) {
   EXPECT_EQ(f.leftStick, Vec2(0, 0));
 }
 
+TEST(SdlInput, TheControllersBackButtonIsTheBackKeyThatEscapeAnswersFor) {
+  auto w = OpenWindow();
+  ASSERT_TRUE(w);
+  engine::SdlInput input(*w);
+  engine::InputFrame f;
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_BACK;
+  input.Apply(e, f);
+  EXPECT_TRUE(f.keysDown[std::size_t(Key::Back)]);
+  EXPECT_FALSE(f.keysDown[std::size_t(Key::Escape)]);
+  e.type = SDL_CONTROLLERBUTTONUP;
+  input.Apply(e, f);
+  EXPECT_FALSE(f.keysHeld[std::size_t(Key::Back)]);
+
+  // Through Input, the game's Escape check sees the button.
+  engine::ScriptedInput script;
+  script.Do([&](engine::InputFrame& frame) {
+    SDL_Event down{};
+    down.type = SDL_CONTROLLERBUTTONDOWN;
+    down.cbutton.button = SDL_CONTROLLER_BUTTON_BACK;
+    input.Apply(down, frame);
+  });
+  engine::Input::SetSource(&script);
+  engine::Input::BeginFrame();
+  EXPECT_TRUE(engine::Input::GetKeyDown(Key::Escape));
+  engine::Input::Reset();
+  engine::Input::SetSource(nullptr);
+}
+
 }  // namespace

@@ -313,4 +313,31 @@ TEST(GameManager, WearingTheLastSkinTheResultsShowItUnlocked) {
   EXPECT_EQ(Session::OnDisk().costumeIndex, last);
 }
 
+TEST(GameManager, MovingOnAppliesTheProgressionOnceAndAPausedLevelStillReloads) {
+  Session s;
+  const float step = engine::Time::fixedDeltaTime();
+  s.Play(true, 1);
+  s.gm().TogglePause();  // an ended level stays ended
+  EXPECT_FALSE(s.gm().isPlaying);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  s.gm().ReloadLevel();
+  s.input.Tap(engine::Key::Escape);  // the back key during the closing transition
+  s.fixture.Seconds(1.2f);
+  EXPECT_EQ(s.record.loads, 2);
+  EXPECT_EQ(s.record.wins, 1);
+  EXPECT_EQ(s.record.losses, 0);
+  EXPECT_EQ(Session::OnDisk().levelDisplay, 2);
+
+  // Escape while paused: the closing transition runs on restored time.
+  s.fixture.Seconds(0.6f);
+  s.gm().StartGame();
+  s.gm().TogglePause();
+  s.input.Tap(engine::Key::Escape);
+  s.fixture.Seconds(1.2f);
+  EXPECT_EQ(s.record.loads, 3);
+  EXPECT_EQ(s.record.losses, 1);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_EQ(engine::Time::fixedDeltaTime(), step);
+}
+
 }  // namespace
