@@ -147,10 +147,12 @@ void GameManager::OnEndGame(bool p_won) {
       std::min(data.nextCostumeProgression + skinUnlockRate * 100, 100.0f);
   engine::Log::Info("Level {} {}: rating {}, reward {}", data.levelDisplay, p_won ? "won" : "lost",
                     rating, reward);
+  _unpaidReward = reward;
   Invoke(_endCinematicDuration, [this, p_won, reward, rating] {
     SessionUi* ui = _uiManager.get();
     LevelController* lc = _level.get();
-    if (!ui || !lc) return;
+    if (!ui || !lc || _reloading) return;
+    _unpaidReward = 0;  // the results sequence pays it
     // After the last skin there is no next one: the last shows as unlocked.
     const int next = data.costumeIndex + 1;
     const bool last = next >= lc->NumberOfSkins();
@@ -167,6 +169,12 @@ void GameManager::ReloadLevel() {
   if (_reloading) return;
   _reloading = true;
   ResumeTime();
+  // Left before the results came up: the reward is paid all the same.
+  if (_unpaidReward > 0) {
+    data.money += _unpaidReward;
+    engine::Log::Info("Money {:+} ({} in all)", _unpaidReward, data.money);
+    _unpaidReward = 0;
+  }
   DataManagement(_wonLastSession);
   if (SessionUi* ui = _uiManager.get()) ui->EndLevelCutout();
   Invoke(kReloadDelay, [this] {

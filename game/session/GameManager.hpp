@@ -93,6 +93,7 @@ class GameManager : public LevelEnd {
   float _fixedTimeScale = 0;
   bool _pausedTime = false;  // TogglePause stopped game time
   bool _ended = false;       // OnEndGame ran
+  int _unpaidReward = 0;     // the ended level's reward until the results show
   bool _reloading = false;   // ReloadLevel ran: the progression is applied once
   std::shared_ptr<const LevelSettings> _current;
 };

@@ -340,4 +340,19 @@ TEST(GameManager, MovingOnAppliesTheProgressionOnceAndAPausedLevelStillReloads) 
   EXPECT_EQ(engine::Time::fixedDeltaTime(), step);
 }
 
+TEST(GameManager, LeavingBeforeTheResultsStillPaysTheReward) {
+  Session s;
+  s.fixture.Seconds(0.6f);
+  s.gm().StartGame();
+  s.level()._npcs[0]->FreeHostage();
+  s.gm().OnEndGame(true);
+  s.input.Tap(engine::Key::Escape);  // during the end cinematic
+  s.fixture.Seconds(1.2f);
+  EXPECT_TRUE(s.record.results.empty()) << "no results over the closing transition";
+  EXPECT_EQ(s.record.loads, 2);
+  const MemorySystemData d = Session::OnDisk();
+  EXPECT_EQ(d.money, 100);
+  EXPECT_EQ(d.levelDisplay, 2);
+}
+
 }  // namespace
