@@ -88,13 +88,14 @@ void BuildGameScene(Scene& scene) {
   maze.level->SetDesignerValues(DefaultLevelData());
   AddNavigation(*maze.level, DefaultLevelData(), content.settings);
 
-  GameManager* session = Controller<GameManager>(scene, "GameManager");
   auto* ui = Controller<SessionUi>(scene, "UiManager");
   auto* store = Controller<SessionStore>(scene, "Store");
   auto* ads = Controller<SessionAds>(scene, "AdsManager");
   auto* tracker = Controller<SessionTracker>(scene, "EventTracker");
   auto* camera = Controller<CameraRig>(scene, "CameraController");
   maze.level->cameraController = camera;
+  // Last, so that its start-up, which sets the others up, comes after theirs.
+  GameManager* session = Controller<GameManager>(scene, "GameManager");
   if (session) {
     session->_level = maze.level;
     session->_grid = maze.grid;

@@ -239,9 +239,10 @@ TEST(GameScene, ASavedLevelOutsideItsListPlaysAndKeepsTheCounters) {
     EXPECT_EQ(log.errors(), 0);
     EXPECT_EQ(g.gm().data.level, c.level);
     EXPECT_EQ(g.gm().data.money, 12);
-    if (c.levelDisplay <= n)  // the ordered level of the number shown
+    if (c.levelDisplay <= n) {  // the ordered level of the number shown
       EXPECT_EQ(g.gm().levelSettings(),
                 Designer().levelSettings[std::size_t(c.levelDisplay - 1)].get());
+    }
   }
 }
 
