@@ -32,15 +32,17 @@ TEST(CameraFollowScene, TheInGameCameraKeepsThePlayerInViewWithTheWayAhead) {
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->name(), "Player");
 
-  // In view, left of the middle: more of the way to the exit (+x) shows.
+  // In view, across the middle and below it: more of the way ahead (+z) shows.
   const engine::CameraState& s = brain.state();
   const engine::Vec3 local =
       glm::inverse(s.rotation) * (player->transform().position() - s.position);
   ASSERT_GT(local.z, 0);
   const float tanHalf = std::tan(s.fieldOfView * 0.5f * engine::kDeg2Rad);
-  EXPECT_LT(std::abs(local.y / local.z), tanHalf * 0.6f);
-  EXPECT_LT(local.x / local.z, 0.0f);
-  EXPECT_GT(local.x / local.z, -tanHalf * 16 / 9 * 0.6f);
+  EXPECT_LT(std::abs(local.x / local.z), tanHalf * 0.1f);
+  EXPECT_LT(local.y / local.z, -tanHalf * 0.1f);
+  EXPECT_GT(local.y / local.z, -tanHalf * 0.6f);
+  const engine::Vec3 forward = s.rotation * engine::vec3::forward;
+  EXPECT_GT(forward.z, 0.3f) << "looking towards the exit";
 }
 
 }  // namespace
