@@ -61,6 +61,9 @@ void CameraController::Init(engine::GameObject& p_player) {
   _player = p_player;
   Follow(_resultsCamera, &p_player);
   Follow(_bossFightCamera, &p_player);
+  // Play may have started before the player was placed.
+  if (engine::VirtualCamera* inGame = _inGameCamera.get(); inGame && !inGame->follow)
+    inGame->follow = p_player;
   FrameOverView();
   Invoke(kMainMenuDelay, [this] {
     Follow(_mainMenuCam, _player.get());

@@ -252,12 +252,16 @@ TEST(CameraRig, AssistModeOffAddsNoBonus) {
   EXPECT_NEAR(r.InGame().fieldOfView, float(r.rig->_currentFOV), 0.01f);
 }
 
-TEST(CameraRig, OperationsBeforeInitOrWithoutCamerasDoNothingHarmful) {
+TEST(CameraRig, PlayBeforeInitAndARigWithoutCamerasAreHandled) {
   Rig r;
   r.rig->StartGame();  // no player yet: the in-game camera takes over in place
   r.f.Frames(2);
   EXPECT_EQ(r.Live(), r.rig->_inGameCamera.get());
   EXPECT_EQ(r.InGame().follow.get(), nullptr);
+  r.rig->Init(*r.player);
+  EXPECT_EQ(r.InGame().follow.get(), r.player) << "then follows the player once placed";
+  r.f.Seconds(2.1f);
+  EXPECT_EQ(r.Live(), r.rig->_inGameCamera.get()) << "the menu's 2 stays below play's 3";
 
   CameraController& bare = r.f.scene().CreateObject("Bare").AddComponent<CameraController>();
   bare.Init(*r.player);
