@@ -147,6 +147,8 @@ void CameraController::SetPriority(std::int32_t _priority) {
 }
 
 void CameraController::Update() {
+  // A session controller created after this rig started is taken when it comes.
+  if (!_gameManager) _gameManager = GameManager::Singleton.get();
   const GameManager* session = _gameManager.get();
   engine::VirtualCamera* camera = _inGameCamera.get();
   if (!session || !camera || !session->isPlaying) return;
