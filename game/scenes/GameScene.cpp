@@ -10,6 +10,7 @@
 #include "game/level/LevelController.hpp"
 #include "game/level/LevelViews.hpp"
 #include "game/maze/Grid.hpp"
+#include "game/prefabs/CameraPrefabs.hpp"
 #include "game/prefabs/CharacterPrefabs.hpp"
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
@@ -79,6 +80,7 @@ void BuildGameScene(Scene& scene) {
   RegisterPickupPrefabs();
   RegisterPropPrefabs();
   RegisterScreenPrefabs();
+  RegisterCameraPrefabs();
   RegisterSessionPrefabs();
   scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
 

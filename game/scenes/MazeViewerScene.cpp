@@ -12,6 +12,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "game/camera/CameraController.hpp"
 #include "game/camera/OrbitCamera.hpp"
 #include "game/data/Art.hpp"
 #include "game/data/MazeData.hpp"
@@ -19,6 +20,7 @@
 #include "game/maze/Grid.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/models/PickupModels.hpp"
+#include "game/prefabs/CameraPrefabs.hpp"
 #include "game/prefabs/CharacterPrefabs.hpp"
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
@@ -44,7 +46,8 @@ class MazeViewer : public engine::Component {
   MazeViewerOptions options;
   Grid* grid = nullptr;
   LevelController* level = nullptr;
-  OrbitCamera* orbit = nullptr;
+  OrbitCamera* orbit = nullptr;        // or
+  CameraController* rig = nullptr;
 
  protected:
   void Start() override;
@@ -77,7 +80,7 @@ void MazeViewer::Start() {
     }
   }
   const auto [size, middle] = PlaceWaterAround(scene(), *grid);
-  AimCamera(*entry, *exit, size, middle);
+  if (orbit) AimCamera(*entry, *exit, size, middle);
 }
 
 // The camera sees the way from the entrance (left) to the exit (right).
@@ -112,6 +115,10 @@ int MazeViewer::Populate(const std::vector<Tile*>& tiles, Tile& entry, Tile& exi
 
   // The player at the entrance, facing the way in, with the exit arrow.
   GameObject& player = Place(scene, "Player", entry.transform().position(), 90);
+  if (rig) {
+    rig->Init(player);
+    rig->StartGame();
+  }
   Place(scene, "ExitArrow", {0, 0.04f, 0.75f}, 0, &player.transform())
       .transform()
       .SetLocalScale(Vec3(1.2f));
@@ -157,21 +164,25 @@ void BuildMazeViewerScene(Scene& scene, const MazeViewerOptions& options) {
   scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
 
   const MazeSceneObjects maze = BuildMazeScene(scene, DefaultMazeContent());
-  GameObject& camera = scene.CreateObject("Orbit Camera");
-  camera.AddComponent<engine::VirtualCamera>().fieldOfView = options.fieldOfView;
-  auto& orbit = camera.AddComponent<OrbitCamera>();
-  orbit.distance = options.cameraDistance > 0 ? options.cameraDistance : 20;
-  orbit.elevation = options.cameraElevation;
-  orbit.angle = options.cameraAngle;
-  orbit.degreesPerSecond = options.orbitDegreesPerSecond;
-
   auto& viewer = scene.CreateObject("Maze Viewer").AddComponent<MazeViewer>();
+  if (options.cameraRig) {
+    RegisterCameraPrefabs();
+    viewer.rig = Place(scene, "CameraController", Vec3(0)).GetComponent<CameraController>();
+  } else {
+    GameObject& camera = scene.CreateObject("Orbit Camera");
+    camera.AddComponent<engine::VirtualCamera>().fieldOfView = options.fieldOfView;
+    auto& orbit = camera.AddComponent<OrbitCamera>();
+    orbit.distance = options.cameraDistance > 0 ? options.cameraDistance : 20;
+    orbit.elevation = options.cameraElevation;
+    orbit.angle = options.cameraAngle;
+    orbit.degreesPerSecond = options.orbitDegreesPerSecond;
+    viewer.orbit = &orbit;
+  }
   viewer.options = options;
   viewer.options.columns = std::max(2, options.columns);
   viewer.options.rows = std::max(2, options.rows);
   viewer.grid = maze.grid;
   viewer.level = maze.level;
-  viewer.orbit = &orbit;
 }
 
 }  // namespace game

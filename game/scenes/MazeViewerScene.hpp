@@ -25,6 +25,9 @@ struct MazeViewerOptions {
   // Circle the entrance (where play starts, as the in-game camera sees it)
   // instead of the middle of the board.
   bool aroundEntrance = false;
+  // The game's camera rig ("CameraController") in play instead of the orbit:
+  // the in-game camera follows the player from the start.
+  bool cameraRig = false;
 };
 
 void BuildMazeViewerScene(engine::Scene& scene, const MazeViewerOptions& options = {});
