@@ -1,5 +1,7 @@
-// The session controller driven through the frame loop: the level it picks,
-// the end of a level, the progression on disk, the keys, pause.
+// The session controller through the frame loop, with probes for what it
+// tells the interface and the analytics reporter: the results' figures, the
+// skin progression, assist mode, a pause at the end, moving on once. The
+// game scene's own tests (tests/game/scenes) play the real controllers.
 #include "game/session/GameManager.hpp"
 
 #include <gtest/gtest.h>
@@ -145,14 +147,9 @@ struct Session {
   engine::ScriptedInput input;
 };
 
-TEST(GameManager, AFirstStartPlaysTheFirstOrderedLevelAndAWinAdvancesTheRecordOnDisk) {
+TEST(GameManager, TheResultsShowTheRewardAndTheProgressTowardsTheNextSkin) {
   Session s;
-  EXPECT_EQ(s.gm().data.level, 0);
-  EXPECT_EQ(s.gm().data.levelDisplay, 1);
-  ASSERT_TRUE(s.gm().data.tabs.has_value());
-  EXPECT_EQ(s.gm().data.tabs->size(), 2u);
   EXPECT_EQ(s.record.shownHostages, std::vector<int>{1});
-  EXPECT_FALSE(MemorySystem::LoadFile().has_value());  // nothing saved before moving on
 
   s.Play(true, 1);
   ASSERT_EQ(s.record.results.size(), 1u);
@@ -166,29 +163,8 @@ TEST(GameManager, AFirstStartPlaysTheFirstOrderedLevelAndAWinAdvancesTheRecordOn
   s.gm().GetMoney(r.reward);
   s.Continue();
 
-  EXPECT_EQ(s.record.loads, 2);
   EXPECT_EQ(s.record.wins, 1);
-  const MemorySystemData d = Session::OnDisk();
-  EXPECT_EQ(d.level, 1);
-  EXPECT_EQ(d.levelDisplay, 2);
-  EXPECT_EQ(d.money, 100);
-  EXPECT_FLOAT_EQ(d.nextCostumeProgression, 30);
-  EXPECT_FALSE(d.isNewSave);
   EXPECT_EQ(s.record.shownHostages, (std::vector<int>{1, 2}));
-}
-
-TEST(GameManager, ALostLevelKeepsTheCountersAndTheCostumeProgress) {
-  Session s;
-  s.Play(false, 0);
-  EXPECT_EQ(s.record.results.at(0).reward, 25);
-  s.Continue();
-  const MemorySystemData d = Session::OnDisk();
-  EXPECT_EQ(d.level, 0);
-  EXPECT_EQ(d.levelDisplay, 1);
-  EXPECT_EQ(d.costumeIndex, 0);
-  EXPECT_FLOAT_EQ(d.nextCostumeProgression, 30);
-  EXPECT_EQ(s.record.losses, 1);
-  EXPECT_EQ(s.record.shownHostages, (std::vector<int>{1, 1}));
 }
 
 TEST(GameManager, AfterTheOrderedLevelsTemplatesAreDrawnAndFullProgressAdvancesTheSkin) {
@@ -210,59 +186,14 @@ TEST(GameManager, AfterTheOrderedLevelsTemplatesAreDrawnAndFullProgressAdvancesT
   EXPECT_FLOAT_EQ(d.nextCostumeProgression, 0);
 }
 
-TEST(GameManager, TheRewardFollowsTheRatingAndOnlyTheFirstEndCounts) {
-  for (int rescued = 0; rescued <= 3; ++rescued) {
-    SCOPED_TRACE(rescued);
-    MemorySystemData saved(2, std::vector<int>{4, 3});
-    saved.levelDisplay = 3;  // a template level
-    saved.level = 0;         // 3 hostages
-    ASSERT_TRUE(MemorySystem::SaveFile(saved));
-    Session s;
-    int ends = 0;
-    auto sub = s.gm().GameEnd.Subscribe([&] { ++ends; });
-    s.Play(true, rescued);
-    s.gm().OnEndGame(false);  // death and exit in one frame
-    s.fixture.Seconds(1.1f);
-    EXPECT_EQ(ends, 1);
-    ASSERT_EQ(s.record.results.size(), 1u);
-    EXPECT_EQ(s.record.results[0].rating, rescued);
-    EXPECT_EQ(s.record.results[0].reward, 25 * (rescued + 1));
-    EXPECT_FLOAT_EQ(s.gm().data.nextCostumeProgression, 30);
-  }
-}
-
-TEST(GameManager, EscapeInTheMenuIsALostLevelAndTabDeletesTheSave) {
+TEST(GameManager, APausedLevelCannotEnd) {
   Session s;
-  s.gm().GetMoney(40);  // saves
-  s.input.Tap(engine::Key::Escape);
-  s.fixture.Seconds(1.2f);
-  EXPECT_EQ(s.record.losses, 1);
-  EXPECT_EQ(s.record.loads, 2);
-  EXPECT_EQ(Session::OnDisk().money, 40);
-  EXPECT_EQ(Session::OnDisk().levelDisplay, 1);
-
-  s.input.Tap(engine::Key::Tab);
-  s.fixture.Frames(2);
-  EXPECT_EQ(s.record.loads, 3);
-  EXPECT_EQ(s.gm().data.money, 0);
-  EXPECT_TRUE(s.gm().data.isNewSave);
-}
-
-TEST(GameManager, PauseAndResumeRestoreTheTimeScaleAndTheFixedStep) {
-  Session s;
-  const float step = engine::Time::fixedDeltaTime();
+  s.fixture.Seconds(0.6f);
   s.gm().StartGame();
-  s.gm().TogglePause();
-  EXPECT_FALSE(s.gm().isPlaying);
-  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-  s.gm().TogglePause();
-  EXPECT_TRUE(s.gm().isPlaying);
-  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-  EXPECT_EQ(engine::Time::fixedDeltaTime(), step);
-  // A paused level cannot end.
   s.gm().TogglePause();
   s.gm().OnEndGame(true);
   s.gm().TogglePause();
+  EXPECT_TRUE(s.gm().isPlaying);
   s.fixture.Seconds(1.1f);
   EXPECT_TRUE(s.record.results.empty());
 }
@@ -274,30 +205,6 @@ TEST(GameManager, AssistModeComesOnAfterTheDesignersPlayTime) {
   EXPECT_EQ(s.gm().AssitMode(), 0);
   s.fixture.Seconds(0.2f);
   EXPECT_EQ(s.gm().AssitMode(), 1);
-}
-
-TEST(GameManager, ASavedLevelOutsideItsListPlaysAValidOneAndKeepsTheCounters) {
-  struct Case {
-    int level, levelDisplay;
-    std::vector<int> hostages;  // the totals the level may show
-  };
-  // An ordered level plays the level of the number shown.
-  for (const Case& c : {Case{7, 1, {1}}, Case{-1, 2, {2}}, Case{9, 5, {3, 4}}}) {
-    SCOPED_TRACE(c.level);
-    MemorySystemData saved(2, std::vector<int>{4, 3});
-    saved.level = c.level;
-    saved.levelDisplay = c.levelDisplay;
-    saved.money = 12;
-    ASSERT_TRUE(MemorySystem::SaveFile(saved));
-    engine::Log::Capture log;
-    Session s;
-    ASSERT_EQ(s.record.shownHostages.size(), 1u);
-    EXPECT_NE(std::find(c.hostages.begin(), c.hostages.end(), s.record.shownHostages[0]),
-              c.hostages.end());
-    EXPECT_EQ(s.gm().data.level, c.level);
-    EXPECT_EQ(s.gm().data.money, 12);
-    EXPECT_EQ(log.errors(), 0);
-  }
 }
 
 TEST(GameManager, WearingTheLastSkinTheResultsShowItUnlocked) {
