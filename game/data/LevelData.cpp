@@ -15,10 +15,10 @@ LevelData LoadLevelData(const std::string& path) {
   j.OnlyFields({"playerPrefabs", "npcPrefabs", "enemyPrefabs", "powerUpPrefabs", "cornerProps",
                 "exitArrowPrefab", "NPCIndependency", "maximumPropsPerTile", "navigation"});
   LevelData d;
-  d.playerPrefabs = ReadTemplates(j["playerPrefabs"], 1);
-  d.npcPrefabs = ReadTemplates(j["npcPrefabs"], 1);
-  d.enemyPrefabs = ReadTemplates(j["enemyPrefabs"], 1);
-  d.powerUpPrefabs = ReadTemplates(j["powerUpPrefabs"], 1);
+  d.playerPrefabs = ReadTemplates(j["playerPrefabs"], 1, TemplateRole::Player);
+  d.npcPrefabs = ReadTemplates(j["npcPrefabs"], 1, TemplateRole::Hostage);
+  d.enemyPrefabs = ReadTemplates(j["enemyPrefabs"], 1, TemplateRole::Guard);
+  d.powerUpPrefabs = ReadTemplates(j["powerUpPrefabs"], 1, TemplateRole::PowerUp);
   d.cornerProps = ReadTemplates(j["cornerProps"], 1);
   d.exitArrowPrefab = ReadTemplate(j["exitArrowPrefab"]);
   d.NPCIndependency = j["NPCIndependency"].Bool();

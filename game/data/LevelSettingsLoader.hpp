@@ -10,6 +10,7 @@
 
 #include "engine/core/DataReader.hpp"
 #include "game/data/LevelSettings.hpp"
+#include "game/data/TemplateRoles.hpp"
 
 namespace game {
 
@@ -18,11 +19,14 @@ using DataError = engine::DataError;
 // The folder of the level assets: levels/ in the asset folder.
 std::string LevelFolder();
 
-// A registered template named by `r`, or `r`'s DataError.
-const engine::Prefab* ReadTemplate(const engine::DataReader& r);
-// An array of registered template names, at least `minCount` of them.
+// A registered template named by `r` that may stand in `role`, or `r`'s
+// DataError.
+const engine::Prefab* ReadTemplate(const engine::DataReader& r,
+                                   TemplateRole role = TemplateRole::Any);
+// An array of such template names, at least `minCount` of them.
 std::vector<const engine::Prefab*> ReadTemplates(const engine::DataReader& r,
-                                                 std::size_t minCount = 0);
+                                                 std::size_t minCount = 0,
+                                                 TemplateRole role = TemplateRole::Any);
 
 LevelSettings LoadLevelSettings(const std::string& path);
 // Every *.json of `folder`, by file name without ".json". Many levels may

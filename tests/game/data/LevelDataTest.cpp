@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 void RegisterTemplates() {
-  for (const char* name : {"TestPlayer", "TestHostage", "TestGuard", "TestPickup", "TestProp"}) {
+  for (const char* name : {"Player", "PlayerSkin1", "Hostage", "Guard", "Sentry", "Swiftness", "TestProp"}) {
     if (!engine::PrefabCatalogue::Find(name))
       engine::PrefabCatalogue::Register(name, [](engine::GameObject&) {});
   }
@@ -21,10 +21,10 @@ void RegisterTemplates() {
 
 json Complete() {
   return json::parse(R"({
-    "playerPrefabs": ["TestPlayer", "TestGuard"],
-    "npcPrefabs": ["TestHostage"],
-    "enemyPrefabs": ["TestGuard"],
-    "powerUpPrefabs": ["TestPickup"],
+    "playerPrefabs": ["Player", "PlayerSkin1"],
+    "npcPrefabs": ["Hostage"],
+    "enemyPrefabs": ["Guard", "Sentry"],
+    "powerUpPrefabs": ["Swiftness"],
     "cornerProps": ["TestProp", "TestProp"],
     "exitArrowPrefab": "TestProp",
     "NPCIndependency": true,
@@ -43,7 +43,8 @@ TEST(LevelData, ReadsEveryField) {
   RegisterTemplates();
   const game::LevelData d = game::LoadLevelData(Write(Complete()));
   ASSERT_EQ(d.playerPrefabs.size(), 2u);
-  EXPECT_EQ(d.playerPrefabs[1]->name, "TestGuard");
+  EXPECT_EQ(d.playerPrefabs[1]->name, "PlayerSkin1");
+  EXPECT_EQ(d.enemyPrefabs[1]->name, "Sentry");
   EXPECT_EQ(d.cornerProps.size(), 2u);
   EXPECT_EQ(d.exitArrowPrefab->name, "TestProp");
   EXPECT_TRUE(d.NPCIndependency);
@@ -61,8 +62,19 @@ TEST(LevelData, ABadFileGivesOneLineNamingTheFileAndTheField) {
   const Case cases[] = {
       {"empty list", [](json& j) { j["npcPrefabs"] = json::array(); },
        "field 'npcPrefabs': expected a non-empty array of template names"},
-      {"unknown template", [](json& j) { j["enemyPrefabs"][0] = "Gaurd"; },
-       "field 'enemyPrefabs[0]': expected the name of a registered template, got \"Gaurd\""},
+      {"unknown guard", [](json& j) { j["enemyPrefabs"][0] = "Gaurd"; },
+       "field 'enemyPrefabs[0]': expected the name of a guard template (a look of kind Guard in "
+       "art.json), got \"Gaurd\""},
+      // Each list holds templates of its own role only.
+      {"a guard as a costume", [](json& j) { j["playerPrefabs"][1] = "Guard"; },
+       "field 'playerPrefabs[1]': expected the name of a player template (Player or PlayerSkin0 "
+       "to PlayerSkin"},
+      {"a guard as a hostage", [](json& j) { j["npcPrefabs"][0] = "Guard"; },
+       "field 'npcPrefabs[0]': expected the name of a hostage template"},
+      {"a prop as a power-up", [](json& j) { j["powerUpPrefabs"][0] = "TestProp"; },
+       "field 'powerUpPrefabs[0]': expected a power-up's name (one of Smasher"},
+      {"unregistered prop", [](json& j) { j["cornerProps"][1] = "Vase"; },
+       "field 'cornerProps[1]': expected the name of a registered template, got \"Vase\""},
       {"missing arrow", [](json& j) { j.erase("exitArrowPrefab"); }, "field 'exitArrowPrefab'"},
       {"negative props", [](json& j) { j["maximumPropsPerTile"] = -1; },
        "field 'maximumPropsPerTile': expected a number from 0 to 6"},
