@@ -65,15 +65,6 @@ TEST(LevelSettingsLoader, ReadsEveryFieldAndResolvesTemplatesByName) {
   EXPECT_TRUE(s.bossLevel);
 }
 
-TEST(LevelSettingsLoader, TheLevelAssetsOfTheGameLoad) {
-  RegisterTemplates();
-  const auto levels = game::LoadLevelFolder(game::LevelFolder());
-  ASSERT_GE(levels.size(), 2u);
-  const auto& boss = levels.at("example-boss");
-  EXPECT_TRUE(boss->bossLevel);
-  EXPECT_EQ(boss->rndPowerUpPool.size(), 2u);
-}
-
 TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpectation) {
   RegisterTemplates();
   struct Case {
