@@ -39,4 +39,8 @@ struct LevelSettings {
   bool bossLevel = false;                             // the exit carries the boss arena
 };
 
+// How many guards and power-ups the level places when every one finds a room.
+long long GuardCount(const LevelSettings& s);
+long long PowerUpCount(const LevelSettings& s);
+
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -54,11 +55,26 @@ std::vector<EntityPreset> Presets(const DataReader& r, TemplateRole role) {
   return presets;
 }
 
+long long Placed(bool randomize, std::int32_t rndAmount, const std::vector<EntityPreset>& presets) {
+  if (randomize) return rndAmount;
+  long long n = 0;
+  for (const EntityPreset& p : presets) n += std::max(0, p.entityAmount);
+  return n;
+}
+
 std::int32_t Count(const DataReader& r) {
   return r.Int(0, std::numeric_limits<std::int32_t>::max(), "a whole number, 0 or more");
 }
 
 }  // namespace
+
+long long GuardCount(const LevelSettings& s) {
+  return Placed(s.randomizeEnemies, s.rndEnemyAmount, s.enemyPreset);
+}
+
+long long PowerUpCount(const LevelSettings& s) {
+  return Placed(s.randomizePowerUps, s.rndPowerUpAmount, s.powerUpPreset);
+}
 
 std::string LevelFolder() {
   return DataPath("levels");
@@ -87,6 +103,13 @@ LevelSettings LoadLevelSettings(const std::string& path) {
   s.rndPowerUpPool = ReadTemplates(j["rndPowerUpPool"], 0, TemplateRole::PowerUp);
   s.powerUpPreset = Presets(j["powerUpPreset"], TemplateRole::PowerUp);
   s.bossLevel = j["bossLevel"].Bool();
+  // The entrance and the exit hold no entity, and no two share a room.
+  const long long entities = GuardCount(s) + s.npcAmount + PowerUpCount(s);
+  const long long rooms = (long long)(s.gridSize.x * s.gridSize.y) - 2;
+  grid.Check(entities <= rooms,
+             fmt::format("a board of more rooms: its {} rooms besides the entrance and the exit "
+                         "cannot hold the level's {} guards, hostages and power-ups",
+                         rooms, entities));
   return s;
 }
 

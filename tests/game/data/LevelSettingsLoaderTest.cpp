@@ -121,6 +121,12 @@ TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpect
          j["gridSize"] = json::array({6, 4});
        },
        "field 'gridSize': expected an object {\"x\": rows, \"y\": columns}"},
+      // 7 x 4 holds 26 rooms besides the entrance and the exit.
+      {"more entities than rooms", [](json& j) { j["npcAmount"] = 24; },
+       "field 'gridSize': expected a board of more rooms: its 26 rooms besides the entrance and "
+       "the exit cannot hold the level's 27 guards, hostages and power-ups"},
+      {"huge presets", [](json& j) { j["enemyPreset"][0]["entityAmount"] = 2147483647; },
+       "field 'gridSize': expected a board of more rooms"},
       {"grid field", [](json& j) { j["gridSize"]["z"] = 1; },
        "field 'gridSize.z': expected a known field"},
   };

@@ -42,17 +42,11 @@ struct Shipped {
   game::LevelData data;
 };
 
-int Amount(bool randomize, int rndAmount, const std::vector<game::EntityPreset>& presets) {
-  if (randomize) return rndAmount;
-  int n = 0;
-  for (const auto& p : presets) n += std::max(0, p.entityAmount);
-  return n;
-}
 int Guards(const LevelSettings& s) {
-  return Amount(s.randomizeEnemies, s.rndEnemyAmount, s.enemyPreset);
+  return int(game::GuardCount(s));
 }
 int Pickups(const LevelSettings& s) {
-  return Amount(s.randomizePowerUps, s.rndPowerUpAmount, s.powerUpPreset);
+  return int(game::PowerUpCount(s));
 }
 int Rooms(const LevelSettings& s) {
   return int(s.gridSize.x * s.gridSize.y);
