@@ -18,6 +18,7 @@ namespace game {
 namespace {
 
 using nlohmann::json;
+using Ordered = nlohmann::ordered_json;  // keys in the order written
 
 // The room whose centre is nearest `p` on the ground, if `p` lies within a
 // room's corner radius of it.
@@ -45,18 +46,19 @@ class Entities {
   void Add(const char* kind, const engine::GameObject& o, const Tile* tile = nullptr) {
     const engine::Vec3 p = o.transform().position();
     if (!tile) tile = RoomUnder(grid_, p);
-    list_.push_back({{"kind", kind},
-                     {"template", o.name()},
-                     {"tile", tile ? json::array({int(tile->coord.x), int(tile->coord.y)})
-                                   : json(nullptr)},
-                     {"position", json::array({p.x, p.y, p.z})},
-                     {"active", o.activeInHierarchy()}});
+    Ordered e = Ordered::object();
+    e["kind"] = kind;
+    e["template"] = o.name();
+    e["tile"] = tile ? Ordered::array({int(tile->coord.x), int(tile->coord.y)}) : Ordered();
+    e["position"] = Ordered::array({p.x, p.y, p.z});
+    e["active"] = o.activeInHierarchy();
+    list_.push_back(std::move(e));
   }
-  const nlohmann::ordered_json& list() const { return list_; }
+  const Ordered& list() const { return list_; }
 
  private:
   const Grid& grid_;
-  nlohmann::ordered_json list_ = nlohmann::ordered_json::array();
+  Ordered list_ = Ordered::array();
 };
 
 // What a scene root placed by the level is, or none.

@@ -59,6 +59,12 @@ TEST(LevelExport, TheMazeAsTheMazeToolWritesItThenTheLevelAndEveryEntity) {
   EXPECT_EQ(j["level"], 7);
   EXPECT_EQ(j["settings"], "level-07");
 
+  // Each entity's fields in the order documented.
+  for (const auto& e : nlohmann::ordered_json::parse(text).at("entities")) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : e.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"kind", "template", "tile", "position", "active"}));
+  }
   std::map<std::string, int> counts;
   std::set<std::array<int, 2>> entityRooms;
   for (const json& e : j["entities"]) {
