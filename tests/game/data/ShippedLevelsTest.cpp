@@ -210,6 +210,12 @@ TEST(ShippedLevels, EveryLevelPopulatesInFull) {
         }
         EXPECT_EQ(guards, Guards(*level));
         EXPECT_EQ(pickups, Pickups(*level));
+        // Boss levels too can be won: their exit keeps a finish.
+        m.PhysicsStep();
+        const engine::Transform& spot = m.level()._currentExit->_exitAddonSpot->transform();
+        ASSERT_EQ(spot.childCount(), 1);
+        const engine::Transform* finish = spot.GetChild(0).Find("Finish");
+        EXPECT_TRUE(finish && finish->gameObject().CompareTag("Finish"));
       }
     }
   }
