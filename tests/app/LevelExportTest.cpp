@@ -60,7 +60,8 @@ TEST(LevelExport, TheMazeAsTheMazeToolWritesItThenTheLevelAndEveryEntity) {
   EXPECT_EQ(j["settings"], "level-07");
 
   // Each entity's fields in the order documented.
-  for (const auto& e : nlohmann::ordered_json::parse(text).at("entities")) {
+  const auto ordered = nlohmann::ordered_json::parse(text);
+  for (const auto& e : ordered.at("entities")) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : e.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"kind", "template", "tile", "position", "active"}));
