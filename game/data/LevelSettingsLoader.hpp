@@ -1,7 +1,10 @@
-// Loads level assets (JSON) from data/. Template names resolve against the
-// registered templates, so those must be registered first. A bad asset
-// throws DataError with one line naming the file, the field and what was
-// expected; start-up stops on it.
+// Loads level assets (JSON) from data/levels/, each named after its file.
+// Template names resolve against the registered templates, so those must be
+// registered first, and must fit where they stand (guards among the guards,
+// power-up names among the power-ups); a level may not ask for more
+// entities than its board has rooms. A bad asset throws DataError with one
+// line naming the file, the field and what was expected; start-up stops on
+// it.
 #pragma once
 
 #include <map>
