@@ -5,8 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefab.hpp"
-#include "engine/platform/AtomicFile.hpp"
-#include "engine/platform/DataFolder.hpp"
+#include "tests/support/DataFiles.hpp"
 
 namespace {
 
@@ -34,9 +33,7 @@ json Complete() {
 }
 
 std::string Write(const json& j) {
-  const std::string path = engine::DataFolder::File("level.json");
-  EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view(j.dump())));
-  return path;
+  return hexcape::testing::WriteJson(j, "level.json");
 }
 
 TEST(LevelData, ReadsEveryField) {
@@ -94,16 +91,8 @@ TEST(LevelData, ABadFileGivesOneLineNamingTheFileAndTheField) {
   for (const Case& c : cases) {
     json j = Complete();
     c.change(j);
-    const std::string path = Write(j);
-    try {
-      game::LoadLevelData(path);
-      ADD_FAILURE() << c.what << ": loaded";
-    } catch (const engine::DataError& e) {
-      const std::string line = e.what();
-      EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
-      EXPECT_NE(line.find(c.error), std::string::npos) << c.what << ": " << line;
-      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-    }
+    SCOPED_TRACE(c.what);
+    hexcape::testing::ExpectDataError(game::LoadLevelData, Write(j), c.error);
   }
 }
 

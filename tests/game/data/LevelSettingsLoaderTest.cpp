@@ -7,6 +7,7 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
+#include "tests/support/DataFiles.hpp"
 
 namespace {
 
@@ -38,9 +39,7 @@ json Complete() {
 }
 
 std::string Write(const json& j, const std::string& name = "level.json") {
-  const std::string path = engine::DataFolder::File(name);
-  EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view(j.dump())));
-  return path;
+  return hexcape::testing::WriteJson(j, name);
 }
 
 TEST(LevelSettingsLoader, ReadsEveryFieldAndResolvesTemplatesByName) {
@@ -133,16 +132,8 @@ TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpect
   for (const Case& c : cases) {
     json j = Complete();
     c.change(j);
-    const std::string path = Write(j);
-    try {
-      game::LoadLevelSettings(path);
-      ADD_FAILURE() << c.what << ": loaded";
-    } catch (const DataError& e) {
-      const std::string line = e.what();
-      EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
-      EXPECT_NE(line.find(c.error), std::string::npos) << c.what << ": " << line;
-      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-    }
+    SCOPED_TRACE(c.what);
+    hexcape::testing::ExpectDataError(game::LoadLevelSettings, Write(j), c.error);
   }
 }
 

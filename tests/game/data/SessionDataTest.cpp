@@ -4,8 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/AtomicFile.hpp"
-#include "engine/platform/DataFolder.hpp"
+#include "tests/support/DataFiles.hpp"
 
 namespace {
 
@@ -37,9 +36,7 @@ json Complete() {
 }
 
 std::string Write(const json& j) {
-  const std::string path = engine::DataFolder::File("session.json");
-  EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view(j.dump())));
-  return path;
+  return hexcape::testing::WriteJson(j, "session.json");
 }
 
 TEST(SessionData, ReadsEveryFieldAndTheLevelsByName) {
@@ -93,16 +90,10 @@ TEST(SessionData, ABadValueGivesOneLineNamingTheFileAndTheField) {
       j.erase(c.field);
     else
       j[c.field] = c.value;
+    const auto load = [&](const std::string& path) { game::LoadSessionData(path, levels); };
     const std::string path = Write(j);
-    try {
-      game::LoadSessionData(path, levels);
-      ADD_FAILURE() << c.value.dump() << ": loaded";
-    } catch (const engine::DataError& e) {
-      const std::string line = e.what();
-      EXPECT_EQ(line.rfind(path + ": field '" + c.field, 0), 0u) << line;
-      EXPECT_NE(line.find(c.error), std::string::npos) << line;
-      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-    }
+    hexcape::testing::ExpectDataError(load, path, std::string("field '") + c.field);
+    hexcape::testing::ExpectDataError(load, path, c.error);
   }
 }
 
