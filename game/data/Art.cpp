@@ -86,6 +86,7 @@ CharacterLook Art::ReadLook(const engine::DataReader& item) const {
     look.hat = hats[item["hat"].Choice({hats[0], hats[1], hats[2], hats[3], hats[4]})];
   }
   if (item.Has("backpack")) look.backpack = item["backpack"].Bool();
+  if (item.Has("scale")) look.scale = item["scale"].Number(0.5f, 2, "a size from 0.5 to 2");
   return look;
 }
 

@@ -21,6 +21,8 @@ struct CharacterLook {
   std::string hat = "PlayerCap";
   std::string hatColor;  // "" wears the accent colour
   bool backpack = true;
+  // Size against the kind's own build (a heavier guard is larger); 0.5..2.
+  float scale = 1;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -24,7 +25,8 @@ inline constexpr int kMinGridSide = 2;
 inline constexpr int kMaxGridSide = 200;
 
 struct LevelSettings {
-  engine::Vec2 gridSize{0, 0};  // maze size in tiles, whole, kMinGridSide..kMaxGridSide
+  std::string name;             // the asset's file name without ".json"; the log's and export's name
+  engine::Vec2 gridSize{0, 0};  // x rows, y columns (entrance to exit), whole, kMinGridSide..kMaxGridSide
   std::int32_t npcAmount = 0;   // hostages placed; the rescue total
   bool randomizeEnemies = false;
   std::int32_t rndEnemyAmount = 0;                  // guards when randomizeEnemies
@@ -36,5 +38,9 @@ struct LevelSettings {
   std::vector<EntityPreset> powerUpPreset;            // the exact power-ups otherwise
   bool bossLevel = false;                             // the exit carries the boss arena
 };
+
+// How many guards and power-ups the level places when every one finds a room.
+long long GuardCount(const LevelSettings& s);
+long long PowerUpCount(const LevelSettings& s);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -18,25 +19,26 @@ using engine::DataReader;
 
 }  // namespace
 
-const engine::Prefab* ReadTemplate(const DataReader& r) {
-  const engine::Prefab* prefab = !r.missing() && r.json().is_string()
-                                     ? engine::PrefabCatalogue::Find(r.Text("", true))
-                                     : nullptr;
+const engine::Prefab* ReadTemplate(const DataReader& r, TemplateRole role) {
+  const bool text = !r.missing() && r.json().is_string();
+  r.Check(text && HasRole(r.Text("", true), role), RoleExpectation(role));
+  const engine::Prefab* prefab = engine::PrefabCatalogue::Find(r.Text("", true));
   if (!prefab) r.Fail("the name of a registered template");
   return prefab;
 }
 
-std::vector<const engine::Prefab*> ReadTemplates(const DataReader& r, std::size_t minCount) {
+std::vector<const engine::Prefab*> ReadTemplates(const DataReader& r, std::size_t minCount,
+                                                 TemplateRole role) {
   std::vector<const engine::Prefab*> pool;
   for (const DataReader& item : r.Items(minCount, minCount ? "a non-empty array of template names"
                                                            : "an array of template names"))
-    pool.push_back(ReadTemplate(item));
+    pool.push_back(ReadTemplate(item, role));
   return pool;
 }
 
 namespace {
 
-std::vector<EntityPreset> Presets(const DataReader& r) {
+std::vector<EntityPreset> Presets(const DataReader& r, TemplateRole role) {
   if (r.missing()) r.Fail("an array of presets");
   std::vector<EntityPreset> presets;
   for (const DataReader& item :
@@ -44,7 +46,7 @@ std::vector<EntityPreset> Presets(const DataReader& r) {
     item.Object("an object {\"entityPrefab\": name, \"entityAmount\": count}");
     item.OnlyFields({"entityPrefab", "entityAmount"});
     EntityPreset p;
-    p.entityPrefab = ReadTemplate(item["entityPrefab"]);
+    p.entityPrefab = ReadTemplate(item["entityPrefab"], role);
     p.entityAmount =
         item["entityAmount"].Int(std::numeric_limits<std::int32_t>::min(),
                                  std::numeric_limits<std::int32_t>::max(), "a whole number");
@@ -53,11 +55,26 @@ std::vector<EntityPreset> Presets(const DataReader& r) {
   return presets;
 }
 
+long long Placed(bool randomize, std::int32_t rndAmount, const std::vector<EntityPreset>& presets) {
+  if (randomize) return rndAmount;
+  long long n = 0;
+  for (const EntityPreset& p : presets) n += std::max(0, p.entityAmount);
+  return n;
+}
+
 std::int32_t Count(const DataReader& r) {
   return r.Int(0, std::numeric_limits<std::int32_t>::max(), "a whole number, 0 or more");
 }
 
 }  // namespace
+
+long long GuardCount(const LevelSettings& s) {
+  return Placed(s.randomizeEnemies, s.rndEnemyAmount, s.enemyPreset);
+}
+
+long long PowerUpCount(const LevelSettings& s) {
+  return Placed(s.randomizePowerUps, s.rndPowerUpAmount, s.powerUpPreset);
+}
 
 std::string LevelFolder() {
   return DataPath("levels");
@@ -71,20 +88,28 @@ LevelSettings LoadLevelSettings(const std::string& path) {
                 "powerUpPreset", "bossLevel"});
 
   LevelSettings s;
-  const DataReader grid = j["gridSize"].Object("an object {\"x\": columns, \"y\": rows}");
+  s.name = std::filesystem::path(path).stem().string();
+  const DataReader grid = j["gridSize"].Object("an object {\"x\": rows, \"y\": columns}");
   grid.OnlyFields({"x", "y"});
   s.gridSize.x = float(grid["x"].Int(kMinGridSide, kMaxGridSide));
   s.gridSize.y = float(grid["y"].Int(kMinGridSide, kMaxGridSide));
   s.npcAmount = Count(j["npcAmount"]);
   s.randomizeEnemies = j["randomizeEnemies"].Bool();
   s.rndEnemyAmount = Count(j["rndEnemyAmount"]);
-  s.rndEnemyPool = ReadTemplates(j["rndEnemyPool"]);
-  s.enemyPreset = Presets(j["enemyPreset"]);
+  s.rndEnemyPool = ReadTemplates(j["rndEnemyPool"], 0, TemplateRole::Guard);
+  s.enemyPreset = Presets(j["enemyPreset"], TemplateRole::Guard);
   s.randomizePowerUps = j["randomizePowerUps"].Bool();
   s.rndPowerUpAmount = Count(j["rndPowerUpAmount"]);
-  s.rndPowerUpPool = ReadTemplates(j["rndPowerUpPool"]);
-  s.powerUpPreset = Presets(j["powerUpPreset"]);
+  s.rndPowerUpPool = ReadTemplates(j["rndPowerUpPool"], 0, TemplateRole::PowerUp);
+  s.powerUpPreset = Presets(j["powerUpPreset"], TemplateRole::PowerUp);
   s.bossLevel = j["bossLevel"].Bool();
+  // The entrance and the exit hold no entity, and no two share a room.
+  const long long entities = GuardCount(s) + s.npcAmount + PowerUpCount(s);
+  const long long rooms = (long long)(s.gridSize.x * s.gridSize.y) - 2;
+  grid.Check(entities <= rooms,
+             fmt::format("a board of more rooms: its {} rooms besides the entrance and the exit "
+                         "cannot hold the level's {} guards, hostages and power-ups",
+                         rooms, entities));
   return s;
 }
 

@@ -33,7 +33,7 @@ struct Frame {
   float hip, shoulder, neck, shoulderX, hipX, scale;
 };
 
-Frame FrameOf(CharacterKind kind) {
+Frame KindFrame(CharacterKind kind) {
   switch (kind) {
     case CharacterKind::Guard:
       return {0.2f, 0.44f, 0.48f, 0.215f, 0.085f, 1.0f};
@@ -45,6 +45,13 @@ Frame FrameOf(CharacterKind kind) {
       break;
   }
   return {0.2f, 0.42f, 0.46f, 0.19f, 0.075f, 1.0f};
+}
+
+// The kind's build at the look's size.
+Frame FrameOf(CharacterKind kind, float scale) {
+  Frame f = KindFrame(kind);
+  f.scale *= scale;
+  return f;
 }
 
 }  // namespace
@@ -65,8 +72,9 @@ CharacterRig::Part& CharacterRig::Add(const char* name, const std::string& model
 CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook& look) {
   CharacterRig& rig = root.AddComponent<CharacterRig>();
   rig.kind_ = look.kind;
+  rig.scale_ = look.scale;
   rig.extras_.reserve(16);
-  const Frame f = FrameOf(look.kind);
+  const Frame f = FrameOf(look.kind, look.scale);
   engine::Scene& scene = root.scene();
   const Art& art = Art::Get();
 
@@ -335,7 +343,7 @@ Stance StanceOf(Pose pose, float t, float strideRate) {
 void CharacterRig::Apply(float t) {
   if (!model_.object) return;
   const Stance s = StanceOf(pose_, t, strideRate);
-  const Frame f = FrameOf(kind_);
+  const Frame f = FrameOf(kind_, scale_);
   engine::Transform& model = model_.object->transform();
   model.SetLocalPosition(
       {0, s.hop * f.scale + (s.fall < 0 ? 0.06f * f.scale * (-s.fall / 90) : 0), 0});

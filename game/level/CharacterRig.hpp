@@ -62,6 +62,7 @@ class CharacterRig : public engine::Component {
             engine::Vec3 at, engine::Transform* parent);
 
   CharacterKind kind_ = CharacterKind::Player;
+  float scale_ = 1;  // the look's size
   Pose pose_ = Pose::Idle;
   float time_ = 0;
   Part model_, torso_, head_, armL_, armR_, legL_, legR_;

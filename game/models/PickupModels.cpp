@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/MeshBuilder.hpp"
+#include "game/data/TemplateRoles.hpp"
 #include "game/models/ModelShapes.hpp"
 
 namespace game {
@@ -139,9 +140,7 @@ void RegisterPickupModels() {
 }
 
 const std::vector<std::string>& PickupNames() {
-  static const std::vector<std::string> names = {
-      "Smasher", "Swiftness", "Farsight", "Shapeshifter", "Chameleon", "Phantom", "SuperSoaker"};
-  return names;
+  return PowerUpNames();
 }
 
 }  // namespace game

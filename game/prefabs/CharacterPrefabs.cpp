@@ -19,31 +19,38 @@ constexpr float kBodyHeight = 1.6f;
 
 enum class Kind { Look, Player, Guard, Hostage };
 
-void RegisterLook(std::string name, const CharacterLook& look, Kind kind = Kind::Look) {
+// Characters stand in a capsule sized to their look; players, guards and
+// hostages carry their tag, layer and controllers, other looks (the boss)
+// are bodies only.
+void RegisterLook(std::string name, const CharacterLook& look, Kind kind) {
   engine::PrefabCatalogue::Register(std::move(name), [look, kind](engine::GameObject& root) {
     CharacterRig::Build(root, look);
     if (kind == Kind::Look) return;
     root.SetTag(kind == Kind::Player ? "Player" : "NPC");
     root.SetLayer(kind == Kind::Player ? kPlayerLayer : kNpcLayer);
-    root.AddComponent<engine::CapsuleCollider>(kBodyRadius, kBodyHeight, 1,
-                                               engine::Vec3(0, 0.5f * kBodyHeight, 0));
+    const float height = kBodyHeight * look.scale;
+    root.AddComponent<engine::CapsuleCollider>(kBodyRadius * look.scale, height, 1,
+                                               engine::Vec3(0, 0.5f * height, 0));
     if (kind == Kind::Player) root.AddComponent<PlayerController>();
     if (kind == Kind::Hostage) root.AddComponent<HostageMovementController>();
   });
 }
 
-Kind KindOf(const std::string& name) {
-  if (name == "Guard") return Kind::Guard;
-  if (name == "Hostage") return Kind::Hostage;
+// Every look of a guard's kind is a guard ("Guard", "Brute", "Sentry"...).
+Kind KindOf(const CharacterLook& look) {
+  switch (look.kind) {
+    case CharacterKind::Guard:
+      return Kind::Guard;
+    case CharacterKind::Hostage:
+      return Kind::Hostage;
+    case CharacterKind::Player:
+    case CharacterKind::Boss:
+      break;
+  }
   return Kind::Look;
 }
 
 }  // namespace
-
-std::string PlayerSkinPrefab(int index) {
-  if (index < 0 || index >= int(Art::Get().skins().size())) index = 0;
-  return "PlayerSkin" + std::to_string(index);
-}
 
 void RegisterCharacterPrefabs() {
   RegisterCharacterModels();
@@ -51,7 +58,7 @@ void RegisterCharacterPrefabs() {
   RegisterLook("Player", art.Skin(0), Kind::Player);
   for (int i = 0; i < int(art.skins().size()); ++i)
     RegisterLook(PlayerSkinPrefab(i), art.Skin(i), Kind::Player);
-  for (const auto& [name, look] : art.characters()) RegisterLook(name, look, KindOf(name));
+  for (const auto& [name, look] : art.characters()) RegisterLook(name, look, KindOf(look));
 }
 
 }  // namespace game

@@ -120,6 +120,9 @@ TEST(Art, CharacterLooksNameTheirKindAndKnownColours) {
       {R"({"kind": "Dragon"})", "'characters.G.kind'"},
       {R"({"body": "Wall"})", "'characters.G.kind'"},
       {R"({"kind": "Boss", "accent": "Purple"})", "'characters.G.accent'"},
+      {R"({"kind": "Guard", "body": "Wall", "hat": "", "scale": 1.3})", ""},
+      {R"({"kind": "Guard", "scale": 0.4})", "'characters.G.scale': expected a size from 0.5 to 2"},
+      {R"({"kind": "Guard", "scale": "big"})", "'characters.G.scale'"},
   };
   for (const Case& c : cases) {
     std::string text = kGood;
@@ -133,6 +136,7 @@ TEST(Art, CharacterLooksNameTheirKindAndKnownColours) {
       EXPECT_EQ(look.kind, game::CharacterKind::Guard);
       EXPECT_EQ(look.body, "Wall");
       EXPECT_EQ(look.hat, "");
+      EXPECT_FLOAT_EQ(look.scale, c.look.find("1.3") != std::string::npos ? 1.3f : 1.0f);
     } else {
       EXPECT_FALSE(art) << c.look;
       EXPECT_NE(error.find(c.error), std::string::npos) << error;

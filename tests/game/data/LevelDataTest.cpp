@@ -5,15 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Prefab.hpp"
-#include "engine/platform/AtomicFile.hpp"
-#include "engine/platform/DataFolder.hpp"
+#include "tests/support/DataFiles.hpp"
 
 namespace {
 
 using nlohmann::json;
 
 void RegisterTemplates() {
-  for (const char* name : {"TestPlayer", "TestHostage", "TestGuard", "TestPickup", "TestProp"}) {
+  for (const char* name : {"Player", "PlayerSkin1", "Hostage", "Guard", "Sentry", "Swiftness", "TestProp"}) {
     if (!engine::PrefabCatalogue::Find(name))
       engine::PrefabCatalogue::Register(name, [](engine::GameObject&) {});
   }
@@ -21,10 +20,10 @@ void RegisterTemplates() {
 
 json Complete() {
   return json::parse(R"({
-    "playerPrefabs": ["TestPlayer", "TestGuard"],
-    "npcPrefabs": ["TestHostage"],
-    "enemyPrefabs": ["TestGuard"],
-    "powerUpPrefabs": ["TestPickup"],
+    "playerPrefabs": ["Player", "PlayerSkin1"],
+    "npcPrefabs": ["Hostage"],
+    "enemyPrefabs": ["Guard", "Sentry"],
+    "powerUpPrefabs": ["Swiftness"],
     "cornerProps": ["TestProp", "TestProp"],
     "exitArrowPrefab": "TestProp",
     "NPCIndependency": true,
@@ -34,16 +33,15 @@ json Complete() {
 }
 
 std::string Write(const json& j) {
-  const std::string path = engine::DataFolder::File("level.json");
-  EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view(j.dump())));
-  return path;
+  return hexcape::testing::WriteJson(j, "level.json");
 }
 
 TEST(LevelData, ReadsEveryField) {
   RegisterTemplates();
   const game::LevelData d = game::LoadLevelData(Write(Complete()));
   ASSERT_EQ(d.playerPrefabs.size(), 2u);
-  EXPECT_EQ(d.playerPrefabs[1]->name, "TestGuard");
+  EXPECT_EQ(d.playerPrefabs[1]->name, "PlayerSkin1");
+  EXPECT_EQ(d.enemyPrefabs[1]->name, "Sentry");
   EXPECT_EQ(d.cornerProps.size(), 2u);
   EXPECT_EQ(d.exitArrowPrefab->name, "TestProp");
   EXPECT_TRUE(d.NPCIndependency);
@@ -61,31 +59,40 @@ TEST(LevelData, ABadFileGivesOneLineNamingTheFileAndTheField) {
   const Case cases[] = {
       {"empty list", [](json& j) { j["npcPrefabs"] = json::array(); },
        "field 'npcPrefabs': expected a non-empty array of template names"},
-      {"unknown template", [](json& j) { j["enemyPrefabs"][0] = "Gaurd"; },
-       "field 'enemyPrefabs[0]': expected the name of a registered template, got \"Gaurd\""},
+      {"unknown guard", [](json& j) { j["enemyPrefabs"][0] = "Gaurd"; },
+       "field 'enemyPrefabs[0]': expected the name of a guard template (a look of kind Guard in "
+       "art.json), got \"Gaurd\""},
+      // Each list holds templates of its own role only.
+      {"a guard as a costume", [](json& j) { j["playerPrefabs"][1] = "Guard"; },
+       "field 'playerPrefabs[1]': expected the name of a player template (Player or PlayerSkin0 "
+       "to PlayerSkin"},
+      {"a guard as a hostage", [](json& j) { j["npcPrefabs"][0] = "Guard"; },
+       "field 'npcPrefabs[0]': expected the name of a hostage template"},
+      {"a prop as a power-up", [](json& j) { j["powerUpPrefabs"][0] = "TestProp"; },
+       "field 'powerUpPrefabs[0]': expected a power-up's name (one of Smasher"},
+      {"unregistered prop", [](json& j) { j["cornerProps"][1] = "Vase"; },
+       "field 'cornerProps[1]': expected the name of a registered template, got \"Vase\""},
       {"missing arrow", [](json& j) { j.erase("exitArrowPrefab"); }, "field 'exitArrowPrefab'"},
       {"negative props", [](json& j) { j["maximumPropsPerTile"] = -1; },
        "field 'maximumPropsPerTile': expected a number from 0 to 6"},
       {"flag as text", [](json& j) { j["NPCIndependency"] = "no"; },
        "field 'NPCIndependency': expected true or false"},
       {"zero cell", [](json& j) { j["navigation"]["cellSize"] = 0; },
-       "field 'navigation.cellSize': expected a number greater than 0"},
+       "field 'navigation.cellSize': expected a cell size from 0.02 to the agent's radius, got 0"},
+      {"cell wider than the agent", [](json& j) { j["navigation"]["cellSize"] = 0.4; },
+       "field 'navigation.cellSize': expected a cell size from 0.02 to the agent's radius"},
+      {"agent too wide for a door", [](json& j) { j["navigation"]["agentRadius"] = 0.6; },
+       "field 'navigation.agentRadius': expected a radius from 0.05 to 0.45, got 0.6"},
+      {"agent without height", [](json& j) { j["navigation"]["agentHeight"] = 0; },
+       "field 'navigation.agentHeight': expected a height from 0.5 to 3"},
       {"misspelt field", [](json& j) { j["maximumPropPerTile"] = 1; },
        "field 'maximumPropPerTile': expected a known field"},
   };
   for (const Case& c : cases) {
     json j = Complete();
     c.change(j);
-    const std::string path = Write(j);
-    try {
-      game::LoadLevelData(path);
-      ADD_FAILURE() << c.what << ": loaded";
-    } catch (const engine::DataError& e) {
-      const std::string line = e.what();
-      EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
-      EXPECT_NE(line.find(c.error), std::string::npos) << c.what << ": " << line;
-      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-    }
+    SCOPED_TRACE(c.what);
+    hexcape::testing::ExpectDataError(game::LoadLevelData, Write(j), c.error);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
+#include "tests/support/DataFiles.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ using game::LevelSettings;
 using nlohmann::json;
 
 void RegisterTemplates() {
-  for (const char* name : {"Smasher", "Swiftness", "Chameleon", "TestGuard"}) {
+  for (const char* name : {"Smasher", "Swiftness", "Chameleon", "Guard", "Brute", "Hostage", "Crate"}) {
     if (!engine::PrefabCatalogue::Find(name))
       engine::PrefabCatalogue::Register(name, [](engine::GameObject&) {});
   }
@@ -27,8 +28,8 @@ json Complete() {
     "npcAmount": 3,
     "randomizeEnemies": false,
     "rndEnemyAmount": 2,
-    "rndEnemyPool": ["TestGuard"],
-    "enemyPreset": [{"entityPrefab": "TestGuard", "entityAmount": 2}, {"entityPrefab": "TestGuard", "entityAmount": -1}],
+    "rndEnemyPool": ["Brute"],
+    "enemyPreset": [{"entityPrefab": "Guard", "entityAmount": 2}, {"entityPrefab": "Brute", "entityAmount": -1}],
     "randomizePowerUps": true,
     "rndPowerUpAmount": 1,
     "rndPowerUpPool": ["Smasher", "Swiftness"],
@@ -38,22 +39,21 @@ json Complete() {
 }
 
 std::string Write(const json& j, const std::string& name = "level.json") {
-  const std::string path = engine::DataFolder::File(name);
-  EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view(j.dump())));
-  return path;
+  return hexcape::testing::WriteJson(j, name);
 }
 
 TEST(LevelSettingsLoader, ReadsEveryFieldAndResolvesTemplatesByName) {
   RegisterTemplates();
-  const LevelSettings s = game::LoadLevelSettings(Write(Complete()));
+  const LevelSettings s = game::LoadLevelSettings(Write(Complete(), "level-07.json"));
+  EXPECT_EQ(s.name, "level-07");
   EXPECT_EQ(s.gridSize, engine::Vec2(7, 4));
   EXPECT_EQ(s.npcAmount, 3);
   EXPECT_FALSE(s.randomizeEnemies);
   EXPECT_EQ(s.rndEnemyAmount, 2);
   ASSERT_EQ(s.rndEnemyPool.size(), 1u);
-  EXPECT_EQ(s.rndEnemyPool[0], engine::PrefabCatalogue::Find("TestGuard"));
+  EXPECT_EQ(s.rndEnemyPool[0], engine::PrefabCatalogue::Find("Brute"));
   ASSERT_EQ(s.enemyPreset.size(), 2u);
-  EXPECT_EQ(s.enemyPreset[0].entityPrefab->name, "TestGuard");
+  EXPECT_EQ(s.enemyPreset[0].entityPrefab->name, "Guard");
   EXPECT_EQ(s.enemyPreset[0].entityAmount, 2);
   EXPECT_EQ(s.enemyPreset[1].entityAmount, -1);
   EXPECT_TRUE(s.randomizePowerUps);
@@ -62,15 +62,6 @@ TEST(LevelSettingsLoader, ReadsEveryFieldAndResolvesTemplatesByName) {
   EXPECT_EQ(s.rndPowerUpPool[1]->name, "Swiftness");
   EXPECT_TRUE(s.powerUpPreset.empty());
   EXPECT_TRUE(s.bossLevel);
-}
-
-TEST(LevelSettingsLoader, TheLevelAssetsOfTheGameLoad) {
-  RegisterTemplates();
-  const auto levels = game::LoadLevelFolder(game::LevelFolder());
-  ASSERT_GE(levels.size(), 2u);
-  const auto& boss = levels.at("example-boss");
-  EXPECT_TRUE(boss->bossLevel);
-  EXPECT_EQ(boss->rndPowerUpPool.size(), 2u);
 }
 
 TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpectation) {
@@ -90,16 +81,28 @@ TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpect
       {"fraction", [](json& j) { j["npcAmount"] = 1.5; },
        "field 'npcAmount': expected a whole number"},
       {"too large", [](json& j) { j["npcAmount"] = 5000000000; }, "field 'npcAmount'"},
-      {"unknown template", [](json& j) { j["rndPowerUpPool"][1] = "Smashr"; },
-       "field 'rndPowerUpPool[1]': expected the name of a registered template, got \"Smashr\""},
-      {"unknown preset template", [](json& j) { j["enemyPreset"][1]["entityPrefab"] = "Nobody"; },
-       "field 'enemyPreset[1].entityPrefab': expected the name of a registered template, got "
-       "\"Nobody\""},
+      {"unknown power-up", [](json& j) { j["rndPowerUpPool"][1] = "Smashr"; },
+       "field 'rndPowerUpPool[1]': expected a power-up's name (one of Smasher, Swiftness, "
+       "Farsight, Shapeshifter, Chameleon, Phantom, SuperSoaker), got \"Smashr\""},
+      {"unregistered power-up", [](json& j) { j["rndPowerUpPool"][0] = "Phantom"; },
+       "field 'rndPowerUpPool[0]': expected the name of a registered template, got \"Phantom\""},
+      {"a prop as a power-up",
+       [](json& j) {
+         j["powerUpPreset"] = json::array({{{"entityPrefab", "Crate"}, {"entityAmount", 1}}});
+       },
+       "field 'powerUpPreset[0].entityPrefab': expected a power-up's name"},
+      {"unknown guard", [](json& j) { j["enemyPreset"][1]["entityPrefab"] = "Nobody"; },
+       "field 'enemyPreset[1].entityPrefab': expected the name of a guard template (a look of "
+       "kind Guard in art.json), got \"Nobody\""},
+      {"a hostage as a guard", [](json& j) { j["rndEnemyPool"][0] = "Hostage"; },
+       "field 'rndEnemyPool[0]': expected the name of a guard template"},
+      {"a power-up as a guard", [](json& j) { j["rndEnemyPool"][0] = "Smasher"; },
+       "field 'rndEnemyPool[0]': expected the name of a guard template"},
       {"preset amount missing", [](json& j) { j["enemyPreset"][0].erase("entityAmount"); },
        "field 'enemyPreset[0].entityAmount': expected a whole number, but it is missing"},
-      {"preset not an object", [](json& j) { j["enemyPreset"][0] = "TestGuard"; },
+      {"preset not an object", [](json& j) { j["enemyPreset"][0] = "Guard"; },
        "field 'enemyPreset[0]': expected an object"},
-      {"pool not an array", [](json& j) { j["rndEnemyPool"] = "TestGuard"; },
+      {"pool not an array", [](json& j) { j["rndEnemyPool"] = "Guard"; },
        "field 'rndEnemyPool': expected an array of template names"},
       {"misspelt field", [](json& j) { j["npcAmmount"] = 2; },
        "field 'npcAmmount': expected a known field (one of gridSize, npcAmount"},
@@ -116,23 +119,21 @@ TEST(LevelSettingsLoader, ABadAssetGivesOneLineNamingTheFileTheFieldAndTheExpect
        [](json& j) {
          j["gridSize"] = json::array({6, 4});
        },
-       "field 'gridSize': expected an object {\"x\": columns"},
+       "field 'gridSize': expected an object {\"x\": rows, \"y\": columns}"},
+      // 7 x 4 holds 26 rooms besides the entrance and the exit.
+      {"more entities than rooms", [](json& j) { j["npcAmount"] = 24; },
+       "field 'gridSize': expected a board of more rooms: its 26 rooms besides the entrance and "
+       "the exit cannot hold the level's 27 guards, hostages and power-ups"},
+      {"huge presets", [](json& j) { j["enemyPreset"][0]["entityAmount"] = 2147483647; },
+       "field 'gridSize': expected a board of more rooms"},
       {"grid field", [](json& j) { j["gridSize"]["z"] = 1; },
        "field 'gridSize.z': expected a known field"},
   };
   for (const Case& c : cases) {
     json j = Complete();
     c.change(j);
-    const std::string path = Write(j);
-    try {
-      game::LoadLevelSettings(path);
-      ADD_FAILURE() << c.what << ": loaded";
-    } catch (const DataError& e) {
-      const std::string line = e.what();
-      EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
-      EXPECT_NE(line.find(c.error), std::string::npos) << c.what << ": " << line;
-      EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-    }
+    SCOPED_TRACE(c.what);
+    hexcape::testing::ExpectDataError(game::LoadLevelSettings, Write(j), c.error);
   }
 }
 

@@ -255,13 +255,14 @@ TEST(LevelPopulation, PresetsPoolsAndTheDesignersLists) {
        {{"Boss", 2}, {"Phantom", 3}}},
       {"an empty pool draws from the designer's guards",
        [](auto) { return Random(3, 0, 0); },
-       {{"Guard", 3}}},
+       {{"Sentry", 3}}},
       {"no presets, no guards and no pickups", [](auto) { return LevelSettings{}; }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::Random::Seed(7);
     Level l;
+    l.level()._enemyPrefabs = {find("Sentry")};  // the designer's guards
     l.Populate(c.settings(+find), 10, 10);
     std::map<std::string, int> found;
     for (const Entity& e : l.Entities())

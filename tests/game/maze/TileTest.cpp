@@ -76,10 +76,13 @@ TEST(Tile, EntranceAndExitOpenTheirSidesDirectlyAndPlaceTheirAddOns) {
   ASSERT_NE(addon.Find("Boat"), nullptr);
   EXPECT_GE(addon.Find("Boat")->childCount(), 1);
 
-  // A boss exit drops the exit add-on (no boss template yet).
+  // A boss exit replaces the exit add-on by the boss add-on.
+  ASSERT_NE(e._bossAddon, nullptr);
   e.SetBossExit();
   m.PhysicsStep();
-  EXPECT_EQ(e._exitAddonSpot->transform().childCount(), 0);
+  ASSERT_EQ(e._exitAddonSpot->transform().childCount(), 1);
+  EXPECT_NE(&e._exitAddonSpot->transform().GetChild(0), &addon);
+  EXPECT_EQ(e._exitAddonSpot->transform().GetChild(0).gameObject().name(), e._bossAddon->name);
 }
 
 TEST(Tile, RandomizeExtraDoorsOpensFewerThanTheWallsLeft) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/data/Art.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 #include "game/level/CharacterRig.hpp"
+#include "game/npc/HostageMovementController.hpp"
 #include "tests/support/PrefabChecks.hpp"
 #include "tests/support/SceneFixture.hpp"
 
@@ -33,6 +35,29 @@ TEST(CharacterPrefabs, EachCharacterIsARigWithItsKindsParts) {
     EXPECT_EQ(ModelAt(*root, c.part), c.model);
   }
   EXPECT_EQ(ModelAt(*CleanInstance(f.scene(), "Guard"), "Model/Torso"), "GuardTorso");
+}
+
+// Every look of kind Guard is a guard, in a body and capsule of its look's size.
+TEST(CharacterPrefabs, GuardKindsAreGuardsSizedByTheirLook) {
+  SceneFixture f;
+  game::RegisterCharacterPrefabs();
+  const auto& looks = game::Art::Get().characters();
+  for (const char* name : {"Guard", "Brute", "Sentry"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(looks.count(name), 1u);
+    const float scale = looks.find(name)->second.scale;
+    engine::GameObject* root = CleanInstance(f.scene(), name);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->tag(), "NPC");
+    EXPECT_EQ(root->layer(), game::kNpcLayer);
+    EXPECT_EQ(ModelAt(*root, "VisionCone"), "VisionCone");
+    const auto* body = root->GetComponent<engine::CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->radius(), 0.3f * scale);
+    EXPECT_FLOAT_EQ(body->height(), 1.6f * scale);
+    EXPECT_FLOAT_EQ(root->transform().Find("Model")->localScale().x, scale);
+  }
+  EXPECT_GT(looks.find("Brute")->second.scale, 1.0f);
 }
 
 TEST(CharacterPrefabs, EverySkinHasItsTemplateWithItsHeadgear) {
