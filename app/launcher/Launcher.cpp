@@ -100,6 +100,7 @@ LevelDriver Driver(const LaunchOptions& options) {
   LevelDriver driver;
   driver.autostart = options.autostart;
   driver.exportPath = options.exportLevel;
+  driver.seed = options.seed.value_or(0);
   return driver;
 }
 
@@ -175,11 +176,14 @@ int Run(const LaunchOptions& options) {
 int Launch(const LaunchOptions& options) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
   engine::Log::SetFile(engine::DataFolder::File("hexcape.log"));
-  if (options.seed) {
-    engine::Random::Seed(*options.seed);
-  } else {
+  // A run without --seed draws one, so that its levels can be told again.
+  LaunchOptions run = options;
+  if (!run.seed) {
     engine::Random::SeedFromSystem();
+    run.seed = (std::uint64_t(engine::Random::Next()) << 32) | engine::Random::Next();
   }
+  engine::Random::Seed(*run.seed);
+  engine::Log::Info("Seed {}", *run.seed);
   if (options.scene != "game" && options.scene != "maze" && options.scene != "models") {
     engine::Log::Error("hexcape: unknown scene '{}' (expected game, maze or models)",
                        options.scene);
@@ -215,7 +219,7 @@ int Launch(const LaunchOptions& options) {
   // Designer data is read as the scenes are built and run: a bad file stops
   // the game here with its one line.
   try {
-    return Run(options);
+    return Run(run);
   } catch (const engine::DataError& e) {
     engine::Log::Error("hexcape: {}", e.what());
     return 1;

@@ -1,10 +1,16 @@
 #include "app/launcher/LevelDriver.hpp"
 
+#include <span>
+
+#include "app/launcher/LevelExport.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/platform/AtomicFile.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/level/LevelController.hpp"
+#include "game/maze/Grid.hpp"
+#include "game/session/GameManager.hpp"
 
 namespace game {
 
@@ -30,6 +36,22 @@ void LevelDriver::PressPlay(engine::SceneManager& scenes) {
 }
 
 bool LevelDriver::Export() {
+  const LevelController* level = LevelController::levelSingleton.get();
+  const GameManager* session = GameManager::Singleton.get();
+  const Grid* grid = level ? level->_grid.get() : nullptr;
+  if (!grid || !session || !session->levelSettings()) {
+    engine::Log::Error("hexcape: --export-level: the scene holds no level to export");
+    return false;
+  }
+  const std::string json = LevelToJson(*grid, *level, session->data.levelDisplay,
+                                       session->levelSettings()->name, seed);
+  std::string why;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(json.data());
+  if (!engine::WriteFileAtomic(exportPath, std::span(bytes, json.size()), why)) {
+    engine::Log::Error("hexcape: cannot write the level to {}: {}", exportPath, why);
+    return false;
+  }
+  engine::Log::Info("Exported level {} to {}", session->data.levelDisplay, exportPath);
   return true;
 }
 

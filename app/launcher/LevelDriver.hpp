@@ -4,6 +4,7 @@
 // populated level as JSON, crash-safely, and ends the run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -16,6 +17,7 @@ class LevelDriver {
  public:
   bool autostart = false;
   std::string exportPath;  // "" = no export
+  std::uint64_t seed = 0;  // the run's, written in the export
 
   // Between frames. False once the run must end, with `exitCode()`.
   bool Frame(engine::SceneManager& scenes);

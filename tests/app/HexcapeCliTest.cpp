@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
@@ -123,6 +126,53 @@ TEST(HexcapeCli, TheLevelOptionsNeedTheGameSceneAndNoScreenshot) {
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+}
+
+TEST(HexcapeCli, ExportLevelWritesThePopulatedFirstLevelAndExits) {
+  TempDir dir;
+  const std::string file = dir.File("level.json");
+  const auto r = RunTool("hexcape", {"--headless", "--seed", "9", "--data-dir", dir.path(),
+                                     "--export-level", file});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Ran 600 frames"), std::string::npos) << "it stops once exported";
+  const auto text = engine::ReadFileText(file);
+  ASSERT_TRUE(text.has_value());
+  const nlohmann::json j = nlohmann::json::parse(*text);
+  EXPECT_EQ(j["seed"], 9);
+  EXPECT_EQ(j["level"], 1);
+  EXPECT_EQ(j["settings"], "level-01");
+  ASSERT_TRUE(j["entities"].is_array());
+  EXPECT_EQ(j["entities"][0]["kind"], "player");
+  // The same seed, the same level.
+  const auto again = RunTool("hexcape", {"--headless", "--seed", "9", "--data-dir", dir.path(),
+                                         "--export-level", dir.File("again.json")});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(engine::ReadFileText(dir.File("again.json")), text);
+}
+
+TEST(HexcapeCli, AnExportThatCannotBeWrittenOrWaitsTooLongIsOneErrorLineAndExitCodeOne) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--export-level", dir.File("missing/level.json")}, "missing/level.json"},
+      {{"--export-level", "/dev/full"}, "/dev/full"},
+      {{"--export-level", dir.File("late.json"), "--frames", "10"}, "not populated within 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::vector<std::string> args = {"--headless", "--seed", "3", "--data-dir", dir.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunTool("hexcape", args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const auto error = r.err.find("[error] ");
+    ASSERT_NE(error, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[error] ", error + 1), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.said, error), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("late.json")));
 }
 
 }  // namespace
