@@ -176,14 +176,13 @@ int Run(const LaunchOptions& options) {
 int Launch(const LaunchOptions& options) {
   if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
   engine::Log::SetFile(engine::DataFolder::File("hexcape.log"));
-  // A run without --seed draws one, so that its levels can be told again.
+  // A run without --seed draws one, so that an exported level names its seed.
   LaunchOptions run = options;
   if (!run.seed) {
     engine::Random::SeedFromSystem();
     run.seed = (std::uint64_t(engine::Random::Next()) << 32) | engine::Random::Next();
   }
   engine::Random::Seed(*run.seed);
-  engine::Log::Info("Seed {}", *run.seed);
   if (options.scene != "game" && options.scene != "maze" && options.scene != "models") {
     engine::Log::Error("hexcape: unknown scene '{}' (expected game, maze or models)",
                        options.scene);
