@@ -20,6 +20,7 @@ struct GroupState {
   float opacity = 1;
   bool blocks = true;
   bool interactable = true;
+  float grow = 1;  // product of the scales above (pulses), for font sizes
 };
 
 void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float scale,
@@ -29,6 +30,11 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
   UiRect rect = parentRect;
   if (const auto* rt = object.GetComponent<RectTransform>(); rt && rt->enabled())
     rect = rt->RectIn(parentRect);
+  // A widget's scale (a pulse) grows it about its centre, with its text.
+  if (const float s = t.localScale().x; s != 1 && s > 0) {
+    rect = UiRect{rect.center() - rect.size * (0.5f * s), rect.size * s};
+    groups.grow *= s;
+  }
   if (const auto* group = object.GetComponent<PanelGroup>(); group && group->enabled()) {
     groups.opacity *= std::clamp(group->alpha, 0.0f, 1.0f);
     groups.blocks = groups.blocks && group->blocksTouches;
@@ -50,7 +56,7 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
     item.object = const_cast<GameObject*>(&object);
     item.rect = rect.Scaled(scale);
     item.opacity = groups.opacity;
-    item.scale = scale;
+    item.scale = scale * groups.grow;
     item.blocksTouches = groups.blocks;
     item.groupsInteractable = groups.interactable;
     if (item.button) {
