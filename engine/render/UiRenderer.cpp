@@ -222,7 +222,9 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
       if (item.button && item.buttonState == ButtonState::Pressed) {
         shown = UiRect{r.min + r.size * 0.03f, r.size * 0.94f};
       }
-      const float rounding = item.image->picture.empty() ? 0.0f : std::min(shown.size.x, shown.size.y) * 0.22f;
+      const std::string& picture = item.image->picture;
+      const float corner = picture == "Card" ? 0.07f : 0.22f;  // a card's corners are tighter
+      const float rounding = picture.empty() ? 0.0f : std::min(shown.size.x, shown.size.y) * corner;
       FillImage(dl, shown, *item.image, c, opacity, rounding);
       ++m.drawn;
     } else if (item.button) {

@@ -27,6 +27,7 @@
 #include "game/ui/Store.hpp"
 #include "game/ui/Tutorial.hpp"
 #include "game/ui/UiManager.hpp"
+#include "game/ui/UiPulse.hpp"
 #include "game/ui/UiSlots.hpp"
 
 namespace game {
@@ -169,7 +170,11 @@ void BuildMenu(GameObject& canvas, UiManager& ui) {
   const UiData& data = Screens();
   GameObject& menu = Stretched(canvas, "MainMenu");
   ui._mainMenu = menu.AddComponent<engine::PanelGroup>();
-  Picture(Widget(menu, "Shade", {0.5f, 0}, {1920, 420}, {0, 0}), "", data.Color("Backdrop"));
+  // A shade behind the title that fades out downwards.
+  const Vec4 shade = data.Color("Backdrop");
+  for (int i = 0; i < 4; ++i)
+    Picture(Widget(menu, "Shade", {0.5f, 0}, {1920, 470 - 50 * float(i)}, {0, 0}), "",
+            Vec4(Vec3(shade), shade.w * 0.3f));
   Text(Widget(menu, "Title", {0.5f, 0}, {1400, 200}, {0, 130}), 190, TextAlignment::Center,
        "HEXCAPE")
       .color = data.Color("Accent");
@@ -177,6 +182,7 @@ void BuildMenu(GameObject& canvas, UiManager& ui) {
        "Free the hostages. Escape the maze.");
   engine::Button& play = PillButton(menu, "Play", {0.5f, 0.68f}, {520, 160}, {0, 0},
                                     data.Color("Play"), "PLAY", 86);
+  play.gameObject().AddComponent<UiPulse>();
   play.AddListener(ui, [&ui] {
     if (GameManager* gm = GameManager::Singleton.get()) gm->StartGame();
     ui.StartGame();
@@ -191,6 +197,21 @@ void BuildMenu(GameObject& canvas, UiManager& ui) {
   privacy.AddListener(ui, [] {
     if (GameManager* gm = GameManager::Singleton.get()) gm->OpenPrivacyPolicy();
   });
+}
+
+// The first-level hint, shown with the in-game counters.
+void BuildTutorial(GameObject& inGame, UiManager& ui) {
+  const UiData& data = Screens();
+  GameObject& tutorial = Widget(inGame, "Tutorial", {0.5f, 1}, {1100, 150}, {0, -60});
+  ui._tutorial = tutorial.AddComponent<engine::PanelGroup>();
+  tutorial.AddComponent<Tutorial>();
+  Pill(tutorial, data.Color("PanelDark"));
+  Picture(Widget(tutorial, "Finger", {0, 0.5f}, {96, 96}, {30, 0}), "Circle", data.Color("Accent"));
+  Text(Widget(tutorial, "Text", {0, 0}, {940, 80}, {140, 18}), 50, TextAlignment::Left,
+       "Hold and drag to move");
+  Text(Widget(tutorial, "Goal", {0, 0}, {940, 50}, {140, 88}), 34, TextAlignment::Left,
+       "Free every hostage, then run to the exit")
+      .color = data.Color("Hint");
 }
 
 void BuildInGame(GameObject& canvas, UiManager& ui) {
@@ -210,21 +231,9 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
   });
   ui._hostagesRescuedPanel = Hint(game, "HostagesRescued", "All hostages rescued!", data.Color("Hint"));
   ui._getToTgeExitPanel = Hint(game, "GetToExit", "Get to the exit!", data.Color("Text"));
+  BuildTutorial(game, ui);
 }
 
-void BuildTutorial(GameObject& canvas, UiManager& ui) {
-  const UiData& data = Screens();
-  GameObject& tutorial = Widget(canvas, "Tutorial", {0.5f, 1}, {1100, 150}, {0, -60});
-  ui._tutorial = tutorial.AddComponent<engine::PanelGroup>();
-  tutorial.AddComponent<Tutorial>();
-  Pill(tutorial, data.Color("PanelDark"));
-  Picture(Widget(tutorial, "Finger", {0, 0.5f}, {96, 96}, {30, 0}), "Circle", data.Color("Accent"));
-  Text(Widget(tutorial, "Text", {0, 0}, {940, 80}, {140, 18}), 50, TextAlignment::Left,
-       "Hold and drag to move");
-  Text(Widget(tutorial, "Goal", {0, 0}, {940, 50}, {140, 88}), 34, TextAlignment::Left,
-       "Free every hostage, then run to the exit")
-      .color = data.Color("Hint");
-}
 
 // A coloured ribbon with a caption across the top of the results card.
 void Ribbon(GameObject& panel, const char* caption, engine::Vec4 colour) {
@@ -304,8 +313,8 @@ void BuildResults(GameObject& canvas, UiManager& ui) {
   GameObject& results = Stretched(canvas, "Results");
   ui._results = results.AddComponent<engine::PanelGroup>();
   Picture(Stretched(results, "Backdrop"), "", data.Color("Backdrop"));
-  GameObject& card = Widget(results, "Card", {0.5f, 0.5f}, {860, 760}, {0, -40});
-  Pill(card, data.Color("Panel"));
+  GameObject& card = Widget(results, "Card", {0.5f, 0.5f}, {860, 720}, {0, -50});
+  Picture(card, "Card", data.Color("Panel"));
 
   GameObject& won = Stretched(card, "LevelComplete");
   ui._levelCompletePanel = won;
@@ -321,7 +330,7 @@ void BuildResults(GameObject& canvas, UiManager& ui) {
        "Oh no!")
       .color = data.Color("TextDark");
   Text(Widget(lost, "Text", {0.5f, 0}, {760, 70}, {0, 570}), 46, TextAlignment::Center,
-       "You were caught. Try again!")
+       "Don't give up, try again!")
       .color = data.Color("TextDark");
 
   engine::Button& next = PillButton(results, "Continue", {0.5f, 1}, {480, 136}, {0, -40},
@@ -342,10 +351,9 @@ void BuildUiManager(GameObject& canvas) {
   stick.radius = 110;
   ui.currentJoystick = stick;
   BuildInGame(canvas, ui);
-  BuildHeader(canvas, ui);
-  BuildTutorial(canvas, ui);
   BuildMenu(canvas, ui);
   BuildResults(canvas, ui);
+  BuildHeader(canvas, ui);
   GameObject& cutout = Stretched(canvas, "CutoutClose");
   Picture(cutout, "", Vec4(Vec3(data.Color("Backdrop")), 1));
   cutout.AddComponent<engine::PanelGroup>().alpha = 0;
