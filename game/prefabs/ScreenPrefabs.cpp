@@ -150,6 +150,22 @@ GameObject& Hint(GameObject& parent, const char* name, const char* text, engine:
   return o;
 }
 
+// A pill with a coin on its left and an amount (starting at "0") beside it.
+engine::Label& CoinCounter(GameObject& pill, Vec4 colour, float coin, float font,
+                           TextAlignment align) {
+  const UiData& data = Screens();
+  Pill(pill, colour);
+  const float height = pill.GetComponent<engine::RectTransform>()->sizeDelta.y;
+  const float width = pill.GetComponent<engine::RectTransform>()->sizeDelta.x;
+  const float inset = (height - coin) * 0.5f;
+  Picture(Widget(pill, "Coin", {0, 0.5f}, {coin, coin}, {inset, 0}), "Circle", data.Color("Coin"));
+  Text(Widget(pill, "CoinMark", {0, 0.5f}, {coin, coin}, {inset, 0}), coin * 0.57f,
+       TextAlignment::Center, "$")
+      .color = data.Color("TextDark");
+  return Text(Widget(pill, "Amount", {1, 0.5f}, {width - coin - 2 * inset - 10, height}, {-24, 0}),
+              font, align, "0");
+}
+
 // Level and money, shown on every screen (the reward counts into the money).
 void BuildHeader(GameObject& canvas, UiManager& ui) {
   const UiData& data = Screens();
@@ -157,13 +173,8 @@ void BuildHeader(GameObject& canvas, UiManager& ui) {
   Pill(level, data.Color("PanelDark"));
   ui._levelDisplay = Text(Stretched(level, "Text"), 46, TextAlignment::Center, "Lv. 1");
 
-  GameObject& money = Widget(canvas, "Money", {1, 0}, {270, 84}, {-36, 32});
-  Pill(money, data.Color("PanelDark"));
-  Picture(Widget(money, "Coin", {0, 0.5f}, {60, 60}, {14, 0}), "Circle", data.Color("Coin"));
-  Text(Widget(money, "CoinMark", {0, 0.5f}, {60, 60}, {14, 0}), 34, TextAlignment::Center, "$")
-      .color = data.Color("TextDark");
-  ui._moneyAmount = Text(Widget(money, "Amount", {1, 0.5f}, {180, 84}, {-24, 0}), 46,
-                         TextAlignment::Right, "0");
+  ui._moneyAmount = CoinCounter(Widget(canvas, "Money", {1, 0}, {270, 84}, {-36, 32}),
+                                data.Color("PanelDark"), 60, 46, TextAlignment::Right);
 }
 
 void BuildMenu(GameObject& canvas, UiManager& ui) {
@@ -264,13 +275,9 @@ void BuildRatings(GameObject& won, UiManager& ui) {
   ui._ratingTitle = Text(Widget(ratings, "Title", {0.5f, 0}, {700, 100}, {0, 360}), 76,
                          TextAlignment::Center);
   ui._ratingTitle->color = data.Color("TextDark");
-  GameObject& reward = Widget(ratings, "Reward", {0.5f, 0}, {340, 100}, {0, 490});
-  Pill(reward, data.Color("TextDark"));
-  Picture(Widget(reward, "Coin", {0, 0.5f}, {70, 70}, {18, 0}), "Circle", data.Color("Coin"));
-  Text(Widget(reward, "CoinMark", {0, 0.5f}, {70, 70}, {18, 0}), 40, TextAlignment::Center, "$")
-      .color = data.Color("TextDark");
-  ui._levelRewardAmount = Text(Widget(reward, "Amount", {1, 0.5f}, {220, 100}, {-30, 0}), 58,
-                               TextAlignment::Center, "0");
+  ui._levelRewardAmount =
+      CoinCounter(Widget(ratings, "Reward", {0.5f, 0}, {340, 100}, {0, 490}),
+                  data.Color("TextDark"), 70, 58, TextAlignment::Center);
 }
 
 void BuildCostume(GameObject& won, UiManager& ui) {
