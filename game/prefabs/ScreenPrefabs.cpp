@@ -235,10 +235,23 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
   Picture(Widget(hostages, "Icon", {0, 0.5f}, {64, 64}, {18, 0}), "Person", art.Color("Hostage"));
   ui._npcAmount = Text(Widget(hostages, "Amount", {1, 0.5f}, {180, 84}, {-24, 0}), 46,
                        TextAlignment::Center, "0/0");
+  // Shown while paused, under the pause button that resumes.
+  GameObject& paused = Stretched(game, "Paused");
+  const Vec4 shade = data.Color("Backdrop");
+  Picture(paused, "", Vec4(Vec3(shade), shade.w * 0.7f)).raycastTarget = true;
+  Text(Widget(paused, "Title", {0.5f, 0.45f}, {1000, 160}, {0, 0}), 130, TextAlignment::Center,
+       "PAUSED");
+  Text(Widget(paused, "Resume", {0.5f, 0.45f}, {1000, 70}, {0, 120}), 44, TextAlignment::Center,
+       "Tap II to resume")
+      .color = data.Color("Hint");
+  paused.SetActive(false);
   engine::Button& pause = PillButton(game, "Pause", {1, 0}, {96, 96}, {-36, 136},
                                      data.Color("PanelDark"), "II", 44);
-  pause.AddListener(ui, [] {
-    if (GameManager* gm = GameManager::Singleton.get()) gm->TogglePause();
+  pause.AddListener(ui, [shown = engine::Ref<GameObject>(paused)] {
+    GameManager* gm = GameManager::Singleton.get();
+    if (!gm) return;
+    gm->TogglePause();
+    if (shown) shown->SetActive(!gm->isPlaying);
   });
   ui._hostagesRescuedPanel = Hint(game, "HostagesRescued", "All hostages rescued!", data.Color("Hint"));
   ui._getToTgeExitPanel = Hint(game, "GetToExit", "Get to the exit!", data.Color("Text"));

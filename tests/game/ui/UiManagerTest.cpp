@@ -281,6 +281,20 @@ TEST(UiManager, TheTutorialFadesAtTheFirstTouchOnceItIsPlayed) {
   EXPECT_FALSE(hint.activeSelf());
 }
 
+TEST(UiManager, AClickOnPlayStartsTheLevelAndTheHiddenResultsTakeNoPress) {
+  Screens s;
+  s.input.Screen({1920, 1080});
+  // The continue button's spot: the results are transparent, so nothing happens.
+  s.input.Wait().Click({960, 1080 - 40 - 68});
+  s.fixture.Frames(3);
+  EXPECT_FALSE(s.gm()->isPlaying);
+  EXPECT_FALSE(s.ui->_levelResultsCutoutClose->activeSelf());
+  s.input.Click({960, 0.68f * 1080});
+  s.fixture.Frames(2);
+  EXPECT_TRUE(s.gm()->isPlaying);
+  EXPECT_EQ(s.ui->_mainMenu->alpha, 0);
+}
+
 TEST(UiManager, ThePlayPauseAndContinueButtonsDriveTheSession) {
   Screens s;
   auto press = [&](const char* path) {
@@ -295,9 +309,11 @@ TEST(UiManager, ThePlayPauseAndContinueButtonsDriveTheSession) {
   press("InGame/Pause");
   EXPECT_FALSE(s.gm()->isPlaying);
   EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_TRUE(s.Child("InGame/Paused").activeSelf());
   press("InGame/Pause");
   EXPECT_TRUE(s.gm()->isPlaying);
   EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(s.Child("InGame/Paused").activeSelf());
 
   const engine::Ref<UiManager> before = *s.ui;
   press("Results/Continue");
