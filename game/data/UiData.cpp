@@ -45,7 +45,7 @@ std::string UiDataPath() {
 UiData LoadUiData(const std::string& path, std::size_t skinCount) {
   const engine::DataFile file = engine::DataFile::Open(path);
   const engine::DataReader j = file.Root("a JSON object of screen settings");
-  j.OnlyFields({"ratingTitles", "costumeIcons", "hiddenCostumeIcons", "colors"});
+  j.OnlyFields({"ratingTitles", "costumeIcons", "hiddenCostumeIcons", "colors", "dailyGift"});
   UiData d;
   const engine::DataReader titles = j["ratingTitles"];
   const std::vector<engine::DataReader> items =
@@ -59,6 +59,7 @@ UiData LoadUiData(const std::string& path, std::size_t skinCount) {
     d.colors[name] = value.Colour(kAnyColour, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   for (const char* name : kUiColorNames)
     colors[name].Colour(kAnyColour, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+  d.dailyGift = j["dailyGift"].Int(0, 1000000, "an amount of money from 0 to 1000000");
   return d;
 }
 

@@ -1,6 +1,7 @@
 // Designer data of the screens (data/ui/ui.json): the rating titles, the
 // screens' colours, and each skin's icon and silhouette for the results
-// screen, one per skin of art.json in the same order. A bad file throws
+// screen, one per skin of art.json in the same order, and the money the
+// menu's daily gift gives. A bad file throws
 // DataError with one line naming the file, the field and what was expected.
 #pragma once
 
@@ -24,6 +25,7 @@ struct UiData {
   std::vector<UiPicture> costumeIcons;        // by skin index
   std::vector<UiPicture> hiddenCostumeIcons;  // by skin index
   std::map<std::string, engine::Vec4, std::less<>> colors;
+  int dailyGift = 0;  // money a claim of the menu's periodic reward gives
 
   // The colour `name` (white when unknown: the loader checks the ones the
   // screens use).

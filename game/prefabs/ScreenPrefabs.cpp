@@ -18,6 +18,7 @@
 #include "game/data/StoreData.hpp"
 #include "game/data/UiData.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/ui/AdsButton.hpp"
 #include "game/ui/AdsManager.hpp"
 #include "game/ui/EventTracker.hpp"
 #include "game/ui/Hud.hpp"
@@ -177,6 +178,28 @@ void BuildHeader(GameObject& canvas, UiManager& ui) {
                                 data.Color("PanelDark"), 60, 46, TextAlignment::Right);
 }
 
+// The daily gift: a periodic reward on a pulsing button; a claim gives
+// ui.json's money.
+void BuildGift(GameObject& menu) {
+  const UiData& data = Screens();
+  engine::Button& button = PillButton(menu, "Gift", {1, 0.5f}, {230, 200}, {-40, 0},
+                                      data.Color("Accent"), "", 40);
+  GameObject& gift = button.gameObject();
+  Text(Widget(gift, "Title", {0.5f, 0}, {230, 70}, {0, 30}), 46, TextAlignment::Center, "GIFT")
+      .color = data.Color("TextDark");
+  GameObject& amount = Widget(gift, "Amount", {0.5f, 1}, {200, 70}, {0, -30});
+  Pill(amount, data.Color("TextDark"));
+  Text(Stretched(amount, "Text"), 40, TextAlignment::Center, "+" + std::to_string(data.dailyGift));
+  auto& reward = gift.AddComponent<PeriodicReward>();
+  reward._playerPrefabsString = "DailyGift";
+  auto& ads = gift.AddComponent<AdsButton>();
+  // Before the button's own claim, which uses the free claim up.
+  button.AddListener(ads, [&ads, amount = data.dailyGift] {
+    if (ads.freeRewardsLeft() < 1) return;
+    if (GameManager* gm = GameManager::Singleton.get()) gm->GetMoney(amount);
+  });
+}
+
 void BuildMenu(GameObject& canvas, UiManager& ui) {
   const UiData& data = Screens();
   GameObject& menu = Stretched(canvas, "MainMenu");
@@ -198,6 +221,7 @@ void BuildMenu(GameObject& canvas, UiManager& ui) {
     if (GameManager* gm = GameManager::Singleton.get()) gm->StartGame();
     ui.StartGame();
   });
+  BuildGift(menu);
   engine::Button& haptics = PillButton(menu, "Haptics", {0, 1}, {260, 76}, {36, -36},
                                        data.Color("PanelDark"), "VIBRATION", 32);
   haptics.AddListener(ui, [] {
@@ -392,12 +416,9 @@ void BuildStore(GameObject& o) {
   o.AddComponent<Store>().catalogue = Catalogue();
 }
 
+// Its rewards are the scene's (the menu's daily gift) unless the scene names them.
 void BuildAdsManager(GameObject& o) {
-  auto& ads = o.AddComponent<AdsManager>();
-  auto& reward =
-      o.scene().CreateObject("DailyReward", &o.transform()).AddComponent<PeriodicReward>();
-  reward._playerPrefabsString = "DailyReward";
-  ads._periodicRewards.push_back(reward);
+  o.AddComponent<AdsManager>();
 }
 
 void BuildEventTracker(GameObject& o) {

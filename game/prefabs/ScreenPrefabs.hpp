@@ -1,14 +1,16 @@
 // The screens' templates, registered in engine::PrefabCatalogue:
 //   "HUD"          the maze viewer's heads-up display (level, rescued
 //                  hostages, money, the hint to drag, the joystick);
-//   "UiManager"    the level's screens: main menu (child "Play"), header
+//   "UiManager"    the level's screens: main menu (child "Play", the daily
+//                  "Gift", vibration and privacy settings), header
 //                  (level, money), in-game counters (hostages, "Pause"),
 //                  hints, the first-level tutorial, results (won with stars,
 //                  reward and next skin; lost; "Continue") and the closing
 //                  transition, from data/ui/ui.json;
 //   "RatingStar"   one star of the results' rating;
 //   "Store", "AdsManager", "EventTracker"  the meta-game controllers
-//                  (store.json's catalogue; one daily periodic reward).
+//                  (store.json's catalogue; the periodic rewards of the
+//                  scene, unless it names them).
 #pragma once
 
 namespace game {

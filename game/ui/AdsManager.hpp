@@ -1,5 +1,5 @@
-// AdsManager: hands the start-up's new-game flag to every periodic reward
-// of the scene, in order.
+// AdsManager: hands the start-up's new-game flag to its periodic rewards,
+// in order; with none set, to every periodic reward of the scene.
 #pragma once
 
 #include <vector>

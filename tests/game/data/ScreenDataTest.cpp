@@ -64,6 +64,7 @@ TEST(ScreenData, ABadScreensFileGivesOneLineNamingTheField) {
                  "field 'hiddenCostumeIcons[1].picture': expected one of \"Person\""},
                 {[](json& j) { j["colors"].erase("Star"); }, "field 'colors.Star': expected a colour"},
                 {[](json& j) { j["colors"]["Play"] = "green"; }, "field 'colors.Play': expected a colour"},
+                {[](json& j) { j["dailyGift"] = 2.5; }, "field 'dailyGift': expected an amount of money"},
                 {[](json& j) { j["ratingTitle"] = j["ratingTitles"]; }, "field 'ratingTitle': expected a known field"}});
 }
 

@@ -253,6 +253,15 @@ TEST(AdsManager, InitMarksEveryRewardOfANewGame) {
   for (const char* key : {"A", "B"}) EXPECT_EQ(SettingsStore::Shared().GetString(key).back(), 'N') << key;
 }
 
+TEST(AdsManager, WithNoRewardsNamedItInitsEveryRewardOfTheScene) {
+  SceneFixture f([](engine::Scene& scene) {
+    scene.CreateObject("Ads").AddComponent<game::AdsManager>();
+    scene.CreateObject("Gift").AddComponent<PeriodicReward>()._playerPrefabsString = "Gift";
+  });
+  f.scene().FindObjectOfType<game::AdsManager>()->Init(true);
+  EXPECT_EQ(SettingsStore::Shared().GetString("Gift").back(), 'N');
+}
+
 // ---- Analytics ----
 
 TEST(EventTracker, ReportsTheLevelIndexToBothServices) {

@@ -14,6 +14,8 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/platform/LocalTime.hpp"
+#include "engine/platform/SettingsStore.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
@@ -22,6 +24,7 @@
 #include "game/scenes/Placement.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/MemorySystem.hpp"
+#include "game/ui/PeriodicReward.hpp"
 #include "game/ui/Tutorial.hpp"
 #include "tests/support/SceneFixture.hpp"
 
@@ -293,6 +296,23 @@ TEST(UiManager, AClickOnPlayStartsTheLevelAndTheHiddenResultsTakeNoPress) {
   s.fixture.Frames(2);
   EXPECT_TRUE(s.gm()->isPlaying);
   EXPECT_EQ(s.ui->_mainMenu->alpha, 0);
+}
+
+TEST(UiManager, TheMenusGiftPaysOnceWhenReadyAndThenWaits) {
+  // The first level of a new game has ended: the gift is ready at this load.
+  engine::SettingsStore::Shared().Set("DailyGift", engine::LocalTime::Now().ToString() + "N");
+  Screens s;
+  s.ui->Init(0, 0, 2, 1);
+  auto rewards = s.fixture.scene().FindObjectsOfType<game::PeriodicReward>();
+  ASSERT_EQ(rewards.size(), 1u);
+  rewards[0]->Init(false);
+  EXPECT_TRUE(rewards[0]->isRewardReady());
+  engine::Button& gift = *s.Child("MainMenu/Gift").GetComponent<engine::Button>();
+  EXPECT_TRUE(gift.Press());
+  EXPECT_EQ(s.gm()->data.money, 100);
+  EXPECT_FALSE(gift.interactable) << "claimed: the wait starts again";
+  EXPECT_FALSE(gift.Press());
+  EXPECT_EQ(s.gm()->data.money, 100);
 }
 
 TEST(UiManager, ThePlayPauseAndContinueButtonsDriveTheSession) {
