@@ -101,23 +101,21 @@ void BuildHud(GameObject& canvas) {
 
 // ---- The screens of a level ("UiManager") ----
 
-// The designer data of the screens and the store, read once per asset path.
-const UiData& Screens() {
-  static std::map<std::string, UiData> loaded;
-  const std::string path = UiDataPath();
+// Designer data sized by the skins of art.json, read once per asset path.
+template <class Data>
+const Data& ReadOnce(const std::string& path, Data (*load)(const std::string&, std::size_t)) {
+  static std::map<std::string, Data> loaded;
   auto it = loaded.find(path);
-  if (it == loaded.end())
-    it = loaded.emplace(path, LoadUiData(path, Art::Get().skins().size())).first;
+  if (it == loaded.end()) it = loaded.emplace(path, load(path, Art::Get().skins().size())).first;
   return it->second;
 }
 
+const UiData& Screens() {
+  return ReadOnce(UiDataPath(), &LoadUiData);
+}
+
 const StoreData& Catalogue() {
-  static std::map<std::string, StoreData> loaded;
-  const std::string path = StoreDataPath();
-  auto it = loaded.find(path);
-  if (it == loaded.end())
-    it = loaded.emplace(path, LoadStoreData(path, Art::Get().skins().size())).first;
-  return it->second;
+  return ReadOnce(StoreDataPath(), &LoadStoreData);
 }
 
 engine::Image& Picture(GameObject& o, const char* picture, engine::Vec4 colour) {
