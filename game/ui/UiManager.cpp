@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -154,7 +155,15 @@ void UiManager::SetKeys(int p_amount) {
 }
 
 void UiManager::EndLevelCutout() {
+  // Moving on before the results paid the reward pays it now.
+  PayReward();
   SetActive(_levelResultsCutoutClose, true);
+}
+
+void UiManager::PayReward() {
+  const int reward = std::exchange(_pendingReward, 0);
+  if (reward == 0) return;
+  if (GameManager* gm = GameManager::Singleton.get()) gm->GetMoney(reward);
 }
 
 void UiManager::ShowResults(bool p_won, int p_levelReward, int p_rating, float p_costumeProgress,
@@ -167,9 +176,8 @@ void UiManager::ShowResults(bool p_won, int p_levelReward, int p_rating, float p
     Invoke(3.0f, [this, p_levelReward] {
       if (_levelRewardAmount) GradualValueIncrease(p_levelReward, *_levelRewardAmount, false);
     });
-    Invoke(4.0f, [p_levelReward] {
-      if (GameManager* gm = GameManager::Singleton.get()) gm->GetMoney(p_levelReward);
-    });
+    _pendingReward = p_levelReward;
+    Invoke(4.0f, [this] { PayReward(); });
     Invoke(5.0f, [this, p_costumeProgress, p_costumeIndex, p_costumeName] {
       SetActive(_ratingsPanel, false);
       const auto index = std::size_t(std::max(p_costumeIndex, 0));

@@ -10,6 +10,7 @@
 // rating panel at 1, stars at 1.5 / 1.75 / 2.0, the title at 2.25, the
 // reward counts at 3, is paid at 4, the skin panel replaces the rating at
 // 5; won or lost: the in-game counters hide and the results show at 1.
+// Moving on (EndLevelCutout) before 4 s pays the reward at once.
 #pragma once
 
 #include <string>
@@ -91,6 +92,8 @@ class UiManager : public SessionUi {
   void SetupCostumePanel(float p_costumeProgress, const UiPicture& p_costumeSprite,
                          const UiPicture& p_hiddenCostumeSprite, const std::string& p_costumeName);
   void AddStar();
+  // Pays the won level's reward unless it was paid.
+  void PayReward();
   // Ends the label's running count at its end value.
   void FinishCount(const engine::Label& label);
 
@@ -99,6 +102,7 @@ class UiManager : public SessionUi {
     engine::Ref<engine::Tween> tween;
   };
   std::vector<Count> _counts;  // running counts, by label
+  int _pendingReward = 0;      // a won level's reward until it is paid
 };
 
 }  // namespace game

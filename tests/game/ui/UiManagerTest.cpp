@@ -172,6 +172,22 @@ TEST(UiManager, AWonLevelAddsStarsShowsTheTitleCountsAndPaysTheRewardOnTime) {
   EXPECT_EQ(game::MemorySystem::LoadFile()->money, 100) << "the payment is saved";
 }
 
+TEST(UiManager, ContinuingBeforeTheRewardIsPaidPaysItOnce) {
+  Screens s;
+  s.ui->Init(0, 0, 1, 1);
+  s.ui->StartGame();
+  s.gm()->StartGame();
+  s.gm()->OnEndGame(true);  // no level controller: rating 3
+  s.fixture.Seconds(0.1f);
+  s.ui->ShowResults(true, 100, 3, 0, 0, "Runner");
+  s.fixture.Seconds(1.5f);
+  s.Child("Results/Continue").GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(s.gm()->data.money, 100);
+  EXPECT_EQ(game::MemorySystem::LoadFile()->money, 100);
+  s.fixture.Seconds(3);  // past the reload and the 4 s mark of the old results
+  EXPECT_EQ(game::MemorySystem::LoadFile()->money, 100) << "paid once";
+}
+
 TEST(UiManager, TheRewardLabelIsStillCountingHalfwayThroughItsSecond) {
   Screens s(false);
   s.ui->Init(0, 0, 1, 1);
