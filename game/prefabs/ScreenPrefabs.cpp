@@ -25,6 +25,7 @@
 #include "game/ui/PeriodicReward.hpp"
 #include "game/ui/PopIn.hpp"
 #include "game/ui/ScreenFade.hpp"
+#include "game/ui/SocialAnalytics.hpp"
 #include "game/ui/Store.hpp"
 #include "game/ui/Tutorial.hpp"
 #include "game/ui/UiManager.hpp"
@@ -423,6 +424,10 @@ void BuildEventTracker(GameObject& o) {
   o.AddComponent<EventTracker>();
 }
 
+void BuildSocialAnalytics(GameObject& o) {
+  o.AddComponent<SocialAnalytics>();
+}
+
 }  // namespace
 
 void RegisterScreenPrefabs() {
@@ -432,6 +437,7 @@ void RegisterScreenPrefabs() {
   engine::PrefabCatalogue::Register("Store", BuildStore);
   engine::PrefabCatalogue::Register("AdsManager", BuildAdsManager);
   engine::PrefabCatalogue::Register("EventTracker", BuildEventTracker);
+  engine::PrefabCatalogue::Register("SocialAnalytics", BuildSocialAnalytics);
 }
 
 }  // namespace game

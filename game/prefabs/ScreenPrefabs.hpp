@@ -8,7 +8,8 @@
 //                  reward and next skin; lost; "Continue") and the closing
 //                  transition, from data/ui/ui.json;
 //   "RatingStar"   one star of the results' rating;
-//   "Store", "AdsManager", "EventTracker"  the meta-game controllers
+//   "Store", "AdsManager", "EventTracker", "SocialAnalytics"  the meta-game
+//                  controllers
 //                  (store.json's catalogue; the periodic rewards of the
 //                  scene, unless it names them).
 #pragma once

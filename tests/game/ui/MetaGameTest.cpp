@@ -20,6 +20,7 @@
 #include "game/ui/AdsManager.hpp"
 #include "game/ui/EventTracker.hpp"
 #include "game/ui/PeriodicReward.hpp"
+#include "game/ui/SocialAnalytics.hpp"
 #include "game/ui/Store.hpp"
 #include "tests/support/SceneFixture.hpp"
 
@@ -300,6 +301,25 @@ TEST(EventTracker, ReportsTheLevelIndexToBothServices) {
     EXPECT_EQ(progression.status, c.status);
     EXPECT_EQ(progression.eventName, std::to_string(c.level));
   }
+  engine::Analytics::SetBackend(nullptr);
+}
+
+TEST(SocialAnalytics, ActivatesTheAppAtLoadAndOnReturnFromTheBackground) {
+  engine::RecordingAnalytics recorded;
+  engine::Analytics::SetBackend(&recorded);
+  SceneFixture f([](engine::Scene& scene) { scene.CreateObject("Social").AddComponent<game::SocialAnalytics>(); });
+  auto operations = [&] {
+    std::vector<std::string> ops;
+    for (const auto& r : recorded.records) ops.push_back(r.operation);
+    return ops;
+  };
+  EXPECT_EQ(operations(), (std::vector<std::string>{"init", "activate_app"}));
+  auto& social = *f.scene().FindObjectOfType<game::SocialAnalytics>();
+  social.OnApplicationPause(true);
+  EXPECT_EQ(operations().size(), 2u) << "going to the background logs nothing";
+  social.OnApplicationPause(false);
+  EXPECT_EQ(operations().back(), "activate_app");
+  EXPECT_EQ(operations().size(), 3u);
   engine::Analytics::SetBackend(nullptr);
 }
 
