@@ -258,6 +258,9 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
   Picture(Widget(hostages, "Icon", {0, 0.5f}, {64, 64}, {18, 0}), "Person", art.Color("Hostage"));
   ui._npcAmount = Text(Widget(hostages, "Amount", {1, 0.5f}, {180, 84}, {-24, 0}), 46,
                        TextAlignment::Center, "0/0");
+  ui._hostagesRescuedPanel = Hint(game, "HostagesRescued", "All hostages rescued!", data.Color("Hint"));
+  ui._getToTgeExitPanel = Hint(game, "GetToExit", "Get to the exit!", data.Color("Text"));
+  BuildTutorial(game, ui);
   // Shown while paused, under the pause button that resumes.
   GameObject& paused = Stretched(game, "Paused");
   const Vec4 shade = data.Color("Backdrop");
@@ -276,9 +279,6 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
     gm->TogglePause();
     if (shown) shown->SetActive(!gm->isPlaying);
   });
-  ui._hostagesRescuedPanel = Hint(game, "HostagesRescued", "All hostages rescued!", data.Color("Hint"));
-  ui._getToTgeExitPanel = Hint(game, "GetToExit", "Get to the exit!", data.Color("Text"));
-  BuildTutorial(game, ui);
 }
 
 
