@@ -253,6 +253,10 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
   const Art& art = Art::Get();
   GameObject& game = Stretched(canvas, "InGame");
   ui._inGame = game.AddComponent<engine::PanelGroup>();
+  // Drawn (while dragging) only with the counters, under everything else.
+  auto& stick = Stretched(game, "Joystick").AddComponent<engine::OnScreenJoystick>();
+  stick.radius = 110;
+  ui.currentJoystick = stick;
   GameObject& hostages = Widget(game, "Hostages", {0.5f, 0}, {280, 84}, {0, 32});
   Pill(hostages, data.Color("PanelDark"));
   Picture(Widget(hostages, "Icon", {0, 0.5f}, {64, 64}, {18, 0}), "Person", art.Color("Hostage"));
@@ -355,7 +359,8 @@ void BuildResults(GameObject& canvas, UiManager& ui) {
   const UiData& data = Screens();
   GameObject& results = Stretched(canvas, "Results");
   ui._results = results.AddComponent<engine::PanelGroup>();
-  Picture(Stretched(results, "Backdrop"), "", data.Color("Backdrop"));
+  // Takes the presses that miss the buttons, so none reaches the joystick.
+  Picture(Stretched(results, "Backdrop"), "", data.Color("Backdrop")).raycastTarget = true;
   GameObject& card = Widget(results, "Card", {0.5f, 0.5f}, {860, 720}, {0, -50});
   Picture(card, "Card", data.Color("Panel"));
 
@@ -390,9 +395,6 @@ void BuildUiManager(GameObject& canvas) {
   ui._ratingText = data.ratingTitles;
   ui._costumeIcons = data.costumeIcons;
   ui._hiddenCostumeIcons = data.hiddenCostumeIcons;
-  auto& stick = Stretched(canvas, "Joystick").AddComponent<engine::OnScreenJoystick>();
-  stick.radius = 110;
-  ui.currentJoystick = stick;
   BuildInGame(canvas, ui);
   BuildMenu(canvas, ui);
   BuildResults(canvas, ui);

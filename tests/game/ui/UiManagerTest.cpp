@@ -19,6 +19,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
+#include "engine/ui/OnScreenJoystick.hpp"
 #include "engine/ui/PanelGroup.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
 #include "game/scenes/Placement.hpp"
@@ -329,6 +330,25 @@ TEST(UiManager, TheMenusGiftPaysOnceWhenReadyAndThenWaits) {
   EXPECT_FALSE(gift.interactable) << "claimed: the wait starts again";
   EXPECT_FALSE(gift.Press());
   EXPECT_EQ(s.gm()->data.money, 100);
+}
+
+TEST(UiManager, ADragSteersTheJoystickInPlayButNotOverTheResults) {
+  Screens s;
+  s.input.Screen({1920, 1080});
+  s.Child("MainMenu/Play").GetComponent<engine::Button>()->Press();
+  s.fixture.Frames(10);
+  auto drag = [&] {
+    s.input.PointerDown({600, 600}).Wait().PointerMove({800, 600}).Wait();
+    s.fixture.Frames(3);
+    const float x = s.ui->currentJoystick->Horizontal();
+    s.input.PointerUp();
+    s.fixture.Frames(2);
+    return x;
+  };
+  EXPECT_GT(drag(), 0.5f);
+  s.ui->ShowResults(false, 25, 0, 0, 0, "Runner");
+  s.fixture.Seconds(1.5f);
+  EXPECT_EQ(drag(), 0.0f);
 }
 
 TEST(UiManager, ThePlayPauseAndContinueButtonsDriveTheSession) {
