@@ -180,14 +180,7 @@ void UiManager::ShowResults(bool p_won, int p_levelReward, int p_rating, float p
     Invoke(4.0f, [this] { PayReward(); });
     Invoke(5.0f, [this, p_costumeProgress, p_costumeIndex, p_costumeName] {
       SetActive(_ratingsPanel, false);
-      const auto index = std::size_t(std::max(p_costumeIndex, 0));
-      const UiPicture none;
-      if (index >= _costumeIcons.size() || index >= _hiddenCostumeIcons.size())
-        engine::Log::Error("The results screen has no skin icon for skin {}", p_costumeIndex);
-      SetupCostumePanel(p_costumeProgress,
-                        index < _costumeIcons.size() ? _costumeIcons[index] : none,
-                        index < _hiddenCostumeIcons.size() ? _hiddenCostumeIcons[index] : none,
-                        p_costumeName);
+      ShowCostume(p_costumeProgress, p_costumeIndex, p_costumeName);
       SetActive(_costumePanel, true);
     });
   }
@@ -195,6 +188,16 @@ void UiManager::ShowResults(bool p_won, int p_levelReward, int p_rating, float p
     if (_inGame) HideCanvasGroúp(*_inGame);
     if (_results) ShowCanvasGroúp(*_results);
   });
+}
+
+void UiManager::ShowCostume(float p_progress, int p_index, const std::string& p_name) {
+  const UiPicture none;
+  auto pick = [&](const std::vector<UiPicture>& pictures) -> const UiPicture& {
+    if (p_index >= 0 && std::size_t(p_index) < pictures.size()) return pictures[std::size_t(p_index)];
+    engine::Log::Error("The results screen has no skin picture for skin {}", p_index);
+    return none;
+  };
+  SetupCostumePanel(p_progress, pick(_costumeIcons), pick(_hiddenCostumeIcons), p_name);
 }
 
 void UiManager::SetupRatingPanel(int p_rating) {

@@ -92,6 +92,9 @@ class UiManager : public SessionUi {
   void SetupCostumePanel(float p_costumeProgress, const UiPicture& p_costumeSprite,
                          const UiPicture& p_hiddenCostumeSprite, const std::string& p_costumeName);
   void AddStar();
+  // The skin panel for skin `p_index`'s pictures (none, with an error line,
+  // when ui.json has no entry for it).
+  void ShowCostume(float p_progress, int p_index, const std::string& p_name);
   // Pays the won level's reward unless it was paid.
   void PayReward();
   // Ends the label's running count at its end value.
