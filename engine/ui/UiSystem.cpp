@@ -58,7 +58,8 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
   if (off(item.joystick)) item.joystick = nullptr;
   if (item.label || item.image || item.button || item.joystick) {
     item.object = const_cast<GameObject*>(&object);
-    item.rect = UiRect{groups.origin + rect.min * groups.grow, rect.size * groups.grow}.Scaled(scale);
+    item.rect =
+        UiRect{groups.origin + rect.min * groups.grow, rect.size * groups.grow}.Scaled(scale);
     item.opacity = groups.opacity;
     item.scale = scale * groups.grow;
     item.blocksTouches = groups.blocks;

@@ -21,7 +21,7 @@ struct UiPicture {
 };
 
 struct UiData {
-  std::vector<std::string> ratingTitles;  // by rating 0 to 3
+  std::vector<std::string> ratingTitles;      // by rating 0 to 3
   std::vector<UiPicture> costumeIcons;        // by skin index
   std::vector<UiPicture> hiddenCostumeIcons;  // by skin index
   std::map<std::string, engine::Vec4, std::less<>> colors;
@@ -34,7 +34,7 @@ struct UiData {
 
 // The colours the screens' templates use; ui.json must name each.
 inline constexpr const char* kUiColorNames[] = {
-    "Backdrop", "Panel", "PanelDark", "Accent", "Play", "Continue", "Text",   "TextDark",
+    "Backdrop", "Panel", "PanelDark", "Accent", "Play", "Continue", "Text",    "TextDark",
     "Coin",     "Star",  "StarEmpty", "Won",    "Lost", "Bar",      "BarBack", "Hint"};
 
 std::string UiDataPath();

@@ -181,8 +181,8 @@ void BuildHeader(GameObject& canvas, UiManager& ui) {
 // ui.json's money.
 void BuildGift(GameObject& menu) {
   const UiData& data = Screens();
-  engine::Button& button = PillButton(menu, "Gift", {1, 0.5f}, {230, 200}, {-40, 0},
-                                      data.Color("Accent"), "", 40);
+  engine::Button& button =
+      PillButton(menu, "Gift", {1, 0.5f}, {230, 200}, {-40, 0}, data.Color("Accent"), "", 40);
   GameObject& gift = button.gameObject();
   Text(Widget(gift, "Title", {0.5f, 0}, {230, 70}, {0, 30}), 46, TextAlignment::Center, "GIFT")
       .color = data.Color("TextDark");
@@ -213,8 +213,8 @@ void BuildMenu(GameObject& canvas, UiManager& ui) {
       .color = data.Color("Accent");
   Text(Widget(menu, "Tagline", {0.5f, 0}, {1400, 70}, {0, 320}), 46, TextAlignment::Center,
        "Free the hostages. Escape the maze.");
-  engine::Button& play = PillButton(menu, "Play", {0.5f, 0.68f}, {520, 160}, {0, 0},
-                                    data.Color("Play"), "PLAY", 86);
+  engine::Button& play =
+      PillButton(menu, "Play", {0.5f, 0.68f}, {520, 160}, {0, 0}, data.Color("Play"), "PLAY", 86);
   play.gameObject().AddComponent<UiPulse>();
   play.AddListener(ui, [&ui] {
     if (GameManager* gm = GameManager::Singleton.get()) gm->StartGame();
@@ -262,7 +262,8 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
   Picture(Widget(hostages, "Icon", {0, 0.5f}, {64, 64}, {18, 0}), "Person", art.Color("Hostage"));
   ui._npcAmount = Text(Widget(hostages, "Amount", {1, 0.5f}, {180, 84}, {-24, 0}), 46,
                        TextAlignment::Center, "0/0");
-  ui._hostagesRescuedPanel = Hint(game, "HostagesRescued", "All hostages rescued!", data.Color("Hint"));
+  ui._hostagesRescuedPanel =
+      Hint(game, "HostagesRescued", "All hostages rescued!", data.Color("Hint"));
   ui._getToTgeExitPanel = Hint(game, "GetToExit", "Get to the exit!", data.Color("Text"));
   BuildTutorial(game, ui);
   // Shown while paused, under the pause button that resumes.
@@ -275,8 +276,8 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
        "Tap II to resume")
       .color = data.Color("Hint");
   paused.SetActive(false);
-  engine::Button& pause = PillButton(game, "Pause", {1, 0}, {96, 96}, {-36, 136},
-                                     data.Color("PanelDark"), "II", 44);
+  engine::Button& pause =
+      PillButton(game, "Pause", {1, 0}, {96, 96}, {-36, 136}, data.Color("PanelDark"), "II", 44);
   pause.AddListener(ui, [shown = engine::Ref<GameObject>(paused)] {
     GameManager* gm = GameManager::Singleton.get();
     if (!gm) return;
@@ -284,7 +285,6 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
     if (shown) shown->SetActive(!gm->isPlaying);
   });
 }
-
 
 // A coloured ribbon with a caption across the top of the results card.
 void Ribbon(GameObject& panel, const char* caption, engine::Vec4 colour) {
@@ -312,12 +312,11 @@ void BuildRatings(GameObject& won, UiManager& ui) {
             data.Color("StarEmpty"));
   ui._ratingStarsHolder = stars;
   ui._ratingStarPrefab = engine::PrefabCatalogue::Find("RatingStar");
-  ui._ratingTitle = Text(Widget(ratings, "Title", {0.5f, 0}, {700, 100}, {0, 360}), 76,
-                         TextAlignment::Center);
+  ui._ratingTitle =
+      Text(Widget(ratings, "Title", {0.5f, 0}, {700, 100}, {0, 360}), 76, TextAlignment::Center);
   ui._ratingTitle->color = data.Color("TextDark");
-  ui._levelRewardAmount =
-      CoinCounter(Widget(ratings, "Reward", {0.5f, 0}, {340, 100}, {0, 490}),
-                  data.Color("TextDark"), 70, 58, TextAlignment::Center);
+  ui._levelRewardAmount = CoinCounter(Widget(ratings, "Reward", {0.5f, 0}, {340, 100}, {0, 490}),
+                                      data.Color("TextDark"), 70, 58, TextAlignment::Center);
 }
 
 void BuildCostume(GameObject& won, UiManager& ui) {
@@ -327,8 +326,8 @@ void BuildCostume(GameObject& won, UiManager& ui) {
   Text(Widget(costume, "Caption", {0.5f, 0}, {700, 60}, {0, 120}), 40, TextAlignment::Center,
        "NEXT SKIN")
       .color = data.Color("TextDark");
-  ui._costumeName = Text(Widget(costume, "Name", {0.5f, 0}, {700, 80}, {0, 175}), 64,
-                         TextAlignment::Center);
+  ui._costumeName =
+      Text(Widget(costume, "Name", {0.5f, 0}, {700, 80}, {0, 175}), 64, TextAlignment::Center);
   ui._costumeName->color = data.Color("TextDark");
 
   GameObject& progress = Stretched(costume, "Progress");
@@ -374,8 +373,7 @@ void BuildResults(GameObject& canvas, UiManager& ui) {
   ui._levelFailPanel = lost;
   Ribbon(lost, "LEVEL FAILED", data.Color("Lost"));
   Picture(Widget(lost, "Icon", {0.5f, 0}, {260, 260}, {0, 170}), "Person", data.Color("Lost"));
-  Text(Widget(lost, "Title", {0.5f, 0}, {760, 110}, {0, 460}), 84, TextAlignment::Center,
-       "Oh no!")
+  Text(Widget(lost, "Title", {0.5f, 0}, {760, 110}, {0, 460}), 84, TextAlignment::Center, "Oh no!")
       .color = data.Color("TextDark");
   Text(Widget(lost, "Text", {0.5f, 0}, {760, 70}, {0, 570}), 46, TextAlignment::Center,
        "Don't give up, try again!")

@@ -21,7 +21,7 @@ struct MazeViewerOptions {
   int rows = 6;                // rooms across
   bool populate = true;        // characters, pickups, props
   bool hud = true;             // the screens below
-  MazeViewerScreen screen = MazeViewerScreen::Hud;
+  MazeViewerScreen screen = MazeViewerScreen::Hud;  // which screens
   bool alarm = false;          // lamps lit
   float fieldOfView = 40;      // degrees, vertical
   float cameraDistance = 0;    // units; 0 fits the board

@@ -39,9 +39,10 @@ void PeriodicReward::Check() {
   if (!since) {
     // An unreadable time (another culture's form, a hand edit): the wait
     // starts again from now rather than never ending.
-    engine::Log::Warn("Periodic reward '{}': the stored time \"{}\" does not read as a time; "
-                      "the wait starts again",
-                      _playerPrefabsString, text);
+    engine::Log::Warn(
+        "Periodic reward '{}': the stored time \"{}\" does not read as a time; "
+        "the wait starts again",
+        _playerPrefabsString, text);
     store.Set(_playerPrefabsString, now.ToString() + (marked ? std::string(1, kNewGameMark) : ""));
     DeactivateReward();
     return;

@@ -21,8 +21,8 @@ class PeriodicReward : public engine::Component {
   engine::Event<> OnRewardIsReady;
   // Designer values.
   std::string _playerPrefabsString = "PeriodicReward";  // settings key
-  double _nextRewardDelay = 23;                          // hours
-  float _checkForRewardDelay = 5;                        // seconds
+  double _nextRewardDelay = 23;                         // hours
+  float _checkForRewardDelay = 5;                       // seconds
 
   void Init(bool p_isNewGame);
   void ActivateReward();

@@ -64,7 +64,8 @@ void Store::SelectStoreSlot(int p_price, const std::string& p_name, int p_catego
   if (_storeSlotName) _storeSlotName->text = p_name;
   const GameManager* gm = GameManager::Singleton.get();
   if (_equipStoreSlot) _equipStoreSlot->interactable = gm && gm->data.money >= _currentPrice;
-  if (_selectedSlots && p_categoryIndex >= 0 && std::size_t(p_categoryIndex) < _selectedSlots->size())
+  if (_selectedSlots && p_categoryIndex >= 0 &&
+      std::size_t(p_categoryIndex) < _selectedSlots->size())
     (*_selectedSlots)[std::size_t(p_categoryIndex)] = p_slotIndex;
   _currentCategory = p_categoryIndex;
   _currentStoreSlotIndex = p_slotIndex;

@@ -24,7 +24,7 @@ class Store : public SessionStore {
   // Designer: the catalogue and the widgets.
   StoreData catalogue;
   engine::Ref<engine::Button> _equipStoreSlot;
-  engine::Ref<engine::Label> _priceTag;       // format "000"
+  engine::Ref<engine::Label> _priceTag;  // format "000"
   engine::Ref<engine::Label> _storeSlotName;
 
   int NumberOfTabs() const override { return int(catalogue.tabs.size()); }

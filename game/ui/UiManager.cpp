@@ -193,7 +193,8 @@ void UiManager::ShowResults(bool p_won, int p_levelReward, int p_rating, float p
 void UiManager::ShowCostume(float p_progress, int p_index, const std::string& p_name) {
   const UiPicture none;
   auto pick = [&](const std::vector<UiPicture>& pictures) -> const UiPicture& {
-    if (p_index >= 0 && std::size_t(p_index) < pictures.size()) return pictures[std::size_t(p_index)];
+    if (p_index >= 0 && std::size_t(p_index) < pictures.size())
+      return pictures[std::size_t(p_index)];
     engine::Log::Error("The results screen has no skin picture for skin {}", p_index);
     return none;
   };

@@ -69,8 +69,7 @@ class UiManager : public SessionUi {
   engine::Ref<engine::GameObject> _hostagesRescuedPanel;
   engine::Ref<engine::GameObject> _getToTgeExitPanel;
 
-  void Init(int p_moneyAmount, int p_keysAmount, int p_levelDisplay,
-            int p_totalNPCAmount) override;
+  void Init(int p_moneyAmount, int p_keysAmount, int p_levelDisplay, int p_totalNPCAmount) override;
   void StartGame();
   void SetMoney(int p_moneyAmount) override;
   void SetNPCAmount(int p_rescuedNpcAmount, int p_totalNpcAmount) override;

@@ -59,7 +59,8 @@ TEST(Screens, EachScreenDrawsItsKeyWidgetOverTheMaze) {
     engine::Random::Seed(5);
     game::MazeViewerOptions options;
     options.screen = c.screen;
-    hexcape::testing::SceneFixture f([&](engine::Scene& s) { game::BuildMazeViewerScene(s, options); });
+    hexcape::testing::SceneFixture f(
+        [&](engine::Scene& s) { game::BuildMazeViewerScene(s, options); });
     f.Seconds(c.seconds);
     ASSERT_TRUE(renderer.BeginOffscreen(kW, kH));
     renderer.Render(f.scene(), engine::SceneView(f.scene()), kW, kH);

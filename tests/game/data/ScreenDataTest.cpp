@@ -56,25 +56,34 @@ void ExpectErrors(const json& complete, const char* name, Load load,
 
 TEST(ScreenData, ABadScreensFileGivesOneLineNamingTheField) {
   const json complete = Read(game::UiDataPath());
-  ExpectErrors(complete, "ui.json", [](const std::string& p) { game::LoadUiData(p, 4); },
-               {{[](json& j) { j["ratingTitles"].erase(3); }, "field 'ratingTitles': expected a list of four titles"},
-                {[](json& j) { j["ratingTitles"][2] = ""; }, "field 'ratingTitles[2]': expected a non-empty title"},
-                {[](json& j) { j["costumeIcons"].erase(0); }, "field 'costumeIcons': expected a list of 4 pictures"},
-                {[](json& j) { j["hiddenCostumeIcons"][1]["picture"] = "Hat"; },
-                 "field 'hiddenCostumeIcons[1].picture': expected one of \"Person\""},
-                {[](json& j) { j["colors"].erase("Star"); }, "field 'colors.Star': expected a colour"},
-                {[](json& j) { j["colors"]["Play"] = "green"; }, "field 'colors.Play': expected a colour"},
-                {[](json& j) { j["dailyGift"] = 2.5; }, "field 'dailyGift': expected an amount of money"},
-                {[](json& j) { j["ratingTitle"] = j["ratingTitles"]; }, "field 'ratingTitle': expected a known field"}});
+  ExpectErrors(
+      complete, "ui.json", [](const std::string& p) { game::LoadUiData(p, 4); },
+      {{[](json& j) { j["ratingTitles"].erase(3); },
+        "field 'ratingTitles': expected a list of four titles"},
+       {[](json& j) { j["ratingTitles"][2] = ""; },
+        "field 'ratingTitles[2]': expected a non-empty title"},
+       {[](json& j) { j["costumeIcons"].erase(0); },
+        "field 'costumeIcons': expected a list of 4 pictures"},
+       {[](json& j) { j["hiddenCostumeIcons"][1]["picture"] = "Hat"; },
+        "field 'hiddenCostumeIcons[1].picture': expected one of \"Person\""},
+       {[](json& j) { j["colors"].erase("Star"); }, "field 'colors.Star': expected a colour"},
+       {[](json& j) { j["colors"]["Play"] = "green"; }, "field 'colors.Play': expected a colour"},
+       {[](json& j) { j["dailyGift"] = 2.5; }, "field 'dailyGift': expected an amount of money"},
+       {[](json& j) { j["ratingTitle"] = j["ratingTitles"]; },
+        "field 'ratingTitle': expected a known field"}});
 }
 
 TEST(ScreenData, ABadStoreFileGivesOneLineNamingTheField) {
   const json complete = Read(game::StoreDataPath());
   ExpectErrors(complete, "store.json", [](const std::string& p) { game::LoadStoreData(p, 4); },
-               {{[](json& j) { j["tabs"] = json::array(); }, "field 'tabs': expected a non-empty list of tabs"},
-                {[](json& j) { j["tabs"][0]["slots"].erase(1); }, "field 'tabs[0].slots': expected one slot per skin"},
-                {[](json& j) { j["tabs"][1]["slots"][0]["price"] = -5; }, "field 'tabs[1].slots[0].price': expected a price"},
-                {[](json& j) { j["tabs"][1]["slots"] = json::array(); }, "field 'tabs[1].slots': expected a non-empty list"},
+               {{[](json& j) { j["tabs"] = json::array(); },
+                 "field 'tabs': expected a non-empty list of tabs"},
+                {[](json& j) { j["tabs"][0]["slots"].erase(1); },
+                 "field 'tabs[0].slots': expected one slot per skin"},
+                {[](json& j) { j["tabs"][1]["slots"][0]["price"] = -5; },
+                 "field 'tabs[1].slots[0].price': expected a price"},
+                {[](json& j) { j["tabs"][1]["slots"] = json::array(); },
+                 "field 'tabs[1].slots': expected a non-empty list"},
                 {[](json& j) { j["tabs"][0].erase("name"); }, "field 'tabs[0].name'"}});
 }
 

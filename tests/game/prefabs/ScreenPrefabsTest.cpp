@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Transform.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/OnScreenJoystick.hpp"
-#include "engine/core/Transform.hpp"
-#include "engine/ui/Button.hpp"
 #include "engine/ui/PanelGroup.hpp"
 #include "game/data/Art.hpp"
 #include "game/ui/Hud.hpp"
@@ -49,16 +49,31 @@ TEST(ScreenPrefabs, TheScreensConnectEveryFieldAndNameTheirButtons) {
   const auto* ui = root->GetComponent<game::UiManager>();
   ASSERT_NE(ui, nullptr);
   EXPECT_TRUE(ui->currentJoystick);
-  for (bool connected :
-       {bool(ui->_mainMenu), bool(ui->_inGame), bool(ui->_results), bool(ui->_tutorial),
-        bool(ui->_ratingStarsHolder), ui->_ratingStarPrefab != nullptr, bool(ui->_costumeOutline),
-        bool(ui->_costumeUnlockedIcon), bool(ui->_costumeProgressBar), bool(ui->_levelDisplay),
-        bool(ui->_moneyAmount), bool(ui->_npcAmount), bool(ui->_levelRewardAmount),
-        bool(ui->_ratingTitle), bool(ui->_costumeName), bool(ui->_costumeProgress),
-        bool(ui->_levelFailPanel), bool(ui->_levelCompletePanel), bool(ui->_ratingsPanel),
-        bool(ui->_costumePanel), bool(ui->_costumeProgressPanel), bool(ui->_costumeUnlockedPanel),
-        bool(ui->_levelResultsCutoutClose), bool(ui->_hostagesRescuedPanel),
-        bool(ui->_getToTgeExitPanel)})
+  for (bool connected : {bool(ui->_mainMenu),
+                         bool(ui->_inGame),
+                         bool(ui->_results),
+                         bool(ui->_tutorial),
+                         bool(ui->_ratingStarsHolder),
+                         ui->_ratingStarPrefab != nullptr,
+                         bool(ui->_costumeOutline),
+                         bool(ui->_costumeUnlockedIcon),
+                         bool(ui->_costumeProgressBar),
+                         bool(ui->_levelDisplay),
+                         bool(ui->_moneyAmount),
+                         bool(ui->_npcAmount),
+                         bool(ui->_levelRewardAmount),
+                         bool(ui->_ratingTitle),
+                         bool(ui->_costumeName),
+                         bool(ui->_costumeProgress),
+                         bool(ui->_levelFailPanel),
+                         bool(ui->_levelCompletePanel),
+                         bool(ui->_ratingsPanel),
+                         bool(ui->_costumePanel),
+                         bool(ui->_costumeProgressPanel),
+                         bool(ui->_costumeUnlockedPanel),
+                         bool(ui->_levelResultsCutoutClose),
+                         bool(ui->_hostagesRescuedPanel),
+                         bool(ui->_getToTgeExitPanel)})
     EXPECT_TRUE(connected);
   EXPECT_EQ(ui->_ratingText.size(), 4u);
   EXPECT_EQ(ui->_costumeIcons.size(), game::Art::Get().skins().size());

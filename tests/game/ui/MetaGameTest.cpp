@@ -37,7 +37,8 @@ using hexcape::testing::SceneFixture;
 
 game::StoreData Catalogue() {
   game::StoreData d;
-  d.tabs = {{"Skins", {{"Runner", 0}, {"Ninja", 120}, {"Chef", 300}}}, {"Trails", {{"None", 0}, {"Sparks", 50}}}};
+  d.tabs = {{"Skins", {{"Runner", 0}, {"Ninja", 120}, {"Chef", 300}}},
+            {"Trails", {{"None", 0}, {"Sparks", 50}}}};
   return d;
 }
 
@@ -49,8 +50,10 @@ struct StoreScene {
           store = &o.AddComponent<game::Store>();
           store->catalogue = Catalogue();
           store->_equipStoreSlot = o.AddComponent<engine::Button>();
-          store->_priceTag = scene.CreateObject("Price", &o.transform()).AddComponent<engine::Label>();
-          store->_storeSlotName = scene.CreateObject("Name", &o.transform()).AddComponent<engine::Label>();
+          store->_priceTag =
+              scene.CreateObject("Price", &o.transform()).AddComponent<engine::Label>();
+          store->_storeSlotName =
+              scene.CreateObject("Name", &o.transform()).AddComponent<engine::Label>();
           gm = &scene.CreateObject("GameManager").AddComponent<game::GameManager>();
           game::SessionData d;
           d.levelSettings = {std::make_shared<game::LevelSettings>()};
@@ -165,10 +168,8 @@ TEST(PeriodicReward, IsReadyOnceTheDelayHasPassedSinceTheLastClaim) {
     bool ready;
   };
   const Case cases[] = {
-      {"claimed 22.9 h ago", HoursAgo(22.9), false},
-      {"claimed 23 h ago", HoursAgo(23.0), true},
-      {"claimed 30 h ago", HoursAgo(30), true},
-      {"a clock set back", HoursAgo(-5), false},
+      {"claimed 22.9 h ago", HoursAgo(22.9), false}, {"claimed 23 h ago", HoursAgo(23.0), true},
+      {"claimed 30 h ago", HoursAgo(30), true},      {"a clock set back", HoursAgo(-5), false},
       {"nothing stored", std::nullopt, false},
   };
   for (const Case& c : cases) {
@@ -251,7 +252,8 @@ TEST(AdsManager, InitMarksEveryRewardOfANewGame) {
     }
   });
   f.scene().FindObjectOfType<game::AdsManager>()->Init(true);
-  for (const char* key : {"A", "B"}) EXPECT_EQ(SettingsStore::Shared().GetString(key).back(), 'N') << key;
+  for (const char* key : {"A", "B"})
+    EXPECT_EQ(SettingsStore::Shared().GetString(key).back(), 'N') << key;
 }
 
 TEST(AdsManager, WithNoRewardsNamedItInitsEveryRewardOfTheScene) {
@@ -268,7 +270,9 @@ TEST(AdsManager, WithNoRewardsNamedItInitsEveryRewardOfTheScene) {
 TEST(EventTracker, ReportsTheLevelIndexToBothServices) {
   engine::RecordingAnalytics recorded;
   engine::Analytics::SetBackend(&recorded);
-  SceneFixture f([](engine::Scene& scene) { scene.CreateObject("Tracker").AddComponent<game::EventTracker>(); });
+  SceneFixture f([](engine::Scene& scene) {
+    scene.CreateObject("Tracker").AddComponent<game::EventTracker>();
+  });
   f.Frames(1);
   auto& tracker = *f.scene().FindObjectOfType<game::EventTracker>();
   ASSERT_EQ(recorded.records.size(), 1u);
@@ -307,7 +311,9 @@ TEST(EventTracker, ReportsTheLevelIndexToBothServices) {
 TEST(SocialAnalytics, ActivatesTheAppAtLoadAndOnReturnFromTheBackground) {
   engine::RecordingAnalytics recorded;
   engine::Analytics::SetBackend(&recorded);
-  SceneFixture f([](engine::Scene& scene) { scene.CreateObject("Social").AddComponent<game::SocialAnalytics>(); });
+  SceneFixture f([](engine::Scene& scene) {
+    scene.CreateObject("Social").AddComponent<game::SocialAnalytics>();
+  });
   auto operations = [&] {
     std::vector<std::string> ops;
     for (const auto& r : recorded.records) ops.push_back(r.operation);

@@ -88,9 +88,9 @@ TEST(UiManager, InitShowsTheCountersAndTheMenuAndHidesTheTutorialAfterLevelOne) 
     EXPECT_EQ(ui._mainMenu->alpha, 1);
     EXPECT_EQ(ui._inGame->alpha, 0);
     EXPECT_EQ(ui._results->alpha, 0);
-    for (const auto* panel : {&ui._levelFailPanel, &ui._levelCompletePanel, &ui._ratingsPanel,
-                              &ui._costumePanel, &ui._costumeProgressPanel,
-                              &ui._costumeUnlockedPanel})
+    for (const auto* panel :
+         {&ui._levelFailPanel, &ui._levelCompletePanel, &ui._ratingsPanel, &ui._costumePanel,
+          &ui._costumeProgressPanel, &ui._costumeUnlockedPanel})
       EXPECT_FALSE((*panel)->activeSelf());
     EXPECT_EQ(ui._tutorial->gameObject().activeSelf(), level == 1);
     EXPECT_EQ(UiManager::uiManagerSingleton.get(), &ui);
@@ -129,7 +129,9 @@ TEST(UiManager, TheLastHostageShowsTheRescuedHintThenTheExitHintForASecondEach) 
     float t;
     bool rescued, exit;
   };
-  for (const Case& c : {Case{0.5f, true, false}, {1.05f, false, true}, {1.95f, false, true},
+  for (const Case& c : {Case{0.5f, true, false},
+                        {1.05f, false, true},
+                        {1.95f, false, true},
                         {2.05f, false, false}}) {
     s.Until(t0, c.t);
     EXPECT_EQ(s.ui->_hostagesRescuedPanel->activeSelf(), c.rescued) << c.t;
@@ -153,10 +155,14 @@ TEST(UiManager, AWonLevelAddsStarsShowsTheTitleCountsAndPaysTheRewardOnTime) {
     bool ratings, title, costume;
     int money;
   };
-  for (const Case& c : {Case{0.95f, 0, false, false, false, 0}, {1.05f, 0, true, false, false, 0},
-                        {1.55f, 1, true, false, false, 0}, {1.8f, 2, true, false, false, 0},
-                        {2.05f, 3, true, false, false, 0}, {2.3f, 3, true, true, false, 0},
-                        {3.95f, 3, true, true, false, 0}, {4.05f, 3, true, true, false, 100},
+  for (const Case& c : {Case{0.95f, 0, false, false, false, 0},
+                        {1.05f, 0, true, false, false, 0},
+                        {1.55f, 1, true, false, false, 0},
+                        {1.8f, 2, true, false, false, 0},
+                        {2.05f, 3, true, false, false, 0},
+                        {2.3f, 3, true, true, false, 0},
+                        {3.95f, 3, true, true, false, 0},
+                        {4.05f, 3, true, true, false, 100},
                         {5.05f, 3, false, true, true, 100}}) {
     s.Until(t0, c.t);
     SCOPED_TRACE(c.t);
