@@ -50,8 +50,44 @@ Vec4 ButtonTint(Vec4 c, ButtonState state) {
   return c;
 }
 
+// The named shapes: "Circle", "Star" (five points) and "Person" (a head
+// over rounded shoulders), centred in the rect. False for other names.
+bool FillShape(ImDrawList& dl, const UiRect& r, const std::string& picture, ImU32 col) {
+  const Vec2 c = r.center();
+  const float radius = 0.5f * std::min(r.size.x, r.size.y);
+  if (picture == "Circle") {
+    dl.AddCircleFilled(V(c), radius, col, 48);
+    return true;
+  }
+  if (picture == "Star") {
+    // A fan of triangles from the centre: each point and its two inner corners.
+    constexpr float kPi = 3.14159265f;
+    const float inner = radius * 0.45f;
+    auto at = [&](float angle, float length) {
+      return ImVec2(c.x + std::cos(angle) * length, c.y + std::sin(angle) * length + radius * 0.06f);
+    };
+    for (int k = 0; k < 5; ++k) {
+      const float a = -0.5f * kPi + float(k) * 2 * kPi / 5;
+      const float step = kPi / 5;
+      dl.AddTriangleFilled(V(c), at(a - step, inner), at(a, radius), col);
+      dl.AddTriangleFilled(V(c), at(a, radius), at(a + step, inner), col);
+    }
+    return true;
+  }
+  if (picture == "Person") {
+    const float head = radius * 0.36f;
+    dl.AddCircleFilled(ImVec2(c.x, c.y - radius * 0.38f), head, col, 32);
+    dl.AddRectFilled(ImVec2(c.x - radius * 0.62f, c.y + radius * 0.08f),
+                     ImVec2(c.x + radius * 0.62f, c.y + radius * 0.98f), col, radius * 0.5f,
+                     ImDrawFlags_RoundCornersTop);
+    return true;
+  }
+  return false;
+}
+
 void FillImage(ImDrawList& dl, const UiRect& r, const Image& image, Vec4 colour, float opacity, float rounding) {
   const ImU32 col = Colour(colour, opacity);
+  if (FillShape(dl, r, image.picture, col)) return;
   if (!image.filled || image.fillAmount() >= 1) {
     dl.AddRectFilled(V(r.min), V(r.max()), col, rounding);
     return;
@@ -186,7 +222,9 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
       if (item.button && item.buttonState == ButtonState::Pressed) {
         shown = UiRect{r.min + r.size * 0.03f, r.size * 0.94f};
       }
-      const float rounding = item.image->picture.empty() ? 0.0f : std::min(shown.size.x, shown.size.y) * 0.22f;
+      const std::string& picture = item.image->picture;
+      const float corner = picture == "Card" ? 0.07f : 0.22f;  // a card's corners are tighter
+      const float rounding = picture.empty() ? 0.0f : std::min(shown.size.x, shown.size.y) * corner;
       FillImage(dl, shown, *item.image, c, opacity, rounding);
       ++m.drawn;
     } else if (item.button) {

@@ -1,9 +1,10 @@
 // UiRenderer: draws a scene's widgets (UiSystem's draw list) with Dear
 // ImGui's draw lists over the 3-D picture: panels with their groups'
-// opacity, images (plain, rounded when named, filled in part for bars and
-// timers), buttons with pressed and disabled looks, labels in DejaVu Sans
-// (ImGui's own font when that file is missing) and the floating joystick.
-// Game code never sees ImGui.
+// opacity, images (plain; rounded when named, a "Card" less so; the shapes
+// "Circle", "Star" and "Person"; filled in part for bars and timers),
+// buttons with pressed and disabled looks, labels in DejaVu Sans (ImGui's
+// own font when that file is missing) and the floating joystick. Game code
+// never sees ImGui.
 #pragma once
 
 #include <memory>

@@ -20,6 +20,8 @@ struct GroupState {
   float opacity = 1;
   bool blocks = true;
   bool interactable = true;
+  Vec2 origin{0, 0};  // shown = origin + layout * grow (scaled widgets above)
+  float grow = 1;
 };
 
 void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float scale,
@@ -29,6 +31,14 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
   UiRect rect = parentRect;
   if (const auto* rt = object.GetComponent<RectTransform>(); rt && rt->enabled())
     rect = rt->RectIn(parentRect);
+  // A widget's scale (a pulse) grows it and everything under it about its
+  // centre, text included: layout stays in unscaled units, and the shown
+  // rect is origin + layout * grow.
+  if (const float s = t.localScale().x; s != 1 && s > 0) {
+    const Vec2 centre = groups.origin + rect.center() * groups.grow;
+    groups.origin = centre + (groups.origin - centre) * s;
+    groups.grow *= s;
+  }
   if (const auto* group = object.GetComponent<PanelGroup>(); group && group->enabled()) {
     groups.opacity *= std::clamp(group->alpha, 0.0f, 1.0f);
     groups.blocks = groups.blocks && group->blocksTouches;
@@ -48,9 +58,10 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
   if (off(item.joystick)) item.joystick = nullptr;
   if (item.label || item.image || item.button || item.joystick) {
     item.object = const_cast<GameObject*>(&object);
-    item.rect = rect.Scaled(scale);
+    item.rect =
+        UiRect{groups.origin + rect.min * groups.grow, rect.size * groups.grow}.Scaled(scale);
     item.opacity = groups.opacity;
-    item.scale = scale;
+    item.scale = scale * groups.grow;
     item.blocksTouches = groups.blocks;
     item.groupsInteractable = groups.interactable;
     if (item.button) {

@@ -28,6 +28,7 @@
 #include "game/scenes/MazeScene.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/ui/Hud.hpp"
+#include "game/ui/UiManager.hpp"
 
 namespace game {
 
@@ -56,6 +57,7 @@ class MazeViewer : public engine::Component {
   // Returns the number of hostages.
   int Populate(const std::vector<Tile*>& tiles, Tile& entry, Tile& exit);
   void PlaceProps(const std::vector<Tile*>& tiles);
+  void ShowScreens(int hostages);
   void AimCamera(const Tile& entry, const Tile& exit, Vec3 size, Vec3 middle);
 };
 
@@ -72,15 +74,33 @@ void MazeViewer::Start() {
     for (Tile* t : tiles) t->SetAlarm();
   }
   const int hostages = options.populate ? Populate(tiles, *entry, *exit) : 0;
-  if (options.hud) {
+  if (options.hud) ShowScreens(hostages);
+  const auto [size, middle] = PlaceWaterAround(scene(), *grid);
+  if (orbit) AimCamera(*entry, *exit, size, middle);
+}
+
+void MazeViewer::ShowScreens(int hostages) {
+  constexpr int kMoney = 120;
+  if (options.screen == MazeViewerScreen::Hud) {
     if (auto* hud = Place(scene(), "HUD", Vec3(0)).GetComponent<Hud>()) {
       hud->ShowLevel(1);
       hud->ShowRescued(0, hostages);
-      hud->ShowMoney(120);
+      hud->ShowMoney(kMoney);
     }
+    return;
   }
-  const auto [size, middle] = PlaceWaterAround(scene(), *grid);
-  if (orbit) AimCamera(*entry, *exit, size, middle);
+  auto* ui = Place(scene(), "UiManager", Vec3(0)).GetComponent<UiManager>();
+  if (!ui) return;
+  ui->Init(kMoney, 0, 1, hostages);
+  if (options.screen == MazeViewerScreen::Menu) return;
+  ui->StartGame();
+  if (options.screen == MazeViewerScreen::Playing) {
+    ui->SetNPCAmount(hostages, hostages);
+    return;
+  }
+  const bool won = options.screen == MazeViewerScreen::Won;
+  const int next = std::min(1, int(Art::Get().skins().size()) - 1);
+  ui->ShowResults(won, won ? 100 : 25, won ? 3 : 0, 75, next, "Ninja");
 }
 
 // The camera sees the way from the entrance (left) to the exit (right).

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Transform.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "tests/engine/ui/UiFixture.hpp"
@@ -112,6 +113,25 @@ TEST_F(UiTest, TheDrawListHoldsVisibleWidgetsInDrawOrderWithTheirOpacity) {
   EXPECT_FLOAT_EQ(items[2].opacity, 0.5f);
   EXPECT_FLOAT_EQ(items[2].image->fillAmount(), 1.0f);  // clamped
   EXPECT_EQ(items[3].rect, (UiRect{{0, 0}, {1000, 1000}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, AScaledWidgetGrowsAboutItsCentreWithItsChildrenAndText) {
+  engine::GameObject& pill = Widget("pill", {0, 0}, {200, 100}, nullptr, {100, 100});
+  pill.AddComponent<engine::Label>().text = "42";
+  engine::GameObject& icon = Widget("icon", {0, 0}, {50, 50}, &pill);
+  icon.AddComponent<engine::Image>();
+  pill.transform().SetLocalScale(engine::Vec3(1.5f));
+  const std::vector<engine::UiDrawItem> items = ui().DrawList({1000, 1000});
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].rect, (UiRect{{50, 75}, {300, 150}}));
+  EXPECT_FLOAT_EQ(items[0].scale, 1.5f) << "the label's font grows too";
+  EXPECT_EQ(items[1].rect, (UiRect{{50, 75}, {75, 75}})) << "a child grows with its parent";
+  pill.transform().SetLocalScale(engine::Vec3(1));
+  EXPECT_EQ(ui().DrawList({1000, 1000})[0].rect, (UiRect{{100, 100}, {200, 100}}));
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "game/ui/Store.hpp"
+
+#include <cstdio>
+
+#include "engine/core/Log.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+#include "game/session/GameManager.hpp"
+
+namespace game {
+
+std::vector<int> Store::SlotsPerTab() const {
+  std::vector<int> slots;
+  for (const StoreTabData& tab : catalogue.tabs) slots.push_back(int(tab.slots.size()));
+  return slots;
+}
+
+bool Store::Valid(int p_category, int p_slot) const {
+  return p_category >= 0 && std::size_t(p_category) < catalogue.tabs.size() && p_slot >= 0 &&
+         std::size_t(p_slot) < catalogue.tabs[std::size_t(p_category)].slots.size();
+}
+
+bool Store::Owned(int p_category, int p_slot) const {
+  if (!_tabs || p_category < 0 || std::size_t(p_category) >= _tabs->size()) return false;
+  const auto& slots = (*_tabs)[std::size_t(p_category)];
+  return slots && p_slot >= 0 && std::size_t(p_slot) < slots->size() &&
+         (*slots)[std::size_t(p_slot)];
+}
+
+int Store::Price(int p_category, int p_slot) const {
+  if (!Valid(p_category, p_slot) || Owned(p_category, p_slot)) return 0;
+  return catalogue.tabs[std::size_t(p_category)].slots[std::size_t(p_slot)].price;
+}
+
+void Store::ShowPrice() {
+  if (!_priceTag) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%03d", _currentPrice);
+  _priceTag->text = text;
+}
+
+void Store::Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_selectedSlots) {
+  _tabs = &p_tabs;
+  _selectedSlots = &p_selectedSlots;
+  if (p_tabs.size() != catalogue.tabs.size())
+    engine::Log::Warn("The save record has {} store tabs, the store {}", p_tabs.size(),
+                      catalogue.tabs.size());
+  // The buy control starts on tab 0's selected slot, at its price.
+  _currentCategory = 0;
+  _currentStoreSlotIndex = p_selectedSlots.empty() ? 0 : p_selectedSlots[0];
+  if (!Valid(_currentCategory, _currentStoreSlotIndex)) _currentStoreSlotIndex = 0;
+  _currentPrice = Price(_currentCategory, _currentStoreSlotIndex);
+  ShowPrice();
+  if (_storeSlotName && Valid(_currentCategory, _currentStoreSlotIndex))
+    _storeSlotName->text = catalogue.tabs[0].slots[std::size_t(_currentStoreSlotIndex)].name;
+  const GameManager* gm = GameManager::Singleton.get();
+  if (_equipStoreSlot) _equipStoreSlot->interactable = gm && gm->data.money >= _currentPrice;
+}
+
+void Store::SelectStoreSlot(int p_price, const std::string& p_name, int p_categoryIndex,
+                            int p_slotIndex) {
+  _currentPrice = p_price;
+  ShowPrice();
+  if (_storeSlotName) _storeSlotName->text = p_name;
+  const GameManager* gm = GameManager::Singleton.get();
+  if (_equipStoreSlot) _equipStoreSlot->interactable = gm && gm->data.money >= _currentPrice;
+  if (_selectedSlots && p_categoryIndex >= 0 &&
+      std::size_t(p_categoryIndex) < _selectedSlots->size())
+    (*_selectedSlots)[std::size_t(p_categoryIndex)] = p_slotIndex;
+  _currentCategory = p_categoryIndex;
+  _currentStoreSlotIndex = p_slotIndex;
+}
+
+void Store::BuySelectedStoreSlot() {
+  GameManager* gm = GameManager::Singleton.get();
+  if (!gm || !gm->BuyItem(_currentPrice, _currentCategory, _currentStoreSlotIndex)) return;
+  if (_equipStoreSlot) _equipStoreSlot->interactable = false;
+  _currentPrice = 0;
+  ShowPrice();
+}
+
+}  // namespace game
