@@ -151,15 +151,15 @@ void GameManager::OnEndGame(bool p_won) {
   _unpaidReward = reward;
   Invoke(_endCinematicDuration, [this, p_won, reward, rating] {
     SessionUi* ui = _uiManager.get();
-    LevelController* lc = _level.get();
-    if (!ui || !lc || _reloading) return;
+    if (!ui || _reloading) return;
     _unpaidReward = 0;  // the results sequence pays it
     // After the last skin there is no next one: the last shows as unlocked.
-    const int next = data.costumeIndex + 1;
-    const bool last = next >= lc->NumberOfSkins();
-    ui->ShowResults(p_won, reward, rating, last ? 100.0f : data.nextCostumeProgression,
-                    last ? lc->NumberOfSkins() - 1 : next,
-                    lc->CostumeName(last ? lc->NumberOfSkins() - 1 : next));
+    const LevelController* lc = _level.get();
+    const int skins = lc ? lc->NumberOfSkins() : 0;
+    const int next = std::min(data.costumeIndex + 1, std::max(skins - 1, 0));
+    const bool last = next != data.costumeIndex + 1;
+    ui->ShowResults(p_won, reward, rating, last ? 100.0f : data.nextCostumeProgression, next,
+                    lc ? lc->CostumeName(next) : std::string());
   });
   _wonLastSession = p_won;
   GameEnd.Invoke();

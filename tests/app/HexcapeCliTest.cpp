@@ -105,7 +105,7 @@ TEST(HexcapeCli, HeadlessAutostartPlaysTheFirstLevelAndLogsItsFlow) {
                                      "--data-dir", dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
-  const std::size_t chosen = r.err.find("Level 1: ordered");
+  const std::size_t chosen = r.err.find("Level 1: settings \"level-01\"");
   const std::size_t populated = r.err.find("Level populated: 1 player");
   const std::size_t started = r.err.find("Level 1 starts");
   ASSERT_NE(chosen, std::string::npos) << r.err;
