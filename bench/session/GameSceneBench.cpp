@@ -7,7 +7,9 @@
 //   run (creation, the session's start-up with the maze, the first physics
 //   step);
 // - BM_GameSceneReload*: a scene reload (the old level destroyed, the new
-//   one built and started) and its first frame;
+//   one built and started): the frame at whose end it happens and the new
+//   level's first frame; BM_GameSceneTwoFramesWindowed, two plain frames of
+//   the same level, is what drawing alone costs of the windowed figure;
 // - BM_GameScenePopulation: the frame in which the level is populated
 //   0.5 s later (navigation mesh, characters, pickups, props).
 #include <benchmark/benchmark.h>
@@ -139,6 +141,17 @@ void SceneReload(benchmark::State& state, bool windowed) {
   }
 }
 void BM_GameSceneReloadHeadless(benchmark::State& state) { SceneReload(state, false); }
+
+// Two plain frames of the same level, for what drawing alone costs of a
+// windowed reload.
+void BM_GameSceneTwoFramesWindowed(benchmark::State& state) {
+  Screen screen;
+  if (!screen.Open(state)) return;
+  Game game(&screen);
+  game.scenes.Load(BuildDesignerLevel, "Game");
+  game.loop.Run(40, kFrame);
+  for (auto _ : state) game.loop.Run(2, kFrame);
+}
 void BM_GameSceneReloadWindowed(benchmark::State& state) { SceneReload(state, true); }
 
 void BM_GameScenePopulation(benchmark::State& state) {
@@ -191,4 +204,5 @@ BENCHMARK(BM_GameSceneStartHeadless)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSceneStartWindowed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameSceneReloadHeadless)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSceneReloadWindowed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameSceneTwoFramesWindowed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GameScenePopulation)->Unit(benchmark::kMillisecond);
