@@ -76,12 +76,18 @@ View* Controller(Scene& scene, const char* prefab) {
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
-  RegisterCharacterPrefabs();
-  RegisterPickupPrefabs();
-  RegisterPropPrefabs();
-  RegisterScreenPrefabs();
-  RegisterCameraPrefabs();
-  RegisterSessionPrefabs();
+  // The templates and their designer data, once a run: a reload reads no
+  // file but the save. A DataError leaves them to be read at the next build.
+  static const bool registered = [] {
+    RegisterCharacterPrefabs();
+    RegisterPickupPrefabs();
+    RegisterPropPrefabs();
+    RegisterScreenPrefabs();
+    RegisterCameraPrefabs();
+    RegisterSessionPrefabs();
+    return true;
+  }();
+  (void)registered;
   scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
 
   const MazeContent& content = DefaultMazeContent();
