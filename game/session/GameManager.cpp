@@ -148,7 +148,7 @@ void GameManager::OnEndGame(bool p_won) {
       std::min(data.nextCostumeProgression + skinUnlockRate * 100, 100.0f);
   engine::Log::Info("Level {} {}: rating {}, reward {}", data.levelDisplay, p_won ? "won" : "lost",
                     rating, reward);
-  _unpaidReward = reward;
+  _unpaidReward = p_won ? reward : 0;  // a lost level pays nothing
   Invoke(_endCinematicDuration, [this, p_won, reward, rating] {
     SessionUi* ui = _uiManager.get();
     if (!ui || _reloading) return;

@@ -127,30 +127,31 @@ TEST(GameScene, AFirstStartMakesAFreshRecordAndPopulatesTheFirstOrderedLevel) {
   EXPECT_TRUE(g.gm().isPlaying);
 }
 
-TEST(GameScene, AWonLevelLeftByContinueIsOnDiskAdvancedAndPaid) {
-  Game g;
-  g.Play(true, int(Designer().levelSettings[0]->npcAmount));  // every hostage: rating 3
-  g.Continue();
-  const MemorySystemData d = Game::OnDisk();
-  EXPECT_EQ(d.level, 1);
-  EXPECT_EQ(d.levelDisplay, 2);
-  EXPECT_EQ(d.money, 100);
-  EXPECT_FLOAT_EQ(d.nextCostumeProgression, std::min(100.0f, Designer().skinUnlockRate * 100));
-  EXPECT_FALSE(d.isNewSave);
-  EXPECT_EQ(g.gm().levelSettings(), Designer().levelSettings[1].get());
-  EXPECT_EQ(g.gm().data.money, 100);
-}
-
-TEST(GameScene, ALostLevelKeepsTheCountersAndTheCostumeProgress) {
-  Game g;
-  g.Play(false, 0);
-  g.Continue();
-  const MemorySystemData d = Game::OnDisk();
-  EXPECT_EQ(d.level, 0);
-  EXPECT_EQ(d.levelDisplay, 1);
-  EXPECT_EQ(d.costumeIndex, 0);
-  EXPECT_FLOAT_EQ(d.nextCostumeProgression, std::min(100.0f, Designer().skinUnlockRate * 100));
-  EXPECT_EQ(g.gm().levelSettings(), Designer().levelSettings[0].get()) << "the same level again";
+TEST(GameScene, ContinuingFromAWonOrALostLevelSavesItsProgressAndPlaysTheNext) {
+  const int hostages = Designer().levelSettings[0]->npcAmount;
+  const float progress = std::min(100.0f, Designer().skinUnlockRate * 100);
+  struct Case {
+    bool won;
+    int rescued;
+    int level, levelDisplay, money;  // on disk; the level is the next one played
+  };
+  // Every hostage rescued: rating 3. A lost level pays nothing and plays again.
+  for (const Case& c : {Case{true, hostages, 1, 2, 100}, Case{false, 0, 0, 1, 0}}) {
+    SCOPED_TRACE(c.won);
+    MemorySystem::DeleteFile();
+    Game g;
+    g.Play(c.won, c.rescued);
+    g.Continue();
+    const MemorySystemData d = Game::OnDisk();
+    EXPECT_EQ(d.level, c.level);
+    EXPECT_EQ(d.levelDisplay, c.levelDisplay);
+    EXPECT_EQ(d.money, c.money);
+    EXPECT_EQ(d.costumeIndex, 0);
+    EXPECT_FLOAT_EQ(d.nextCostumeProgression, progress) << "won or lost";
+    EXPECT_FALSE(d.isNewSave);
+    EXPECT_EQ(g.gm().levelSettings(), Designer().levelSettings[std::size_t(c.level)].get());
+    EXPECT_EQ(g.gm().data.money, c.money);
+  }
 }
 
 TEST(GameScene, AfterTheLastOrderedLevelTemplatesAreDrawn) {

@@ -260,6 +260,15 @@ TEST(GameManager, LeavingBeforeTheResultsStillPaysTheReward) {
   const MemorySystemData d = Session::OnDisk();
   EXPECT_EQ(d.money, 100);
   EXPECT_EQ(d.levelDisplay, 2);
+
+  // A lost level pays nothing, results or not.
+  s.fixture.Seconds(0.6f);
+  s.gm().StartGame();
+  s.gm().OnEndGame(false);
+  s.input.Tap(engine::Key::Escape);
+  s.fixture.Seconds(1.2f);
+  EXPECT_EQ(Session::OnDisk().money, 100);
+  EXPECT_EQ(s.record.losses, 1);
 }
 
 }  // namespace
