@@ -13,6 +13,9 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/platform/AnalyticsLog.hpp"
+#include "engine/platform/AtomicFile.hpp"
+#include "engine/platform/DataFolder.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/data/SessionData.hpp"
@@ -97,6 +100,18 @@ struct Game {
   engine::ScriptedInput input;
 };
 
+// How many app events named `name` the analytics reporter sent so far.
+int Reported(const std::string& name) {
+  engine::AnalyticsLog::Instance().Flush();
+  const std::string log =
+      engine::ReadFileText(engine::DataFolder::File(engine::AnalyticsLog::kFileName)).value_or("");
+  int n = 0;
+  for (std::size_t at = log.find("\"" + name + "\""); at != std::string::npos;
+       at = log.find("\"" + name + "\"", at + 1))
+    ++n;
+  return n;
+}
+
 // The first ordered level with at least `hostages` hostages.
 int OrderedWith(int hostages) {
   const auto& list = Designer().levelSettings;
@@ -134,14 +149,18 @@ TEST(GameScene, ContinuingFromAWonOrALostLevelSavesItsProgressAndPlaysTheNext) {
     bool won;
     int rescued;
     int level, levelDisplay, money;  // on disk; the level is the next one played
+    const char* reported;
   };
   // Every hostage rescued: rating 3. A lost level pays nothing and plays again.
-  for (const Case& c : {Case{true, hostages, 1, 2, 100}, Case{false, 0, 0, 1, 0}}) {
+  for (const Case& c : {Case{true, hostages, 1, 2, 100, "Level_Complete"},
+                        Case{false, 0, 0, 1, 0, "Level_Fail"}}) {
     SCOPED_TRACE(c.won);
     MemorySystem::DeleteFile();
+    const int before = Reported(c.reported);
     Game g;
     g.Play(c.won, c.rescued);
     g.Continue();
+    EXPECT_EQ(Reported(c.reported), before + 1);
     const MemorySystemData d = Game::OnDisk();
     EXPECT_EQ(d.level, c.level);
     EXPECT_EQ(d.levelDisplay, c.levelDisplay);
@@ -194,6 +213,8 @@ TEST(GameScene, EscapeInTheMenuIsALostLevelAndTabDeletesTheSave) {
   g.input.Tap(Key::Escape);
   g.fixture.Seconds(1.2f);
   ASSERT_EQ(g.loads(), 2);
+  EXPECT_EQ(Reported("Level_Fail"), 1);
+  EXPECT_EQ(Reported("Level_Start"), 0);
   MemorySystemData d = Game::OnDisk();
   EXPECT_EQ(d.money, 40);
   EXPECT_EQ(d.levelDisplay, 1);
