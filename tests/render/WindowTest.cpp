@@ -49,6 +49,23 @@ TEST(Window, LosingFocusOrMinimisingPausesGameTimeUntilBothAreBack) {
   EXPECT_FALSE(w->pausedGameTime());
 }
 
+TEST(Window, AnOwnerThatPausesItsOwnWayOnlyLearnsTheWindowIsAway) {
+  engine::WindowOptions o;
+  o.width = o.height = 64;
+  o.vsync = false;
+  o.allowOffscreen = true;
+  o.pauseTimeWhenAway = false;
+  std::string error;
+  auto w = engine::Window::Open(o, &error);
+  ASSERT_TRUE(w) << error;
+  w->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_FALSE(w->inForeground());
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(w->pausedGameTime());
+  w->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_TRUE(w->inForeground());
+}
+
 TEST(Window, F11AndAltEnterToggleFullscreenAndPlainEnterDoesNot) {
   auto w = OpenWindow();
   ASSERT_TRUE(w);
