@@ -1,7 +1,9 @@
 #include "app/launcher/AwayPause.hpp"
 
+#include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/ui/SocialAnalytics.hpp"
 
 namespace game {
 
@@ -12,6 +14,9 @@ void AwayPause::Update(bool away) {
     Leave();
   else
     Return();
+  if (engine::SceneManager* scenes = engine::SceneManager::Active(); scenes && scenes->hasScene())
+    if (auto* social = scenes->scene().FindObjectOfType<SocialAnalytics>())
+      social->OnApplicationPause(away);
 }
 
 AwayPause::~AwayPause() {

@@ -101,6 +101,7 @@ void BuildGameScene(Scene& scene) {
   auto* ads = Controller<SessionAds>(scene, "AdsManager");
   auto* tracker = Controller<SessionTracker>(scene, "EventTracker");
   auto* camera = Controller<CameraRig>(scene, "CameraController");
+  Place(scene, "SocialAnalytics", engine::Vec3(0));
   maze.level->cameraController = camera;
   // Last, so that its start-up, which sets the others up, comes after theirs.
   GameManager* session = Controller<GameManager>(scene, "GameManager");

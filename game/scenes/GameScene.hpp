@@ -2,7 +2,8 @@
 // template and connects them as a designer would: the session controller
 // with its references, the maze and the level controller with its
 // navigation surface, the interface, the store, the periodic rewards, the
-// analytics reporter, the camera rig, the light and the sea. Each reload of
+// analytics reporter and the social SDK's start, the camera rig, the light
+// and the sea. Each reload of
 // the scene builds them anew; the designer data is read once per run.
 #pragma once
 

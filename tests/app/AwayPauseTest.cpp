@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/ui/SocialAnalytics.hpp"
+#include "tests/support/AnalyticsCount.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -18,6 +20,7 @@ struct Away {
   Away()
       : fixture([](engine::Scene& scene) {
           scene.CreateObject("GameManager").AddComponent<GameManager>();
+          scene.CreateObject("SocialAnalytics").AddComponent<game::SocialAnalytics>();
         }) {
     fixture.Frames(1);
   }
@@ -59,6 +62,16 @@ TEST(AwayPause, OutsidePlayGameTimeStopsAndItsScaleComesBack) {
   EXPECT_EQ(Time::timeScale(), 0.0f);
   a.pause.Update(false);
   EXPECT_EQ(Time::timeScale(), 0.5f);
+}
+
+TEST(AwayPause, TheSocialSdkHearsTheAppComeBack) {
+  auto activations = [] { return hexcape::testing::CountInAnalyticsLog("activate_app"); };
+  Away a;
+  const int started = activations();
+  a.pause.Update(true);
+  EXPECT_EQ(activations(), started);
+  a.pause.Update(false);
+  EXPECT_EQ(activations(), started + 1);
 }
 
 }  // namespace

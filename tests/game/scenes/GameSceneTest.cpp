@@ -13,9 +13,6 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/platform/AnalyticsLog.hpp"
-#include "engine/platform/AtomicFile.hpp"
-#include "engine/platform/DataFolder.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/data/SessionData.hpp"
@@ -26,6 +23,7 @@
 #include "game/session/GameManager.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/SessionViews.hpp"
+#include "tests/support/AnalyticsCount.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -102,14 +100,7 @@ struct Game {
 
 // How many app events named `name` the analytics reporter sent so far.
 int Reported(const std::string& name) {
-  engine::AnalyticsLog::Instance().Flush();
-  const std::string log =
-      engine::ReadFileText(engine::DataFolder::File(engine::AnalyticsLog::kFileName)).value_or("");
-  int n = 0;
-  for (std::size_t at = log.find("\"" + name + "\""); at != std::string::npos;
-       at = log.find("\"" + name + "\"", at + 1))
-    ++n;
-  return n;
+  return hexcape::testing::CountInAnalyticsLog("\"" + name + "\"");
 }
 
 // The first ordered level with at least `hostages` hostages.
