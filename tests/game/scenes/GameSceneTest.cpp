@@ -15,6 +15,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/camera/CameraController.hpp"
 #include "game/data/SessionData.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/npc/HostageMovementController.hpp"
@@ -127,6 +128,9 @@ TEST(GameScene, AFirstStartMakesAFreshRecordAndPopulatesTheFirstOrderedLevel) {
   ASSERT_TRUE(g.level().populated());
   ASSERT_NE(g.level().player.get(), nullptr);
   EXPECT_EQ(int(g.level()._npcs.size()), Designer().levelSettings[0]->npcAmount);
+  auto* rig = g.fixture.scene().FindObjectOfType<game::CameraController>();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(rig->_player.get(), &g.level().player->gameObject()) << "the camera follows the player";
   EXPECT_NE(g.fixture.scene().Find("Water"), nullptr);
   EXPECT_EQ(log.errors(), 0);
   ASSERT_TRUE(g.Press("Play"));
