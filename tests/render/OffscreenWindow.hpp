@@ -10,8 +10,10 @@
 
 namespace hexcape::testing {
 
-inline std::unique_ptr<engine::Window> OpenOffscreenWindow(int width, int height) {
+inline std::unique_ptr<engine::Window> OpenOffscreenWindow(int width, int height,
+                                                          bool pauseTimeWhenAway = true) {
   engine::WindowOptions o;
+  o.pauseTimeWhenAway = pauseTimeWhenAway;
   o.width = width;
   o.height = height;
   o.vsync = false;

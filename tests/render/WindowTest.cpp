@@ -50,14 +50,8 @@ TEST(Window, LosingFocusOrMinimisingPausesGameTimeUntilBothAreBack) {
 }
 
 TEST(Window, AnOwnerThatPausesItsOwnWayOnlyLearnsTheWindowIsAway) {
-  engine::WindowOptions o;
-  o.width = o.height = 64;
-  o.vsync = false;
-  o.allowOffscreen = true;
-  o.pauseTimeWhenAway = false;
-  std::string error;
-  auto w = engine::Window::Open(o, &error);
-  ASSERT_TRUE(w) << error;
+  auto w = hexcape::testing::OpenOffscreenWindow(64, 64, /*pauseTimeWhenAway=*/false);
+  ASSERT_TRUE(w);
   w->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_FALSE(w->inForeground());
   EXPECT_EQ(engine::Time::timeScale(), 1);
