@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 0;
   app.add_flag("--headless", options.headless, "Run without a window (no rendering)");
   auto* frames =
-      app.add_option("--frames", options.frames, "Frames to run (headless; in a window, then close)")
+      app.add_option("--frames", options.frames, "Frames to run headless (in a window: close after N frames)")
           ->type_name("N")
           ->check(WholeNumber(1, std::numeric_limits<int>::max()));
   auto* seedOption =
