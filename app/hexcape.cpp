@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
   game::LaunchOptions options;
   std::uint64_t seed = 0;
   app.add_flag("--headless", options.headless, "Run without a window (no rendering)");
-  auto* frames =
-      app.add_option("--frames", options.frames, "Frames to run headless (in a window: close after N frames)")
-          ->type_name("N")
-          ->check(WholeNumber(1, std::numeric_limits<int>::max()));
+  auto* frames = app.add_option("--frames", options.frames,
+                                "Frames to run headless (in a window: close after N frames)")
+                     ->type_name("N")
+                     ->check(WholeNumber(1, std::numeric_limits<int>::max()));
   auto* seedOption =
       app.add_option("--seed", seed, "Seed of the random generator (repeatable runs)")
           ->type_name("S")

@@ -19,9 +19,9 @@ struct LaunchOptions {
   int width = 1280;                   // window size; screenshot size in pixels
   int height = 720;
   bool fullscreen = false;
-  std::string screenshot;  // render to this PNG file and exit
-  float after = 1.0f;      // seconds of game time before the screenshot
-  bool autostart = false;  // press "Play" once each level is populated
+  std::string screenshot;   // render to this PNG file and exit
+  float after = 1.0f;       // seconds of game time before the screenshot
+  bool autostart = false;   // press "Play" once each level is populated
   std::string exportLevel;  // write the populated level's JSON here and exit
 };
 

@@ -43,8 +43,8 @@ bool LevelDriver::Export() {
     engine::Log::Error("hexcape: --export-level: the scene holds no level to export");
     return false;
   }
-  const std::string json = LevelToJson(*grid, *level, session->data.levelDisplay,
-                                       session->levelSettings()->name, seed);
+  const std::string json =
+      LevelToJson(*grid, *level, session->data.levelDisplay, session->levelSettings()->name, seed);
   std::string why;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(json.data());
   if (!engine::WriteFileAtomic(exportPath, std::span(bytes, json.size()), why)) {

@@ -49,7 +49,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A fresh data folder (no save: a first start) for the run.
 const std::string& BenchDataDir() {
   static const std::string dir = [] {
-    const auto path = std::filesystem::temp_directory_path() / ("hexcape-bench-" + std::to_string(getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("hexcape-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     return path.string();
   }();
@@ -125,8 +126,12 @@ void SceneStart(benchmark::State& state, bool windowed) {
     game.loop.Step(kFrame);
   }
 }
-void BM_GameSceneStartHeadless(benchmark::State& state) { SceneStart(state, false); }
-void BM_GameSceneStartWindowed(benchmark::State& state) { SceneStart(state, true); }
+void BM_GameSceneStartHeadless(benchmark::State& state) {
+  SceneStart(state, false);
+}
+void BM_GameSceneStartWindowed(benchmark::State& state) {
+  SceneStart(state, true);
+}
 
 void SceneReload(benchmark::State& state, bool windowed) {
   std::unique_ptr<Screen> screen = windowed ? std::make_unique<Screen>() : nullptr;
@@ -140,7 +145,9 @@ void SceneReload(benchmark::State& state, bool windowed) {
     game.loop.Step(kFrame);  // the new scene's start-up and first frame
   }
 }
-void BM_GameSceneReloadHeadless(benchmark::State& state) { SceneReload(state, false); }
+void BM_GameSceneReloadHeadless(benchmark::State& state) {
+  SceneReload(state, false);
+}
 
 // Two plain frames of the same level, for what drawing alone costs of a
 // windowed reload.
@@ -152,7 +159,9 @@ void BM_GameSceneTwoFramesWindowed(benchmark::State& state) {
   game.loop.Run(40, kFrame);
   for (auto _ : state) game.loop.Run(2, kFrame);
 }
-void BM_GameSceneReloadWindowed(benchmark::State& state) { SceneReload(state, true); }
+void BM_GameSceneReloadWindowed(benchmark::State& state) {
+  SceneReload(state, true);
+}
 
 void BM_GameScenePopulation(benchmark::State& state) {
   Game game(nullptr);
@@ -168,7 +177,8 @@ void BM_GameScenePopulation(benchmark::State& state) {
 // `hexcape` run to its first frame and exit.
 void ProcessToMenu(benchmark::State& state, bool windowed) {
   const std::string exe = std::string(HEXCAPE_APP_DIR) + "/hexcape";
-  std::vector<std::string> args = {exe, "--frames", "1", "--seed", "7", "--data-dir", BenchDataDir()};
+  std::vector<std::string> args = {exe, "--frames",   "1",           "--seed",
+                                   "7", "--data-dir", BenchDataDir()};
   if (!windowed) args.insert(args.begin() + 1, "--headless");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -193,8 +203,12 @@ void ProcessToMenu(benchmark::State& state, bool windowed) {
   }
   posix_spawn_file_actions_destroy(&actions);
 }
-void BM_ProcessToMenuHeadless(benchmark::State& state) { ProcessToMenu(state, false); }
-void BM_ProcessToMenuWindowed(benchmark::State& state) { ProcessToMenu(state, true); }
+void BM_ProcessToMenuHeadless(benchmark::State& state) {
+  ProcessToMenu(state, false);
+}
+void BM_ProcessToMenuWindowed(benchmark::State& state) {
+  ProcessToMenu(state, true);
+}
 
 }  // namespace
 

@@ -86,9 +86,9 @@ void GameManager::Init() {
   }
   _current = list[std::size_t(index)];
   const LevelSettings& settings = *_current;
-  engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages",
-                    data.levelDisplay, settings.name, templates ? "template" : "ordered",
-                    index + 1, list.size(), settings.npcAmount);
+  engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages", data.levelDisplay,
+                    settings.name, templates ? "template" : "ordered", index + 1, list.size(),
+                    settings.npcAmount);
   if (Grid* grid = _grid.get()) grid->Init(settings.gridSize);
   if (LevelController* level = _level.get()) level->Init(settings, data.costumeIndex);
   if (SessionStore* store = _store.get(); store && data.tabs && data.seletectedIndex)

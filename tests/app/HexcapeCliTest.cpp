@@ -131,8 +131,8 @@ TEST(HexcapeCli, TheLevelOptionsNeedTheGameSceneAndNoScreenshot) {
 TEST(HexcapeCli, ExportLevelWritesThePopulatedFirstLevelAndExits) {
   TempDir dir;
   const std::string file = dir.File("level.json");
-  const auto r = RunTool("hexcape", {"--headless", "--seed", "9", "--data-dir", dir.path(),
-                                     "--export-level", file});
+  const auto r = RunTool(
+      "hexcape", {"--headless", "--seed", "9", "--data-dir", dir.path(), "--export-level", file});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Ran 600 frames"), std::string::npos) << "it stops once exported";

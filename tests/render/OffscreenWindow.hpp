@@ -11,7 +11,7 @@
 namespace hexcape::testing {
 
 inline std::unique_ptr<engine::Window> OpenOffscreenWindow(int width, int height,
-                                                          bool pauseTimeWhenAway = true) {
+                                                           bool pauseTimeWhenAway = true) {
   engine::WindowOptions o;
   o.pauseTimeWhenAway = pauseTimeWhenAway;
   o.width = width;

@@ -147,8 +147,8 @@ TEST(GameScene, ContinuingFromAWonOrALostLevelSavesItsProgressAndPlaysTheNext) {
     const char* reported;
   };
   // Every hostage rescued: rating 3. A lost level pays nothing and plays again.
-  for (const Case& c : {Case{true, hostages, 1, 2, 100, "Level_Complete"},
-                        Case{false, 0, 0, 1, 0, "Level_Fail"}}) {
+  for (const Case& c :
+       {Case{true, hostages, 1, 2, 100, "Level_Complete"}, Case{false, 0, 0, 1, 0, "Level_Fail"}}) {
     SCOPED_TRACE(c.won);
     MemorySystem::DeleteFile();
     const int before = Reported(c.reported);
