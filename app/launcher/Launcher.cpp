@@ -1,12 +1,11 @@
 #include "app/launcher/Launcher.hpp"
 
-#include "app/launcher/AwayPause.hpp"
-#include "app/launcher/LevelDriver.hpp"
-
 #include <chrono>
 #include <cmath>
 #include <thread>
 
+#include "app/launcher/AwayPause.hpp"
+#include "app/launcher/LevelDriver.hpp"
 #include "engine/core/DataReader.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
