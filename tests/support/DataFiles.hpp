@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "engine/core/DataReader.hpp"
+#include "engine/core/Prefab.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
 
@@ -19,6 +21,14 @@ inline std::string WriteJson(const nlohmann::json& j, const std::string& name) {
   const std::string path = engine::DataFolder::File(name);
   EXPECT_TRUE(engine::WriteFileAtomic(path, std::string_view(j.dump())));
   return path;
+}
+
+// Registers an empty template under each of `names` not yet registered.
+inline void RegisterEmptyTemplates(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (!engine::PrefabCatalogue::Find(name))
+      engine::PrefabCatalogue::Register(name, [](engine::GameObject&) {});
+  }
 }
 
 // load(path) throws a DataError whose message is one line that starts with

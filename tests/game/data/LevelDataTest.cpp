@@ -12,10 +12,8 @@ namespace {
 using nlohmann::json;
 
 void RegisterTemplates() {
-  for (const char* name : {"Player", "PlayerSkin1", "Hostage", "Guard", "Sentry", "Swiftness", "TestProp"}) {
-    if (!engine::PrefabCatalogue::Find(name))
-      engine::PrefabCatalogue::Register(name, [](engine::GameObject&) {});
-  }
+  hexcape::testing::RegisterEmptyTemplates(
+      {"Player", "PlayerSkin1", "Hostage", "Guard", "Sentry", "Swiftness", "TestProp"});
 }
 
 json Complete() {

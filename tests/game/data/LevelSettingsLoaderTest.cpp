@@ -16,10 +16,8 @@ using game::LevelSettings;
 using nlohmann::json;
 
 void RegisterTemplates() {
-  for (const char* name : {"Smasher", "Swiftness", "Chameleon", "Guard", "Brute", "Hostage", "Crate"}) {
-    if (!engine::PrefabCatalogue::Find(name))
-      engine::PrefabCatalogue::Register(name, [](engine::GameObject&) {});
-  }
+  hexcape::testing::RegisterEmptyTemplates(
+      {"Smasher", "Swiftness", "Chameleon", "Guard", "Brute", "Hostage", "Crate"});
 }
 
 json Complete() {
