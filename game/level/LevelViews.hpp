@@ -4,6 +4,8 @@
 // reference and the singletons below.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
@@ -24,6 +26,8 @@ class CameraRig : public engine::Component {
   // Play begins; the level ended.
   virtual void StartGame() = 0;
   virtual void SetResultsCamera() = 0;
+  // A power-up's field of view for the game camera; 0 or less: its base one.
+  virtual void UpdateFOV(std::int32_t _fov) = 0;
 };
 
 class NpcCounter : public engine::Component {

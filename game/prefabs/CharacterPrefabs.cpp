@@ -4,10 +4,11 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "game/data/Art.hpp"
+#include "game/data/PlayerData.hpp"
 #include "game/level/CharacterRig.hpp"
 #include "game/models/CharacterModels.hpp"
 #include "game/npc/HostageMovementController.hpp"
-#include "game/player/PlayerController.hpp"
+#include "game/prefabs/PlayerAssembly.hpp"
 
 namespace game {
 
@@ -26,12 +27,15 @@ void RegisterLook(std::string name, const CharacterLook& look, Kind kind) {
   engine::PrefabCatalogue::Register(std::move(name), [look, kind](engine::GameObject& root) {
     CharacterRig::Build(root, look);
     if (kind == Kind::Look) return;
-    root.SetTag(kind == Kind::Player ? "Player" : "NPC");
-    root.SetLayer(kind == Kind::Player ? kPlayerLayer : kNpcLayer);
+    if (kind == Kind::Player) {
+      AssemblePlayer(root, DefaultPlayerData());
+      return;
+    }
+    root.SetTag("NPC");
+    root.SetLayer(kNpcLayer);
     const float height = kBodyHeight * look.scale;
     root.AddComponent<engine::CapsuleCollider>(kBodyRadius * look.scale, height, 1,
                                                engine::Vec3(0, 0.5f * height, 0));
-    if (kind == Kind::Player) root.AddComponent<PlayerController>();
     if (kind == Kind::Hostage) root.AddComponent<HostageMovementController>();
   });
 }
@@ -55,6 +59,7 @@ Kind KindOf(const CharacterLook& look) {
 void RegisterCharacterPrefabs() {
   RegisterCharacterModels();
   const Art& art = Art::Get();
+  PreparePlayerAssembly(DefaultPlayerData());
   RegisterLook("Player", art.Skin(0), Kind::Player);
   for (int i = 0; i < int(art.skins().size()); ++i)
     RegisterLook(PlayerSkinPrefab(i), art.Skin(i), Kind::Player);

@@ -265,8 +265,13 @@ void BuildEntrance(GameObject& root, const MazeContent& c) {
 
 void BuildExit(GameObject& root, const MazeContent& c) {
   const MazeSettings& s = c.settings;
-  Child(root, "Dock")
-      .AddComponent<MeshRenderer>("ExitDock", engine::MaterialList{c.colors.boatHull});
+  GameObject& dock = Child(root, "Dock");
+  dock.AddComponent<MeshRenderer>("ExitDock", engine::MaterialList{c.colors.boatHull});
+  // The planks carry the player from the exit door to the finish.
+  dock.SetLayer(s.floorLayer);
+  const float start = 0.5f * kRoomWidth - 0.05f, end = s.boatPosition.x - 0.6f;
+  dock.AddComponent<engine::BoxCollider>(Vec3(end - start, 0.17f, 0.7f),
+                                         Vec3(0.5f * (start + end), -0.1f, 0));
   Child(root, "Water")
       .AddComponent<MeshRenderer>("ExitWater", engine::MaterialList{c.colors.water});
   GameObject& finish = Child(root, "Finish", s.finishCenter);

@@ -6,6 +6,8 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Prefab.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/SphereCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/data/Art.hpp"
 #include "game/level/ExitArrow.hpp"
@@ -28,21 +30,40 @@ void RegisterModel(const std::string& name, const std::string& model,
   });
 }
 
+// A prop is searched for money when the player walks into it: a trigger
+// around its model, so it never blocks anyone.
 void TagProp(engine::GameObject& root) {
   root.SetTag("Prop");
+  root.AddComponent<engine::BoxCollider>(engine::Vec3(0.5f, 0.6f, 0.5f), engine::Vec3(0, 0.3f, 0),
+                                         true);
+}
+
+// Loose money pays the amount its object is named after (designers name
+// each copy, "25" say).
+void TagMoney(engine::GameObject& root) {
+  root.SetTag("Money");
+  root.AddComponent<engine::SphereCollider>(0.3f, engine::Vec3(0, 0.1f, 0), true);
+}
+
+// The sea: a trigger under the whole water plane, its top 0.3 below the
+// surface, so whatever sinks into it meets the "Water".
+void TagWater(engine::GameObject& root) {
+  root.SetTag("Water");
+  root.AddComponent<engine::BoxCollider>(engine::Vec3(4000, 6, 4000), engine::Vec3(0, -3.3f, 0),
+                                         true);
 }
 
 }  // namespace
 
 void RegisterPropPrefabs() {
   RegisterPropModels();
-  RegisterModel("Money", "Money", {{"Money", ""}, {"Coin", ""}});
+  RegisterModel("Money", "Money", {{"Money", ""}, {"Coin", ""}}, TagMoney);
   RegisterModel("Crate", "Crate", {{"Crate", ""}, {"CrateTrim", ""}}, TagProp);
   RegisterModel("Barrel", "Barrel", {{"Barrel", ""}, {"BarrelHoop", ""}}, TagProp);
   RegisterModel("Plant", "Plant", {{"Plant", ""}, {"Pot", ""}}, TagProp);
   RegisterModel("ExitArrow", "ExitArrow", {{"ExitArrow", "glow"}},
                 [](engine::GameObject& root) { root.AddComponent<game::ExitArrow>(); });
-  RegisterModel("Water", "WaterPlane", {{"Water", ""}});
+  RegisterModel("Water", "WaterPlane", {{"Water", ""}}, TagWater);
   RegisterModel("GalleryFloor", "GalleryFloor", {{"GalleryFloor", ""}});
 }
 

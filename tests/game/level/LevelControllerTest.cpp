@@ -46,6 +46,7 @@ class CameraProbe : public game::CameraRig {
   void SetBossCamera() override { ++bossCameras; }
   void StartGame() override {}
   void SetResultsCamera() override {}
+  void UpdateFOV(std::int32_t) override {}
 };
 
 class CounterProbe : public game::NpcCounter {
@@ -335,6 +336,7 @@ TEST(LevelRules, TheFirstDetectionAloneRaisesTheAlarmAndReachesEveryHostage) {
   l.Populate(Random(2, 2, 0), 6, 8);
   game::PlayerController& player = *l.level().player;
   player._alertSpeedMultiplier = 1.5f;
+  const float base = player._baseSpeed;
   auto& rescued = *l.level()._npcs[0];
   rescued.FreeHostage();
   engine::GameObject& guard = l.level().gameObject();  // any node stands for the guard
@@ -342,7 +344,7 @@ TEST(LevelRules, TheFirstDetectionAloneRaisesTheAlarmAndReachesEveryHostage) {
   l.level().PlayerDetected(guard);
   l.level().PlayerDetected(l.camera->gameObject());
   EXPECT_EQ(l.camera->detections, (std::vector<engine::GameObject*>{&guard}));
-  EXPECT_FLOAT_EQ(player._baseSpeed, 1.5f);
+  EXPECT_FLOAT_EQ(player._baseSpeed, base * 1.5f);
   EXPECT_TRUE(player.isAlerted);
   for (const auto& h : l.level()._npcs) EXPECT_TRUE(h->isAlerted);
 }

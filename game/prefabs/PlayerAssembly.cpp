@@ -1,0 +1,154 @@
+#include "game/prefabs/PlayerAssembly.hpp"
+
+#include <set>
+#include <string>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Prefab.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CharacterController.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "game/data/AssetFolder.hpp"
+#include "game/data/PlayerData.hpp"
+#include "game/player/MoneyGetter.hpp"
+#include "game/player/PlayerCombat.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/player/PowerUpManager.hpp"
+#include "game/prefabs/PrefabParts.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+
+// The template `name`, or none with one error line per missing name and run.
+const engine::Prefab* Template(const std::string& name, const char* use) {
+  if (name.empty()) return nullptr;
+  if (const engine::Prefab* p = engine::PrefabCatalogue::Find(name)) return p;
+  static std::set<std::string> reported;
+  if (reported.insert(name).second)
+    engine::Log::Error("data/player: template \"{}\" ({}) is not in the catalogue", name, use);
+  return nullptr;
+}
+
+std::string BurstName(const PowerUpData& p) {
+  return p.powerUpName + "Burst";
+}
+
+// A copy of `name` under `parent` named `childName`, or none.
+GameObject* TemplateChild(GameObject& parent, const std::string& name, const char* childName,
+                          const char* use) {
+  const engine::Prefab* prefab = Template(name, use);
+  if (!prefab) return nullptr;
+  GameObject& o = parent.scene().Instantiate(*prefab, &parent.transform());
+  o.SetName(childName);
+  return &o;
+}
+
+// A power-up's add-on: its visual and its volumes, switched off.
+GameObject& Addon(GameObject& root, const AddonData& a) {
+  GameObject& addon = Child(root, a.name.c_str());
+  TemplateChild(addon, a.templateName, "Visual", "a power-up add-on");
+  for (const AddonVolume& v : a.volumes) {
+    GameObject& volume = Child(addon, v.tag.c_str());
+    volume.SetTag(v.tag);
+    volume.AddComponent<engine::BoxCollider>(v.size, v.center, true);
+  }
+  addon.SetActive(false);
+  return addon;
+}
+
+std::vector<PowerUp> PowerUps(GameObject& root, const PlayerData& d) {
+  std::vector<PowerUp> out;
+  for (const PowerUpData& p : d.powerUps) {
+    PowerUp u;
+    u.powerUpName = p.powerUpName;
+    u.duration = p.duration;
+    u.animationType = p.animationType;
+    u.movementSpeedChange = p.movementSpeedChange;
+    u.cameraFOVChange = p.cameraFOVChange;
+    u.specialMaterials = p.specialMaterials;
+    for (const AddonData& a : p.characterAddons) u.characterAddons.emplace_back(Addon(root, a));
+    if (!p.powerUpFX.empty() && Template(p.powerUpFX, "a power-up burst"))
+      u.powerUpFX = engine::PrefabCatalogue::Find(BurstName(p));
+    u.temporaryLayer = p.temporaryLayer;
+    out.push_back(std::move(u));
+  }
+  return out;
+}
+
+// The body's renderers whose materials power-ups swap (not the alert mark).
+std::vector<engine::Ref<engine::MeshRenderer>> BodyRenderers(GameObject& root) {
+  std::vector<engine::Ref<engine::MeshRenderer>> out;
+  engine::Transform* model = root.transform().Find("Model");
+  if (!model) return out;
+  for (engine::MeshRenderer* r :
+       model->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (r->gameObject().name() != "AlertMark") out.emplace_back(*r);
+  }
+  return out;
+}
+
+engine::ParticleSystem* EffectChild(GameObject& root, const std::string& name, const char* child,
+                                    const char* use) {
+  GameObject* fx = TemplateChild(root, name, child, use);
+  auto* ps = fx ? fx->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
+  if (ps) ps->settings.playOnAwake = false;  // its behaviour plays it
+  return ps;
+}
+
+void AddMovement(GameObject& root, const PlayerData& d) {
+  auto& move = root.AddComponent<PlayerController>();
+  move._turnSpeed = d.turnSpeed;
+  move._jumpForce = d.jumpForce;
+  move._baseSpeed = d.baseSpeed;
+  move._alertSpeedMultiplier = d.alertSpeedMultiplier;
+  move._groundLevel = d.groundLevel;
+  for (int layer : d.groundLayers) move._groundLayer |= 1u << layer;
+  if (auto* dust = EffectChild(root, d.runDust, "RunDust", "the run dust")) move._runFX = dust;
+}
+
+}  // namespace
+
+void PreparePlayerAssembly(const PlayerData& data) {
+  for (auto [a, b] : data.ignoreLayerPairs) engine::Physics::IgnoreLayerCollision(a, b);
+  for (const PowerUpData& p : data.powerUps) {
+    if (p.powerUpFX.empty()) continue;
+    // The burst in the power-up's colour; its template is found when it plays.
+    engine::PrefabCatalogue::Register(
+        BurstName(p), [fx = p.powerUpFX, color = p.fxColor](GameObject& root) {
+          const engine::Prefab* burst = Template(fx, "a power-up burst");
+          if (!burst) return;
+          burst->build(root);
+          for (auto* ps : root.GetComponentsInChildren<engine::ParticleSystem>(true))
+            ps->settings.color = color;
+        });
+  }
+}
+
+void AssemblePlayer(GameObject& root, const PlayerData& d) {
+  root.SetTag("Player");
+  root.SetLayer(kPlayerLayer);
+  auto& body = root.AddComponent<engine::CharacterController>(
+      d.bodyRadius, d.bodyHeight, engine::Vec3(0, 0.5f * d.bodyHeight, 0));
+  body.SetStepOffset(d.stepOffset);
+  root.AddComponent<engine::Animator>(engine::AnimatorController::Load(DataPath(d.animator)));
+  AddMovement(root, d);
+  auto& combat = root.AddComponent<PlayerCombat>();
+  combat._maxHealth = d.maxHealth;
+  combat._waterFX = Template(d.waterSplash, "the water splash");
+  root.AddComponent<MoneyGetter>()._moneyFX = Template(d.moneyBurst, "the money burst");
+  auto& powerUps = root.AddComponent<PowerUpManager>();
+  powerUps._allPowerUps = PowerUps(root, d);
+  powerUps._characterRend = BodyRenderers(root);
+  if (auto* out = EffectChild(root, d.powerOut, "PowerOut", "the power-out puff"))
+    powerUps._powerOutFX = out;
+}
+
+}  // namespace game
