@@ -1,0 +1,177 @@
+// The game scene played by its joystick: the player walks the maze's doors
+// from the entrance to the exit's finish, or off an open rim into the sea.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/platform/Input.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/maze/Grid.hpp"
+#include "game/maze/Side.hpp"
+#include "game/maze/Tile.hpp"
+#include "game/npc/HostageMovementController.hpp"
+#include "game/player/PlayerCombat.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/session/GameManager.hpp"
+#include "tests/support/SceneFixture.hpp"
+
+namespace {
+
+using engine::Vec3;
+
+struct Game {
+  Game() : fixture(game::BuildGameScene) {
+    engine::Input::SetSource(&input);
+    fixture.loop.onInput = [] { engine::Input::BeginFrame(); };
+    fixture.Seconds(0.7f);
+    game::GameManager::Singleton->StartGame();
+  }
+  ~Game() {
+    engine::Input::SetSource(nullptr);
+    engine::Input::Reset();
+  }
+  game::LevelController& level() { return *game::LevelController::levelSingleton; }
+  game::PlayerController& player() { return *level().player; }
+  // Hostages stand in the middle of their rooms, in the way of a walk
+  // through the room centres.
+  void ClearHostages() {
+    for (const auto& h : level()._npcs)
+      if (h) fixture.scene().Destroy(h->gameObject());
+    fixture.Frames(1);
+  }
+  Vec3 position() { return player().transform().position(); }
+
+  // Steers along `points` (their height ignored) until each is reached, or
+  // until `seconds` run out; true when all were reached.
+  bool Walk(const std::vector<Vec3>& points, float seconds) {
+    std::size_t next = 0;
+    for (int frame = 0; frame < int(seconds * 60) && next < points.size(); ++frame) {
+      Vec3 to = points[next] - position();
+      to.y = 0;
+      if (glm::length(to) < 0.08f) {
+        ++next;
+        continue;
+      }
+      to = glm::normalize(to);
+      input.Stick({to.x, to.z});
+      fixture.Frames(1);
+    }
+    input.Stick({0, 0});
+    return next == points.size();
+  }
+
+  hexcape::testing::SceneFixture fixture;
+  engine::ScriptedInput input;
+};
+
+Vec3 Flat(Vec3 v) {
+  return {v.x, 0, v.z};
+}
+
+// Whether the edge of `t` in direction `k` is a door (the door wins the merge).
+bool Open(const game::Tile& t, const game::Tile& n, int k) {
+  const game::Side* a = t.side(k);
+  const game::Side* b = n.side((k + 3) % 6);
+  return (a && a->IsDoor()) || (b && b->IsDoor());
+}
+
+// Room centres and door middles from the entrance to the exit, through doors.
+std::vector<Vec3> WayToExit(const game::Grid& grid, const game::Tile& from, const game::Tile& to) {
+  std::map<const game::Tile*, std::pair<const game::Tile*, int>> came;
+  std::deque<const game::Tile*> open{&from};
+  came[&from] = {nullptr, -1};
+  while (!open.empty()) {
+    const game::Tile* t = open.front();
+    open.pop_front();
+    if (t == &to) break;
+    for (int k = 0; k < 6; ++k) {
+      int dx = 0, dy = 0;
+      game::Grid::FindNeighbourCoordinates(*t, k, dx, dy);
+      const int i = int(t->coord.x) + dx, j = int(t->coord.y) + dy;
+      if (i < 0 || j < 0 || i >= grid.allTiles.columns() || j >= grid.allTiles.rows()) continue;
+      const game::Tile* n = grid.allTiles(i, j);
+      if (!n || !n->gameObject().activeInHierarchy() || came.count(n) || !Open(*t, *n, k))
+        continue;
+      came[n] = {t, k};
+      open.push_back(n);
+    }
+  }
+  std::vector<Vec3> way;
+  for (const game::Tile* t = &to; t && came.count(t); t = came[t].first) {
+    way.insert(way.begin(), Flat(t->transform().position()));
+    if (const auto [prev, k] = came[t]; prev) {
+      way.insert(way.begin(), Flat(prev->side(k)->transform().position()));
+    }
+  }
+  return way;
+}
+
+TEST(PlayThrough, TheFirstLevelIsWonByWalkingToTheExitsFinish) {
+  engine::Random::Seed(5);
+  engine::Log::Capture log(true);
+  Game g;
+  ASSERT_TRUE(g.level().populated());
+  const game::Tile& entrance = *g.level()._currentEntrance;
+  const game::Tile& exit = *g.level()._currentExit;
+  std::vector<Vec3> way = WayToExit(*g.level()._grid, entrance, exit);
+  ASSERT_GE(way.size(), 3u) << "no way through doors from the entrance to the exit";
+  // Out through the exit door, along the dock to the finish.
+  way.push_back(Flat(exit.side(1)->transform().position()));
+  const engine::GameObject* finish = g.fixture.scene().Find("Finish");
+  ASSERT_NE(finish, nullptr);
+  way.push_back(Flat(finish->transform().position()));
+  g.ClearHostages();
+  g.Walk(way, 60);
+  EXPECT_FALSE(game::GameManager::Singleton->isPlaying);
+  EXPECT_EQ(log.Count(engine::Log::Level::Info, "Level 1 won"), 1);
+  EXPECT_FALSE(g.level().player->GetComponent<game::PlayerCombat>()->isDead);
+}
+
+// Erased rim rooms leave open edges where a door leads nowhere: the player
+// walks off the floor and sinks into the sea.
+TEST(PlayThrough, WalkingOffAnOpenRimDrownsThePlayer) {
+  engine::Random::Seed(5);
+  engine::Log::Capture log(true);
+  Game g;
+  const game::Grid& grid = *g.level()._grid;
+  const game::Tile& entrance = *g.level()._currentEntrance;
+  // The nearest door that leads off the board or into an erased room.
+  std::optional<std::vector<Vec3>> best;
+  for (const auto& ref : grid.allTiles.all()) {
+    const game::Tile* t = ref.get();
+    if (!t || !t->gameObject().activeInHierarchy() || t->isExit() || t->isEntrance()) continue;
+    for (int k = 0; k < 6; ++k) {
+      int dx = 0, dy = 0;
+      game::Grid::FindNeighbourCoordinates(*t, k, dx, dy);
+      const int i = int(t->coord.x) + dx, j = int(t->coord.y) + dy;
+      const bool off = i < 0 || j < 0 || i >= grid.allTiles.columns() || j >= grid.allTiles.rows();
+      const game::Tile* n = off ? nullptr : grid.allTiles(i, j);
+      if (!t->side(k)->IsDoor() || (n && n->gameObject().activeInHierarchy())) continue;
+      std::vector<Vec3> way = WayToExit(grid, entrance, *t);
+      if (way.empty()) continue;
+      const Vec3 door = Flat(t->side(k)->transform().position());
+      way.push_back(door);
+      way.push_back(door + (door - Flat(t->transform().position())));  // on, out over the sea
+      if (!best || way.size() < best->size()) best = way;
+    }
+  }
+  ASSERT_TRUE(best.has_value()) << "seed 5's first level has no open rim";
+  g.ClearHostages();
+  g.Walk(*best, 60);
+  g.fixture.Seconds(1);
+  EXPECT_TRUE(g.level().player->GetComponent<game::PlayerCombat>()->isDead);
+  EXPECT_LT(g.position().y, -0.3f);
+  EXPECT_EQ(log.Count(engine::Log::Level::Info, "Level 1 lost"), 1);
+}
+
+}  // namespace
