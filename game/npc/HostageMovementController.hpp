@@ -1,18 +1,32 @@
-// HostageMovementController: a chained hostage's movement; freed once.
+// HostageMovementController: a hostage stands chained until it takes the
+// player as its target; that frees it (the shackle breaks, it celebrates,
+// the level counts the rescue) and it moves by its behaviour from then on.
+// The alarm only changes its speed and animation.
 #pragma once
 
-#include "engine/core/Component.hpp"
+#include "engine/core/Ref.hpp"
+#include "game/npc/AIMovementController.hpp"
 
 namespace game {
 
 // The physics layer of guards and hostages.
 inline constexpr int kNpcLayer = 13;
 
-class HostageMovementController : public engine::Component {
+class HostageMovementController : public AIMovementController {
  public:
+  // Markers and the shackle's burst are destroyed this long after the rescue.
+  static constexpr float kExpressionLife = 3.0f;
+  static constexpr float kBurstLife = 2.0f;
+
+  engine::Ref<engine::GameObject> _ballAndChain;    // designer
+  engine::Ref<engine::GameObject> _idleExpression;  // designer
+  engine::Ref<engine::GameObject> _onceExpression;  // designer
+
+  // Set once the alarm reached this hostage.
   bool isAlerted = false;
   bool isFree() const { return _isFree; }
 
+  void SetMovementTarget(engine::GameObject* _targetCandidate) override;
   // The alarm's reaction (freed or not).
   void PlayerDetected();
   // Frees the hostage and counts the rescue with the level; once.
