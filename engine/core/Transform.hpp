@@ -20,9 +20,9 @@ class Scene;
 class Transform;
 
 // An ordered list of transforms (a transform's children, a scene's roots),
-// read like a vector. The first few entries live inside the list, so that
-// the usual parent of a few children needs no heap block of its own and a
-// walk down the hierarchy reads the entries beside the transform.
+// read like a vector. The first two entries live inside the list: most
+// objects have no children and a maze side two, so those need no heap block
+// and a walk down the hierarchy reads the entries beside the transform.
 class ChildList {
  public:
   using value_type = Transform*;
