@@ -50,7 +50,11 @@ TEST(ModelGalleryScene, ShowsEveryCharacterTemplateWithoutAnError) {
   int rigs = 0;
   for (engine::Transform* t : f.scene().roots())
     rigs += t->gameObject().GetComponent<game::CharacterRig>() != nullptr;
-  EXPECT_EQ(rigs, 4 * 7 + 1);
+  // Four rows of seven (the default skin's poses, guards, hostages, the other
+  // skins), the boss, three players wearing the add-ons and the trail's runner.
+  EXPECT_EQ(rigs, 4 * 7 + 1 + 3 + 1);
+  for (const char* addon : {"SmasherAddon", "SuperSoakerAddon", "ShapeshifterAddon"})
+    EXPECT_NE(f.scene().Find(addon), nullptr) << addon;
 }
 
 }  // namespace
