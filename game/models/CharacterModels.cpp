@@ -98,27 +98,27 @@ MeshData PirateHat() {
   MeshBuilder b("PirateHat");
   b.BeginSlot();
   b.AddFrustum({0, 0, 0}, 0.17f, 0.13f, 0.1f, 8);
-  // Three brim walls turned up into a tricorn.
+  // Three brim walls turned up into a tricorn, a corner to the front so that
+  // the face shows.
   for (int i = 0; i < 3; ++i) {
-    const float a = 120.0f * float(i);
+    const float a = 60.0f + 120.0f * float(i);
     const float r = a * engine::kDeg2Rad;
-    b.SetTransform(Turn({std::sin(r) * 0.17f, 0.04f, std::cos(r) * 0.17f}, a, {0, 1, 0}));
-    b.AddBox({0, 0, 0}, {0.26f, 0.12f, 0.03f});
+    b.SetTransform(Turn({std::sin(r) * 0.15f, 0.05f, std::cos(r) * 0.15f}, a, {0, 1, 0}));
+    b.AddBox({0, 0, 0}, {0.3f, 0.09f, 0.03f});
   }
   b.ResetTransform();
-  b.AddBox({0, 0.06f, 0.2f}, {0.06f, 0.06f, 0.02f});  // badge
   return b.Build();
 }
 
 MeshData CowboyHat() {
   MeshBuilder b("CowboyHat");
   b.BeginSlot();
-  b.AddPrism({0, 0, 0}, 12, 0.3f, -0.01f, 0.015f, 15);
+  b.AddPrism({0, 0.03f, 0}, 12, 0.25f, 0.0f, 0.02f, 15);
   for (float side : {-1.0f, 1.0f}) {  // the brim's curled sides
-    b.AddBox({side * 0.27f, 0.04f, 0}, {0.04f, 0.06f, 0.26f});
+    b.AddBox({side * 0.23f, 0.07f, 0}, {0.04f, 0.06f, 0.22f});
   }
-  b.AddFrustum({0, 0, 0}, 0.15f, 0.12f, 0.15f, 8);
-  b.AddBox({0, 0.14f, 0}, {0.2f, 0.03f, 0.08f});
+  b.AddFrustum({0, 0.03f, 0}, 0.15f, 0.12f, 0.14f, 8);
+  b.AddBox({0, 0.17f, 0}, {0.2f, 0.03f, 0.08f});
   return b.Build();
 }
 

@@ -16,6 +16,8 @@ using engine::Vec3;
 
 // Where the right hand holds things, in the player's frame.
 constexpr Vec3 kRightHand{0.2f, 0.26f, 0.12f};
+// The gun is held large, toy-like.
+constexpr float kGunScale = 1.5f;
 
 void BuildSmasher(engine::GameObject& root) {
   const Art& art = Art::Get();
@@ -28,9 +30,11 @@ void BuildSuperSoaker(engine::GameObject& root) {
   const Art& art = Art::Get();
   ModelChild(root, "Gun", "WaterGun",
              {art.Material("SuperSoaker"), art.Material("SkinChefAccent"), art.Material("Eyes")},
-             kRightHand);
+             kRightHand)
+      .transform()
+      .SetLocalScale(Vec3(kGunScale));
   // The jet's cone opens along its local +y: turned to point forward.
-  engine::GameObject& spray = Child(root, "Spray", kRightHand + kWaterGunMuzzle);
+  engine::GameObject& spray = Child(root, "Spray", kRightHand + kGunScale * kWaterGunMuzzle);
   spray.transform().SetLocalEulerAngles({90, 0, 0});
   AddEffect(spray, "SoakerSpray");
 }

@@ -27,27 +27,27 @@ namespace {
 
 using engine::Vec3;
 
-// Rows: the default skin in every pose, guards, hostages, then the other
-// skins, alternately idle and running.
+// Rows: the default skin in every pose, guards, hostages, then every skin
+// in store order, alternately idle and running.
 void PlaceCharacters(engine::Scene& scene) {
   const Pose poses[] = {Pose::Idle,  Pose::Run,         Pose::Alert, Pose::AttackLeap,
                         Pose::Death, Pose::Celebration, Pose::Freed};
-  const int skins = int(Art::Get().skins().size());
-  for (int row = 0; row < 4; ++row) {
+  for (int row = 0; row < 3; ++row) {
     for (int i = 0; i < 7; ++i) {
-      if (row == 3 && i + 1 >= skins) break;
-      const std::string prefab = row == 0   ? PlayerSkinPrefab(0)
-                                 : row == 1 ? "Guard"
-                                 : row == 2 ? "Hostage"
-                                            : PlayerSkinPrefab(1 + i);
-      const Pose pose = row < 3 ? poses[i] : (i % 2 ? Pose::Run : Pose::Idle);
+      const std::string prefab = row == 0 ? PlayerSkinPrefab(0) : row == 1 ? "Guard" : "Hostage";
       engine::GameObject& c =
           Place(scene, prefab, {-3.6f + 1.2f * float(i), 0, 2.2f - 1.1f * float(row)}, 160);
       auto* rig = c.GetComponent<CharacterRig>();
       if (!rig) continue;
-      rig->SetPose(pose);
+      rig->SetPose(poses[i]);
       if (row == 1) rig->SetVisionCone(30, 0.8f);
     }
+  }
+  const int skins = int(Art::Get().skins().size());
+  const float step = 7.2f / float(std::max(skins - 1, 1));
+  for (int i = 0; i < skins; ++i) {
+    engine::GameObject& c = Place(scene, PlayerSkinPrefab(i), {-3.6f + step * float(i), 0, -1.1f}, 165);
+    if (auto* rig = c.GetComponent<CharacterRig>()) rig->SetPose(i % 2 ? Pose::Run : Pose::Idle);
   }
   if (auto* boss = Place(scene, "Boss", {5, 0, 1.5f}, 200).GetComponent<CharacterRig>()) {
     boss->SetVisionCone(30, 1.5f);
@@ -94,12 +94,12 @@ void PlaceLooks(engine::Scene& scene) {
   const char* effects[] = {"RunDust", "WaterSplash", "MoneyBurst", "PowerOut", "PowerUpBurst"};
   float x = -3.6f;
   for (const char* name : effects) {
-    Loop(Place(scene, name, {x, 0.1f, -3.5f}));
+    Loop(Place(scene, name, {x, 0.1f, -3.15f}));
     x += 1.2f;
   }
-  engine::GameObject& runner = Place(scene, PlayerSkinPrefab(1), {x + 0.4f, 0, -3.3f});
+  engine::GameObject& runner = Place(scene, PlayerSkinPrefab(1), {x + 0.4f, 0, -3.0f});
   if (auto* rig = runner.GetComponent<CharacterRig>()) rig->SetPose(Pose::Run);
-  runner.AddComponent<Circling>().centre = {x + 0.4f, 0, -3.3f};
+  runner.AddComponent<Circling>().centre = {x + 0.4f, 0, -3.0f};
   Place(scene, "SwiftnessTrail", {0, 0.35f, 0}, 0, &runner.transform());
 }
 
@@ -129,8 +129,8 @@ void BuildModelGalleryScene(engine::Scene& scene) {
 
   engine::GameObject& camera = scene.CreateObject("Gallery Camera");
   camera.AddComponent<engine::VirtualCamera>().fieldOfView = 38;
-  camera.transform().SetPosition({0.4f, 8.5f, -9.5f});
-  camera.transform().LookAt({0.4f, 0, -0.2f});
+  camera.transform().SetPosition({0.2f, 8.4f, -9.8f});
+  camera.transform().LookAt({0.2f, 0, -0.9f});
 }
 
 }  // namespace game
