@@ -25,7 +25,7 @@ Vec2 Range(const DataReader& v, float min, float max) {
 
 EmitterData ReadEmitter(const DataReader& e) {
   e.Object("an emitter object");
-  e.OnlyFields({"color", "glow", "looping", "duration", "burst", "rate", "lifetime", "speed",
+  e.OnlyFields({"color", "glow", "playOnAwake", "looping", "duration", "burst", "rate", "lifetime", "speed",
                 "size", "endSize", "gravity", "drag", "shape", "radius", "coneAngle",
                 "maxParticles"});
   EmitterData out;
@@ -38,6 +38,8 @@ EmitterData ReadEmitter(const DataReader& e) {
   p.speed = Range(e["speed"], 0, 50);
   p.size = Range(e["size"], 0.001f, 5);
   if (e.Has("glow")) out.glow = e["glow"].Bool();
+  p.playOnAwake = true;
+  if (e.Has("playOnAwake")) p.playOnAwake = e["playOnAwake"].Bool();
   if (e.Has("looping")) p.looping = e["looping"].Bool();
   if (e.Has("duration")) p.duration = e["duration"].Number(0.01f, 60, "seconds from 0.01 to 60");
   if (e.Has("endSize")) p.endSizeFactor = e["endSize"].Number(0, 10, "a factor from 0 to 10");

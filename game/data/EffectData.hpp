@@ -12,6 +12,7 @@
 
 namespace game {
 
+// An emitter's settings; playOnAwake is true unless the file says false.
 struct EmitterData {
   engine::ParticleSettings particles;
   bool glow = false;  // the particles give off their own light

@@ -41,9 +41,7 @@ void AddEffect(engine::GameObject& root, const char* name) {
     const EmitterData& e = it->second[i];
     const std::string child = "Emitter" + std::to_string(i);
     engine::GameObject& holder = i == 0 ? root : Child(root, child.c_str());
-    engine::ParticleSettings settings = e.particles;
-    settings.playOnAwake = true;
-    auto& ps = holder.AddComponent<engine::ParticleSystem>(settings);
+    auto& ps = holder.AddComponent<engine::ParticleSystem>(e.particles);
     ps.material = ParticleMaterial(e);
   }
 }

@@ -5,7 +5,8 @@
 // bright burst when one starts), "SwiftnessTrail" (particles left behind
 // while the parent moves: they live in world space). The first emitter of an
 // effect sits on the root, the others on children "Emitter1", "Emitter2"...
-// Bursts play on awake; the trail and the dust loop from awake too.
+// Each emitter plays on awake unless its data says otherwise: "PowerOut"
+// waits on the player to be played when a power-up ends.
 #pragma once
 
 #include "engine/core/Math.hpp"

@@ -24,6 +24,8 @@ TEST(EffectData, TheGamesFileDefinesEveryEffect) {
   EXPECT_TRUE(d.effects.at("RunDust")[0].particles.looping);
   EXPECT_FALSE(d.effects.at("PowerUpBurst")[0].particles.looping);
   EXPECT_GT(d.effects.at("PowerUpBurst")[0].particles.burstCount, 0);
+  EXPECT_TRUE(d.effects.at("PowerUpBurst")[0].particles.playOnAwake) << "by default";
+  EXPECT_FALSE(d.effects.at("PowerOut")[0].particles.playOnAwake);
 }
 
 TEST(EffectData, ABadFileGivesOneLineNamingTheField) {

@@ -2,6 +2,8 @@
 // switch on: particle systems, the soaker's forward "Spray", visuals only.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/physics/Collider.hpp"
@@ -18,7 +20,9 @@ namespace {
 using hexcape::testing::CleanInstance;
 using hexcape::testing::SceneFixture;
 
-TEST(EffectPrefabs, EveryEffectIsAPlayingParticleSystem) {
+// Every effect plays as it is created but the power-out puff, which the
+// player plays when a power-up ends.
+TEST(EffectPrefabs, EveryEffectIsAParticleSystemPlayingFromTheStart) {
   SceneFixture f;
   game::RegisterEffectPrefabs();
   for (const char* name : game::kEffectNames) {
@@ -27,7 +31,7 @@ TEST(EffectPrefabs, EveryEffectIsAPlayingParticleSystem) {
     ASSERT_NE(root, nullptr);
     auto* ps = root->GetComponent<engine::ParticleSystem>();
     ASSERT_NE(ps, nullptr);
-    EXPECT_TRUE(ps->settings.playOnAwake);
+    EXPECT_EQ(ps->isPlaying(), std::string_view(name) != "PowerOut");
     EXPECT_NE(ps->material, nullptr);
   }
   f.Frames(3);
