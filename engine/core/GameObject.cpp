@@ -30,7 +30,7 @@ const std::string* UntaggedTag() {
 }  // namespace
 
 GameObject::GameObject(Scene* scene, std::string_view name)
-    : scene_(scene), name_(name), tag_(UntaggedTag()), transform_(this) {}
+    : scene_(scene), transform_(this), name_(name), tag_(UntaggedTag()) {}
 
 GameObject::~GameObject() {
   // In order; the list keeps its entries until all are gone.

@@ -195,17 +195,19 @@ class GameObject final : public Object {
   // activeInHierarchy_ is once settled.
   bool ParentChainActive() const;
 
+  // What the frame's walks read sits at the front: the flags, the
+  // component list and the transform's pose version (see Transform).
   Scene* scene_;
-  std::string name_;
-  const std::string* tag_;  // interned
   std::uint8_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;
   bool freeing_ = false;  // unlinked and about to be freed
   bool inBatch_ = false;  // created in an unfinished construction batch
-  Transform transform_;
   ComponentList components_;
+  Transform transform_;
+  std::string name_;
+  const std::string* tag_;  // interned
 };
 
 // Component helpers that need GameObject's definition.

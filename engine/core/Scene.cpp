@@ -134,23 +134,18 @@ void Scene::RefreshComponents(GameObject& go) {
   for (std::size_t i = 0; i < go.components_.size(); ++i) RefreshLive(*go.components_[i]);
 }
 
+void Scene::Settle(GameObject& go, std::vector<Ref<GameObject>>& changed) {
+  const bool active = go.ParentChainActive();
+  if (active == go.activeInHierarchy_) return;  // nor does anything below
+  go.activeInHierarchy_ = active;
+  changed.emplace_back(&go);
+  for (Transform* child : go.transform_.children_) Settle(child->gameObject(), changed);
+}
+
 void Scene::OnHierarchyChanged(GameObject& root) {
   // First settle the flags of the whole subtree, then deliver the hooks.
   std::vector<Ref<GameObject>> changed = TakeSpare(spareRefs_);
-  std::vector<GameObject*> stack = TakeSpare(spareStacks_);
-  stack.push_back(&root);
-  while (!stack.empty()) {
-    GameObject* go = stack.back();
-    stack.pop_back();
-    const bool active = go->ParentChainActive();
-    if (active == go->activeInHierarchy_) continue;
-    go->activeInHierarchy_ = active;
-    changed.emplace_back(go);
-    const ChildList& children = go->transform_.children_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-      stack.push_back(&(*it)->gameObject());
-  }
-  spareStacks_.push_back(std::move(stack));
+  Settle(root, changed);
   for (const Ref<GameObject>& ref : changed) {
     GameObject* go = ref.get();
     if (go && !go->inBatch_) RefreshComponents(*go);

@@ -144,6 +144,9 @@ class Scene {
   void RefreshComponents(GameObject& go);
   void OnAttached(Component& c);
   void OnHierarchyChanged(GameObject& object);
+  // Settles the flags of the subtree of `go`, listing the objects that
+  // changed, parents first.
+  void Settle(GameObject& go, std::vector<Ref<GameObject>>& changed);
   void Register(Component& c);
   void Unregister(Component& c);
   void AddTo(List list, Component& c);

@@ -3,6 +3,7 @@
 // demand and cached until this transform or an ancestor changes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -19,7 +20,9 @@ class Scene;
 class Transform;
 
 // An ordered list of transforms (a transform's children, a scene's roots),
-// read like a vector.
+// read like a vector. The first two entries live inside the list: most
+// objects have no children and a maze side two, so those need no heap block
+// and a walk down the hierarchy reads the entries beside the transform.
 class ChildList {
  public:
   using value_type = Transform*;
@@ -29,45 +32,61 @@ class ChildList {
   ChildList() = default;
   ChildList(const ChildList&) = delete;
   ChildList& operator=(const ChildList&) = delete;
+  ~ChildList() {
+    if (data_ != inline_) delete[] data_;
+  }
 
-  const_iterator begin() const { return items_.data(); }
-  const_iterator end() const { return items_.data() + items_.size(); }
+  const_iterator begin() const { return data_; }
+  const_iterator end() const { return data_ + size_; }
   const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
   const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-  Transform* const* data() const { return items_.data(); }
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  Transform* operator[](std::size_t i) const { return items_[i]; }
+  Transform* const* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Transform* operator[](std::size_t i) const { return data_[i]; }
   Transform* at(std::size_t i) const {
-    if (i >= items_.size()) throw std::out_of_range("child index out of range");
-    return items_[i];
+    if (i >= size_) throw std::out_of_range("child index out of range");
+    return data_[i];
   }
-  Transform* front() const { return items_.front(); }
-  Transform* back() const { return items_.back(); }
+  Transform* front() const { return data_[0]; }
+  Transform* back() const { return data_[size_ - 1]; }
 
  private:
   friend class Scene;
   friend class Transform;
   friend class GameObject;
-  static constexpr std::size_t kFirstCapacity = 4;
+  static constexpr std::uint32_t kInline = 2;
 
-  void push_back(Transform* t) {
-    // Most parents have a few children: one allocation instead of three.
-    if (items_.capacity() == 0) items_.reserve(kFirstCapacity);
-    items_.push_back(t);
-  }
+  void push_back(Transform* t) { Insert(size_, t); }
   void Insert(std::size_t index, Transform* t) {
-    items_.insert(items_.begin() + std::ptrdiff_t(index), t);
+    if (size_ == capacity_) Grow();
+    std::copy_backward(data_ + index, data_ + size_, data_ + size_ + 1);
+    data_[index] = t;
+    ++size_;
   }
   // Removes the entries for which `pred` holds, keeping the order.
   template <class P>
   void EraseIf(P pred) {
-    std::erase_if(items_, pred);
+    Transform** last = std::remove_if(data_, data_ + size_, pred);
+    size_ = static_cast<std::uint32_t>(last - data_);
   }
-  void Erase(Transform* t) { std::erase(items_, t); }
-  void clear() { items_.clear(); }
+  void Erase(Transform* t) {
+    EraseIf([t](Transform* x) { return x == t; });
+  }
+  void clear() { size_ = 0; }
+  void Grow() {
+    const std::uint32_t capacity = capacity_ * 2;
+    auto* grown = new Transform*[capacity];
+    std::copy(data_, data_ + size_, grown);
+    if (data_ != inline_) delete[] data_;
+    data_ = grown;
+    capacity_ = capacity;
+  }
 
-  std::vector<Transform*> items_;
+  Transform** data_ = inline_;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = kInline;
+  Transform* inline_[kInline] = {};
 };
 
 enum class Space { Self, World };
@@ -154,16 +173,18 @@ class Transform {
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
-  ChildList children_;
+  // Every pose check reads these two (a physics step, for each collider,
+  // moved or not): they come first, near the owner's flags.
+  mutable std::uint64_t version_ = 0;
+  mutable bool dirty_ = true;
+  ChildList children_;  // read by the walks down the hierarchy
   Vec3 localPos_{0, 0, 0};
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
 
-  mutable std::uint64_t version_ = 0;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
-  mutable bool dirty_ = true;  // last: fills the padding after worldScale_
 };
 
 }  // namespace engine

@@ -131,12 +131,6 @@ void BodyRegistry::MarkDirty(PhysicsBody& b) {
   dirty_.push_back(&b);
 }
 
-void BodyRegistry::MarkAllDirty() {
-  for (PhysicsBody* b : bodies_) {
-    if (b) MarkDirty(*b);
-  }
-}
-
 void BodyRegistry::ClearDirty() {
   for (PhysicsBody* b : dirty_) b->dirty = false;
   dirty_.clear();
@@ -177,7 +171,7 @@ void BodyRegistry::CloseHoles() {
   holes_.clear();
 }
 
-void BodyRegistry::Sync() {
+void BodyRegistry::Sync(bool markAll) {
   fresh_.clear();
   CloseHoles();
   for (PhysicsBody* b : bodies_) {
@@ -193,6 +187,7 @@ void BodyRegistry::Sync() {
       trees_.Retree(*b);
       MarkDirty(*b);
     }
+    if (markAll) MarkDirty(*b);
   }
 }
 

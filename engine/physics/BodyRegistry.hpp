@@ -39,10 +39,10 @@ class BodyRegistry {
   // Notes a move made outside a step's sync: dirty, and moving after two steps.
   void NoteMoved(PhysicsBody& b);
   void MarkDirty(PhysicsBody& b);
-  void MarkAllDirty();
 
-  // Every body whose transform, layer or shape changed since the last step.
-  void Sync();
+  // Every body whose transform, layer or shape changed since the last step
+  // (every body when `markAll`) is marked dirty; every body is posed.
+  void Sync(bool markAll = false);
   // Bodies enabled since the last step are often placed right after (a
   // template created, then positioned): queries look at those again.
   void SyncFresh();

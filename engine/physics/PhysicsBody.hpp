@@ -23,7 +23,10 @@ namespace engine::detail {
 
 struct SharedShape;
 
-struct PhysicsBody {
+// Each body starts a cache line, so that the fields every walk over the
+// bodies reads (up to `radius`) come in one line and the world box with the
+// start of the pose in the next.
+struct alignas(64) PhysicsBody {
   // Hot in every step: kept together at the front.
   Collider* collider = nullptr;
   GameObject* object = nullptr;

@@ -49,14 +49,14 @@ struct PhysicsWorld::Impl {
   void Step() {
     bodies.BeginStep();  // bodies switched off before now are freed after their exits
     layers.Refresh();
-    // Sync first: bodies still waiting for their tree move without tree updates.
-    bodies.Sync();
-    bodies.FlushPending();
+    // A new layer table re-tests every pair: the sync's walk marks each body.
+    const bool tableChanged = Physics::layerTableVersion() != tableVersion;
+    tableVersion = Physics::layerTableVersion();
+    // Sync first: bodies still waiting for their tree move without tree
+    // updates. It poses every body, so the waiting ones go straight in.
+    bodies.Sync(tableChanged);
+    trees.Flush();
     trees.Optimize();
-    if (Physics::layerTableVersion() != tableVersion) {
-      tableVersion = Physics::layerTableVersion();
-      bodies.MarkAllDirty();
-    }
     pairs.Update();
     pairs.Deliver();
     bodies.FreeLeft();

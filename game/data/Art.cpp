@@ -1,6 +1,10 @@
 #include "game/data/Art.hpp"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/DataReader.hpp"
 #include "engine/core/Log.hpp"
@@ -55,12 +59,19 @@ Art Art::Read(const std::string& path) {
   if (doc.Has("skins")) {
     art.skins_.clear();
     for (const DataReader& item : doc["skins"].Items(1, "a non-empty list of looks")) {
-      art.skins_.push_back(art.ReadLook(item));
+      CharacterLook look = art.ReadLook(item);
+      const DataReader name = item["name"];
+      look.name = name.Text("a skin's display name");
+      name.Check(look.name != "Player" && art.FindSkin(look.name) < 0,
+                 "a display name no other skin has (and not \"Player\")");
+      art.skins_.push_back(std::move(look));
     }
   }
   if (doc.Has("characters")) {
     for (const auto& [name, item] : doc["characters"].Entries("an object of named looks")) {
+      item.Check(art.FindSkin(name) < 0, "a character name that is not a skin's name");
       CharacterLook look = art.ReadLook(item);
+      look.name.clear();
       look.kind =
           static_cast<CharacterKind>(item["kind"].Choice({"Player", "Guard", "Hostage", "Boss"}));
       art.characters_.emplace(name, std::move(look));
@@ -81,9 +92,11 @@ CharacterLook Art::ReadLook(const engine::DataReader& item) const {
     colour.Check(colors_.count(*out) > 0, "the name of a colour in 'colors'");
   }
   if (item.Has("hat")) {
-    static constexpr std::string_view hats[] = {"", "PlayerCap", "ChefHat", "NinjaBand",
-                                                "RobotAntenna"};
-    look.hat = hats[item["hat"].Choice({hats[0], hats[1], hats[2], hats[3], hats[4]})];
+    const DataReader hat = item["hat"];
+    static const std::string expected =
+        fmt::format("one of \"{}\"", fmt::join(std::begin(kHats), std::end(kHats), "\", \""));
+    look.hat = hat.Text(expected, true);
+    hat.Check(std::find(std::begin(kHats), std::end(kHats), look.hat) != std::end(kHats), expected);
   }
   if (item.Has("backpack")) look.backpack = item["backpack"].Bool();
   if (item.Has("scale")) look.scale = item["scale"].Number(0.5f, 2, "a size from 0.5 to 2");
@@ -92,6 +105,12 @@ CharacterLook Art::ReadLook(const engine::DataReader& item) const {
 
 const CharacterLook& Art::Skin(int index) const {
   return index >= 0 && index < int(skins_.size()) ? skins_[std::size_t(index)] : skins_.front();
+}
+
+int Art::FindSkin(std::string_view name) const {
+  for (std::size_t i = 0; i < skins_.size(); ++i)
+    if (skins_[i].name == name) return int(i);
+  return -1;
 }
 
 const Art& Art::Get() {

@@ -37,6 +37,8 @@ class Art {
   // The player's looks, one per skin of the store, in store order; the
   // first is the default.
   const std::vector<CharacterLook>& skins() const { return skins_; }
+  // The index of the skin of display name `name`, or -1.
+  int FindSkin(std::string_view name) const;
   // Skin `index`, or the first for an index out of range.
   const CharacterLook& Skin(int index) const;
   // The other characters' looks by name ("Guard", "Hostage", "Boss", ...),

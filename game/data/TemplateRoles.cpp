@@ -18,10 +18,7 @@ bool IsLookOf(std::string_view name, CharacterKind kind) {
 }
 
 bool IsPlayer(std::string_view name) {
-  if (name == "Player") return true;
-  for (int i = 0; i < int(Art::Get().skins().size()); ++i)
-    if (name == PlayerSkinPrefab(i)) return true;
-  return false;
+  return name == "Player" || Art::Get().FindSkin(name) >= 0;
 }
 
 }  // namespace
@@ -33,8 +30,7 @@ const std::vector<std::string>& PowerUpNames() {
 }
 
 std::string PlayerSkinPrefab(int index) {
-  if (index < 0 || index >= int(Art::Get().skins().size())) index = 0;
-  return "PlayerSkin" + std::to_string(index);
+  return Art::Get().Skin(index).name;
 }
 
 bool HasRole(std::string_view name, TemplateRole role) {
@@ -60,8 +56,12 @@ std::string RoleExpectation(TemplateRole role) {
     case TemplateRole::Any:
       break;
     case TemplateRole::Player:
-      return fmt::format("the name of a player template (Player or PlayerSkin0 to PlayerSkin{})",
-                         Art::Get().skins().size() - 1);
+    {
+      std::vector<std::string> names;
+      for (const CharacterLook& skin : Art::Get().skins()) names.push_back(skin.name);
+      return fmt::format("the name of a player template (Player or a skin's name: {})",
+                         fmt::join(names, ", "));
+    }
     case TemplateRole::Hostage:
       return "the name of a hostage template (a look of kind Hostage in art.json)";
     case TemplateRole::Guard:

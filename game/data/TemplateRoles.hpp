@@ -14,7 +14,8 @@ enum class TemplateRole { Any, Player, Hostage, Guard, PowerUp };
 
 // The power-ups' names, in the order of the power-up records.
 const std::vector<std::string>& PowerUpNames();
-// The template name of skin `index` (of the first skin for an index out of range).
+// The template name of skin `index`: its display name in data/art.json ("Ninja";
+// the first skin's for an index out of range).
 std::string PlayerSkinPrefab(int index);
 
 // `name` may stand where `role` is wanted (any name for TemplateRole::Any).

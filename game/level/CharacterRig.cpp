@@ -208,7 +208,8 @@ float PoseSeconds(Pose pose, float strideRate) {
 
 void CharacterRig::LateUpdate() {
   // With an animator on the character, its state and time set the pose.
-  if (const auto* animator = GetComponent<engine::Animator>(); animator && animator->controller()) {
+  const auto* animator = GetComponent<engine::Animator>();
+  if (animator && animator->controller() && animator->isActiveAndEnabled()) {
     if (auto pose = PoseForState(animator->currentStateName())) {
       SetPose(*pose);
       time_ = animator->normalizedTime() * PoseSeconds(pose_, strideRate);

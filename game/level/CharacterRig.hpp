@@ -25,8 +25,8 @@ std::optional<Pose> PoseForState(std::string_view state);
 // Seconds of one pass of `pose` (a cycle, or the whole one-shot move).
 float PoseSeconds(Pose pose, float strideRate);
 
-// With an Animator on the same object, the rig follows its current state
-// and normalised time; without one it runs the pose set by SetPose.
+// With an enabled Animator on the same object, the rig follows its current
+// state and normalised time; otherwise it runs the pose set by SetPose.
 class CharacterRig : public engine::Component {
  public:
   // Builds the body under `root` (a child named "Model") and adds the rig.

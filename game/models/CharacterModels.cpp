@@ -94,6 +94,58 @@ MeshData RobotAntenna() {
   return b.Build();
 }
 
+MeshData PirateHat() {
+  MeshBuilder b("PirateHat");
+  b.BeginSlot();
+  b.AddFrustum({0, 0, 0}, 0.17f, 0.13f, 0.1f, 8);
+  // Three brim walls turned up into a tricorn, a corner to the front so that
+  // the face shows.
+  for (int i = 0; i < 3; ++i) {
+    const float a = 60.0f + 120.0f * float(i);
+    const float r = a * engine::kDeg2Rad;
+    b.SetTransform(Turn({std::sin(r) * 0.15f, 0.05f, std::cos(r) * 0.15f}, a, {0, 1, 0}));
+    b.AddBox({0, 0, 0}, {0.3f, 0.09f, 0.03f});
+  }
+  b.ResetTransform();
+  return b.Build();
+}
+
+MeshData CowboyHat() {
+  MeshBuilder b("CowboyHat");
+  b.BeginSlot();
+  b.AddPrism({0, 0.03f, 0}, 12, 0.25f, 0.0f, 0.02f, 15);
+  for (float side : {-1.0f, 1.0f}) {  // the brim's curled sides
+    b.AddBox({side * 0.23f, 0.07f, 0}, {0.04f, 0.06f, 0.22f});
+  }
+  b.AddFrustum({0, 0.03f, 0}, 0.15f, 0.12f, 0.14f, 8);
+  b.AddBox({0, 0.17f, 0}, {0.2f, 0.03f, 0.08f});
+  return b.Build();
+}
+
+// An open-faced helmet round the head with a plume on top.
+MeshData KnightHelmet() {
+  MeshBuilder b("KnightHelmet");
+  b.BeginSlot();
+  b.AddSphere({0, -0.06f, -0.03f}, 0.18f, 1);
+  for (float side : {-1.0f, 1.0f})
+    b.AddBox({side * 0.15f, -0.15f, 0.04f}, {0.04f, 0.14f, 0.14f});
+  b.AddBox({0, -0.07f, 0.16f}, {0.03f, 0.1f, 0.03f});  // nose guard
+  b.AddBox({0, 0.14f, -0.04f}, {0.04f, 0.1f, 0.22f});   // plume
+  b.AddBox({0, 0.2f, -0.1f}, {0.035f, 0.08f, 0.12f});
+  return b.Build();
+}
+
+MeshData WizardHat() {
+  MeshBuilder b("WizardHat");
+  b.BeginSlot();
+  b.AddPrism({0, 0, 0}, 12, 0.26f, -0.01f, 0.015f, 15);
+  b.AddFrustum({0, 0, 0}, 0.15f, 0.07f, 0.24f, 8);
+  b.SetTransform(Turn({0, 0.24f, 0}, -25, {1, 0, 0}));
+  b.AddFrustum({0, 0, 0}, 0.07f, 0.0f, 0.18f, 8);
+  b.ResetTransform();
+  return b.Build();
+}
+
 MeshData Backpack() {
   MeshBuilder b("Backpack");
   b.BeginSlot();
@@ -191,6 +243,10 @@ void RegisterCharacterModels() {
       {"ChefHat", ChefHat},
       {"NinjaBand", NinjaBand},
       {"RobotAntenna", RobotAntenna},
+      {"PirateHat", PirateHat},
+      {"CowboyHat", CowboyHat},
+      {"KnightHelmet", KnightHelmet},
+      {"WizardHat", WizardHat},
       {"GuardHelmet", GuardHelmet},
       {"GuardBaton", GuardBaton},
       {"VisionCone", VisionCone},

@@ -78,7 +78,7 @@ MeshData Plant() {
 MeshData GalleryFloor() {
   MeshBuilder b("GalleryFloor");
   b.BeginSlot();
-  b.AddBox({0, -0.05f, 0}, {12, 0.1f, 7});
+  b.AddBox({0, -0.05f, 0}, {13, 0.1f, 8});
   return b.Build();
 }
 

@@ -1,6 +1,6 @@
 // The characters' templates, registered in engine::PrefabCatalogue with
-// their models: "Player" (the default skin), "PlayerSkin0" to
-// "PlayerSkin<n - 1>" (the store's skins in store order, data/art.json),
+// their models: "Player" (the default skin), one per skin of data/art.json
+// under its display name ("Runner", "Ninja", ..., PlayerSkinPrefab),
 // and one per named look of the art's 'characters' ("Guard", the heavier
 // "Brute", the lighter "Sentry", "Hostage", "Boss"): a character's body
 // (CharacterRig) at rest in its idle pose. Every look of kind Guard is a

@@ -10,6 +10,7 @@
 #include "engine/physics/SphereCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "game/data/Art.hpp"
+#include "game/data/PlayerData.hpp"
 #include "game/level/ExitArrow.hpp"
 #include "game/models/PropModels.hpp"
 
@@ -64,7 +65,11 @@ void RegisterPropPrefabs() {
   RegisterModel("ExitArrow", "ExitArrow", {{"ExitArrow", "glow"}},
                 [](engine::GameObject& root) { root.AddComponent<game::ExitArrow>(); });
   RegisterModel("Water", "WaterPlane", {{"Water", ""}}, TagWater);
-  RegisterModel("GalleryFloor", "GalleryFloor", {{"GalleryFloor", ""}});
+  // The gallery's characters stand on it, on the player's ground.
+  RegisterModel("GalleryFloor", "GalleryFloor", {{"GalleryFloor", ""}}, [](engine::GameObject& root) {
+    root.SetLayer(DefaultPlayerData().groundLayers.front());
+    root.AddComponent<engine::BoxCollider>(engine::Vec3(12, 0.1f, 7), engine::Vec3(0, -0.05f, 0));
+  });
 }
 
 }  // namespace game

@@ -1,16 +1,22 @@
 #include "game/scenes/ModelGalleryScene.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/camera/VirtualCamera.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderWorld.hpp"
 #include "game/data/Art.hpp"
 #include "game/level/CharacterRig.hpp"
 #include "game/models/PickupModels.hpp"
+#include "game/prefabs/AddonPrefabs.hpp"
 #include "game/prefabs/CharacterPrefabs.hpp"
+#include "game/prefabs/EffectPrefabs.hpp"
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
 #include "game/scenes/Placement.hpp"
@@ -21,30 +27,80 @@ namespace {
 
 using engine::Vec3;
 
-// Rows: the default skin in every pose, guards, hostages, then the other
-// skins idle and running.
+// Rows: the default skin in every pose, guards, hostages, then every skin
+// in store order, alternately idle and running.
 void PlaceCharacters(engine::Scene& scene) {
   const Pose poses[] = {Pose::Idle,  Pose::Run,         Pose::Alert, Pose::AttackLeap,
                         Pose::Death, Pose::Celebration, Pose::Freed};
-  for (int row = 0; row < 4; ++row) {
+  for (int row = 0; row < 3; ++row) {
     for (int i = 0; i < 7; ++i) {
-      const std::string prefab = row == 0   ? PlayerSkinPrefab(0)
-                                 : row == 1 ? "Guard"
-                                 : row == 2 ? "Hostage"
-                                            : PlayerSkinPrefab(1 + i / 2);
-      Pose pose = row < 3 ? poses[i] : (i % 2 ? Pose::Run : Pose::Idle);
-      if (row == 3 && i == 6) pose = Pose::Celebration;
+      const std::string prefab = row == 0 ? PlayerSkinPrefab(0) : row == 1 ? "Guard" : "Hostage";
       engine::GameObject& c =
           Place(scene, prefab, {-3.6f + 1.2f * float(i), 0, 2.2f - 1.1f * float(row)}, 160);
       auto* rig = c.GetComponent<CharacterRig>();
       if (!rig) continue;
-      rig->SetPose(pose);
+      rig->SetPose(poses[i]);
       if (row == 1) rig->SetVisionCone(30, 0.8f);
     }
+  }
+  const int skins = int(Art::Get().skins().size());
+  const float step = 7.2f / float(std::max(skins - 1, 1));
+  for (int i = 0; i < skins; ++i) {
+    engine::GameObject& c = Place(scene, PlayerSkinPrefab(i), {-3.6f + step * float(i), 0, -1.1f}, 165);
+    if (auto* rig = c.GetComponent<CharacterRig>()) rig->SetPose(i % 2 ? Pose::Run : Pose::Idle);
   }
   if (auto* boss = Place(scene, "Boss", {5, 0, 1.5f}, 200).GetComponent<CharacterRig>()) {
     boss->SetVisionCone(30, 1.5f);
   }
+}
+
+// Runs round a small circle, so that a trail shows behind it.
+class Circling : public engine::Component {
+ public:
+  engine::Vec3 centre;
+  float radius = 0.45f;
+
+ protected:
+  void Update() override {
+    angle_ += engine::Time::deltaTime() * 3.0f;
+    const Vec3 at = centre + Vec3(std::sin(angle_), 0, std::cos(angle_)) * radius;
+    transform().SetPosition(at);
+    transform().SetEulerAngles({0, angle_ * 180 / engine::kPi + 90, 0});
+  }
+
+ private:
+  float angle_ = 0;
+};
+
+// Bursts replay for the camera: the gallery makes every emitter loop.
+void Loop(engine::GameObject& effect) {
+  for (auto* ps : effect.GetComponentsInChildren<engine::ParticleSystem>()) {
+    ps->settings.looping = true;
+    ps->settings.duration = std::max(ps->settings.duration, 0.9f);
+    ps->Play();
+  }
+}
+
+// The add-ons worn by the default skin, then the effects in a row (the
+// trail behind a runner circling).
+void PlaceLooks(engine::Scene& scene) {
+  const char* addons[] = {"SmasherAddon", "SuperSoakerAddon", "ShapeshifterAddon"};
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject& player =
+        Place(scene, PlayerSkinPrefab(0), {-5.4f, 0, 1.6f - 1.3f * float(i)}, 150);
+    if (auto* rig = player.GetComponent<CharacterRig>()) rig->SetPose(i == 1 ? Pose::Run : Pose::Idle);
+    Place(scene, addons[i], Vec3(0), 0, &player.transform()).transform().SetLocalPosition(Vec3(0));
+  }
+  const char* effects[] = {"RunDust", "WaterSplash", "MoneyBurst", "PowerOut", "PowerUpBurst"};
+  float x = -3.6f;
+  for (const char* name : effects) {
+    Loop(Place(scene, name, {x, 0.1f, -3.15f}));
+    x += 1.2f;
+  }
+  engine::GameObject& runner = Place(scene, PlayerSkinPrefab(1), {x + 0.4f, 0, -3.0f});
+  if (auto* rig = runner.GetComponent<CharacterRig>()) rig->SetPose(Pose::Run);
+  runner.AddComponent<Circling>().centre = {x + 0.4f, 0, -3.0f};
+  Place(scene, "SwiftnessTrail", {0, 0.35f, 0}, 0, &runner.transform());
 }
 
 }  // namespace
@@ -53,9 +109,12 @@ void BuildModelGalleryScene(engine::Scene& scene) {
   RegisterCharacterPrefabs();
   RegisterPickupPrefabs();
   RegisterPropPrefabs();
+  RegisterEffectPrefabs();
+  RegisterAddonPrefabs();
   scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
   Place(scene, "GalleryFloor", {0, 0, 0}, 180);
   PlaceCharacters(scene);
+  PlaceLooks(scene);
 
   float x = -4.2f;
   for (const std::string& name : PickupNames()) {
@@ -70,8 +129,8 @@ void BuildModelGalleryScene(engine::Scene& scene) {
 
   engine::GameObject& camera = scene.CreateObject("Gallery Camera");
   camera.AddComponent<engine::VirtualCamera>().fieldOfView = 38;
-  camera.transform().SetPosition({0.4f, 8.5f, -9.5f});
-  camera.transform().LookAt({0.4f, 0, -0.2f});
+  camera.transform().SetPosition({0.2f, 8.4f, -9.8f});
+  camera.transform().LookAt({0.2f, 0, -0.9f});
 }
 
 }  // namespace game

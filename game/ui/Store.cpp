@@ -42,9 +42,15 @@ void Store::ShowPrice() {
 void Store::Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_selectedSlots) {
   _tabs = &p_tabs;
   _selectedSlots = &p_selectedSlots;
-  if (p_tabs.size() != catalogue.tabs.size())
-    engine::Log::Warn("The save record has {} store tabs, the store {}", p_tabs.size(),
-                      catalogue.tabs.size());
+  // A save from an older store (fewer skins, fewer tabs) grows to this one's
+  // shape, so that every slot shown can be owned, bought and selected.
+  MemorySystemData record;
+  record.tabs = std::move(p_tabs);
+  record.seletectedIndex = std::move(p_selectedSlots);
+  if (record.FitToStore(SlotsPerTab()))
+    engine::Log::Info("The save record's store arrays were fitted to the store");
+  p_tabs = std::move(*record.tabs);
+  p_selectedSlots = std::move(*record.seletectedIndex);
   // The buy control starts on tab 0's selected slot, at its price.
   _currentCategory = 0;
   _currentStoreSlotIndex = p_selectedSlots.empty() ? 0 : p_selectedSlots[0];

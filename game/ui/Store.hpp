@@ -1,7 +1,8 @@
 // Store: the skin store's selection, price and buying, over its catalogue
 // (tabs of slots, each a name and a price; designer data, store.json). The
 // ownership and the selected slot of each tab are the save record's own
-// arrays, kept by reference from Init on. The widgets (the buy control, the
+// arrays, kept by reference from Init on (which fits them to the
+// catalogue's shape: a save from a smaller store grows). The widgets (the buy control, the
 // price tag, the slot's name) are optional until the store's screen exists.
 #pragma once
 

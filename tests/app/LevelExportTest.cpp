@@ -82,7 +82,7 @@ TEST(LevelExport, TheMazeAsTheMazeToolWritesItThenTheLevelAndEveryEntity) {
               0.5f * m.grid().h);
     if (kind == "player" || kind == "exitArrow") {
       EXPECT_EQ(tile, Coord(level._currentEntrance.get()));
-      EXPECT_EQ(e["template"], kind == "player" ? "PlayerSkin1" : "ExitArrow");
+      EXPECT_EQ(e["template"], kind == "player" ? "Ninja" : "ExitArrow");
       EXPECT_EQ(e["active"], kind == "player");  // the arrow waits for the last rescue
     } else if (kind == "prop") {
       EXPECT_TRUE(e["template"] == "Crate" || e["template"] == "Barrel" ||

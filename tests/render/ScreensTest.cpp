@@ -10,6 +10,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/UiRenderer.hpp"
+#include "game/data/Art.hpp"
 #include "game/data/UiData.hpp"
 #include "game/scenes/MazeViewerScene.hpp"
 #include "tests/render/OffscreenWindow.hpp"
@@ -44,7 +45,7 @@ TEST(Screens, EachScreenDrawsItsKeyWidgetOverTheMaze) {
   std::string error;
   ASSERT_TRUE(renderer.Init(&error)) << error;
   ASSERT_TRUE(ui.Init(*window, &error)) << error;
-  const game::UiData data = game::LoadUiData(game::UiDataPath(), 4);
+  const game::UiData data = game::LoadUiData(game::UiDataPath(), game::Art::Get().skins().size());
   const char* out = std::getenv("HEXCAPE_SCREENS_DIR");
 
   const Case cases[] = {

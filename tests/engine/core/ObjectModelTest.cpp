@@ -260,6 +260,40 @@ TEST(ObjectModel, ComponentListsKeepTheirOrderBeyondTheInlineOnes) {
   EXPECT_EQ(all.back()->value, 7);
 }
 
+// The first entries of a child list live inside it; the lists around that
+// size keep their order as children come, move and go.
+TEST(ObjectModel, ShortChildListsKeepTheirOrderAcrossTheInlineEntries) {
+  for (int count = 1; count <= 5; ++count) {
+    SCOPED_TRACE(count);
+    SceneFixture f;
+    GameObject& root = f.scene().CreateObject("Root");
+    std::vector<Ref<GameObject>> kids;
+    std::string expected;
+    for (int i = 0; i < count; ++i) {
+      const std::string name(1, char('a' + i));
+      kids.emplace_back(&f.scene().CreateObject(name, &root.transform()));
+      expected += name;
+    }
+    auto names = [&] {
+      std::string s;
+      for (const engine::Transform* t : root.transform().children()) s += t->gameObject().name();
+      return s;
+    };
+    ASSERT_EQ(names(), expected);
+    kids.back()->transform().SetAsFirstSibling();
+    expected = expected.back() + expected.substr(0, expected.size() - 1);
+    EXPECT_EQ(names(), expected);
+    kids.back()->transform().SetParent(nullptr);
+    kids.back()->transform().SetParent(&root.transform());
+    expected = expected.substr(1) + expected.front();
+    EXPECT_EQ(names(), expected);
+    f.scene().Destroy(*kids.front());
+    f.Frames(1);
+    expected.erase(expected.find('a'), 1);
+    EXPECT_EQ(names(), expected);
+  }
+}
+
 TEST(ObjectModel, LongChildListsKeepTheirOrderThroughMovesAndDestruction) {
   SceneFixture f;
   GameObject& root = f.scene().CreateObject("Root");

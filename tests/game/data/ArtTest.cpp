@@ -85,11 +85,17 @@ TEST(Art, SkinsNameKnownColoursAndHeadgear) {
     std::string skins;
     std::string error;  // "" loads
   } cases[] = {
-      {R"([{"body": "Wall", "hat": "ChefHat", "hatColor": "Glass", "backpack": false}])", ""},
-      {R"([{"body": "Purple"}])", "'skins[0].body'"},
-      {R"([{"hat": "Crown"}])", "'skins[0].hat'"},
-      {R"([{"backpack": 1}])", "'skins[0].backpack'"},
+      {R"([{"name": "Chef", "body": "Wall", "hat": "ChefHat", "hatColor": "Glass",
+            "backpack": false}])",
+       ""},
+      {R"([{"name": "A", "body": "Purple"}])", "'skins[0].body'"},
+      {R"([{"name": "A", "hat": "Crown"}])", "'skins[0].hat': expected one of \"\", \"PlayerCap\""},
+      {R"([{"name": "A", "backpack": 1}])", "'skins[0].backpack'"},
       {R"([])", "'skins'"},
+      // The name is the skin's template and display name: present and its own.
+      {R"([{"body": "Wall"}])", "'skins[0].name': expected a skin's display name"},
+      {R"([{"name": "A"}, {"name": "A"}])", "'skins[1].name': expected a display name no other"},
+      {R"([{"name": "Player"}])", "'skins[0].name'"},
   };
   for (const Case& c : cases) {
     std::string text = kGood;
@@ -100,6 +106,9 @@ TEST(Art, SkinsNameKnownColoursAndHeadgear) {
     if (c.error.empty()) {
       ASSERT_TRUE(art) << error;
       EXPECT_EQ(art->skins().size(), 1u);
+      EXPECT_EQ(art->Skin(0).name, "Chef");
+      EXPECT_EQ(art->FindSkin("Chef"), 0);
+      EXPECT_EQ(art->FindSkin("Ninja"), -1);
       EXPECT_EQ(art->Skin(0).hat, "ChefHat");
       EXPECT_FALSE(art->Skin(0).backpack);
       EXPECT_EQ(art->Skin(7).body, "Wall") << "out of range gives the first";
@@ -123,10 +132,14 @@ TEST(Art, CharacterLooksNameTheirKindAndKnownColours) {
       {R"({"kind": "Guard", "body": "Wall", "hat": "", "scale": 1.3})", ""},
       {R"({"kind": "Guard", "scale": 0.4})", "'characters.G.scale': expected a size from 0.5 to 2"},
       {R"({"kind": "Guard", "scale": "big"})", "'characters.G.scale'"},
+      // The default skin is "Runner": a character of that name would hide it.
+      {R"({"kind": "Guard"})", "'characters.Runner': expected a character name that is not a"},
   };
   for (const Case& c : cases) {
     std::string text = kGood;
-    text.insert(text.rfind('}'), ", \"characters\": {\"G\": " + c.look + "}");
+    const bool runner = c.error.find("Runner") != std::string::npos;
+    text.insert(text.rfind('}'),
+                fmt::format(", \"characters\": {{\"{}\": {}}}", runner ? "Runner" : "G", c.look));
     std::string error;
     auto art = game::Art::Load(Write(dir, text), &error);
     if (c.error.empty()) {

@@ -13,12 +13,12 @@ using nlohmann::json;
 
 void RegisterTemplates() {
   hexcape::testing::RegisterEmptyTemplates(
-      {"Player", "PlayerSkin1", "Hostage", "Guard", "Sentry", "Swiftness", "TestProp"});
+      {"Player", "Ninja", "Hostage", "Guard", "Sentry", "Swiftness", "TestProp"});
 }
 
 json Complete() {
   return json::parse(R"({
-    "playerPrefabs": ["Player", "PlayerSkin1"],
+    "playerPrefabs": ["Player", "Ninja"],
     "npcPrefabs": ["Hostage"],
     "enemyPrefabs": ["Guard", "Sentry"],
     "powerUpPrefabs": ["Swiftness"],
@@ -38,7 +38,7 @@ TEST(LevelData, ReadsEveryField) {
   RegisterTemplates();
   const game::LevelData d = game::LoadLevelData(Write(Complete()));
   ASSERT_EQ(d.playerPrefabs.size(), 2u);
-  EXPECT_EQ(d.playerPrefabs[1]->name, "PlayerSkin1");
+  EXPECT_EQ(d.playerPrefabs[1]->name, "Ninja");
   EXPECT_EQ(d.enemyPrefabs[1]->name, "Sentry");
   EXPECT_EQ(d.cornerProps.size(), 2u);
   EXPECT_EQ(d.exitArrowPrefab->name, "TestProp");
@@ -62,8 +62,8 @@ TEST(LevelData, ABadFileGivesOneLineNamingTheFileAndTheField) {
        "art.json), got \"Gaurd\""},
       // Each list holds templates of its own role only.
       {"a guard as a costume", [](json& j) { j["playerPrefabs"][1] = "Guard"; },
-       "field 'playerPrefabs[1]': expected the name of a player template (Player or PlayerSkin0 "
-       "to PlayerSkin"},
+       "field 'playerPrefabs[1]': expected the name of a player template (Player or a skin's "
+       "name: Runner, Ninja"},
       {"a guard as a hostage", [](json& j) { j["npcPrefabs"][0] = "Guard"; },
        "field 'npcPrefabs[0]': expected the name of a hostage template"},
       {"a prop as a power-up", [](json& j) { j["powerUpPrefabs"][0] = "TestProp"; },

@@ -26,6 +26,10 @@ json Read(const std::string& path) {
   return f.Root().json();
 }
 
+std::size_t Skins() {
+  return game::Art::Get().skins().size();
+}
+
 TEST(ScreenData, TheGamesFilesHoldAnEntryForEverySkin) {
   const std::size_t skins = game::Art::Get().skins().size();
   const game::UiData ui = game::LoadUiData(game::UiDataPath(), skins);
@@ -33,6 +37,9 @@ TEST(ScreenData, TheGamesFilesHoldAnEntryForEverySkin) {
   EXPECT_EQ(ui.costumeIcons.size(), skins);
   const game::StoreData store = game::LoadStoreData(game::StoreDataPath(), skins);
   EXPECT_EQ(store.tabs[0].slots.size(), skins);
+  // The store shows each skin under the name its template and results screen use.
+  for (std::size_t i = 0; i < skins; ++i)
+    EXPECT_EQ(store.tabs[0].slots[i].name, game::Art::Get().Skin(int(i)).name);
 }
 
 template <class Load>
@@ -57,13 +64,13 @@ void ExpectErrors(const json& complete, const char* name, Load load,
 TEST(ScreenData, ABadScreensFileGivesOneLineNamingTheField) {
   const json complete = Read(game::UiDataPath());
   ExpectErrors(
-      complete, "ui.json", [](const std::string& p) { game::LoadUiData(p, 4); },
+      complete, "ui.json", [](const std::string& p) { game::LoadUiData(p, Skins()); },
       {{[](json& j) { j["ratingTitles"].erase(3); },
         "field 'ratingTitles': expected a list of four titles"},
        {[](json& j) { j["ratingTitles"][2] = ""; },
         "field 'ratingTitles[2]': expected a non-empty title"},
        {[](json& j) { j["costumeIcons"].erase(0); },
-        "field 'costumeIcons': expected a list of 4 pictures"},
+        "field 'costumeIcons': expected a list of 8 pictures"},
        {[](json& j) { j["hiddenCostumeIcons"][1]["picture"] = "Hat"; },
         "field 'hiddenCostumeIcons[1].picture': expected one of \"Person\""},
        {[](json& j) { j["colors"].erase("Star"); }, "field 'colors.Star': expected a colour"},
@@ -75,7 +82,7 @@ TEST(ScreenData, ABadScreensFileGivesOneLineNamingTheField) {
 
 TEST(ScreenData, ABadStoreFileGivesOneLineNamingTheField) {
   const json complete = Read(game::StoreDataPath());
-  ExpectErrors(complete, "store.json", [](const std::string& p) { game::LoadStoreData(p, 4); },
+  ExpectErrors(complete, "store.json", [](const std::string& p) { game::LoadStoreData(p, Skins()); },
                {{[](json& j) { j["tabs"] = json::array(); },
                  "field 'tabs': expected a non-empty list of tabs"},
                 {[](json& j) { j["tabs"][0]["slots"].erase(1); },

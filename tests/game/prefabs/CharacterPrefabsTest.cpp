@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "game/data/Art.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "game/level/CharacterRig.hpp"
@@ -60,21 +63,33 @@ TEST(CharacterPrefabs, GuardKindsAreGuardsSizedByTheirLook) {
   EXPECT_GT(looks.find("Brute")->second.scale, 1.0f);
 }
 
-TEST(CharacterPrefabs, EverySkinHasItsTemplateWithItsHeadgear) {
+// The results screen shows the template's name: every skin's template is
+// named after it, and the skins differ from each other in look.
+TEST(CharacterPrefabs, EverySkinHasItsTemplateUnderItsNameWithItsHeadgear) {
   SceneFixture f;
   game::RegisterCharacterPrefabs();
   const auto& skins = game::Art::Get().skins();
-  ASSERT_GT(skins.size(), 1u);
+  ASSERT_GE(skins.size(), 8u);
+  std::set<std::string> names, hats, bodies;
   for (int i = 0; i < int(skins.size()); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(game::PlayerSkinPrefab(i), "PlayerSkin" + std::to_string(i));
+    const game::CharacterLook& skin = skins[std::size_t(i)];
+    SCOPED_TRACE(skin.name);
+    EXPECT_FALSE(skin.name.empty());
+    EXPECT_EQ(game::PlayerSkinPrefab(i), skin.name);
+    names.insert(skin.name);
+    hats.insert(skin.hat);
+    bodies.insert(skin.body);
     engine::GameObject* root = CleanInstance(f.scene(), game::PlayerSkinPrefab(i));
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(ModelAt(*root, "Model/Head/Hat"), skins[std::size_t(i)].hat);
+    EXPECT_EQ(root->tag(), "Player");
+    EXPECT_EQ(ModelAt(*root, "Model/Head/Hat"), skin.hat);
   }
+  EXPECT_EQ(names.size(), skins.size());
+  EXPECT_EQ(hats.size(), skins.size());
+  EXPECT_EQ(bodies.size(), skins.size());
   // Out of range, like Art::Skin: the first skin.
   for (int index : {-1, int(skins.size()), 99})
-    EXPECT_EQ(game::PlayerSkinPrefab(index), "PlayerSkin0");
+    EXPECT_EQ(game::PlayerSkinPrefab(index), skins.front().name);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/ui/Label.hpp"
+#include "game/data/Art.hpp"
 #include "game/level/CharacterRig.hpp"
 #include "game/scenes/MazeViewerScene.hpp"
 #include "game/scenes/ModelGalleryScene.hpp"
@@ -50,7 +51,11 @@ TEST(ModelGalleryScene, ShowsEveryCharacterTemplateWithoutAnError) {
   int rigs = 0;
   for (engine::Transform* t : f.scene().roots())
     rigs += t->gameObject().GetComponent<game::CharacterRig>() != nullptr;
-  EXPECT_EQ(rigs, 4 * 7 + 1);
+  // Three rows of seven (the default skin's poses, guards, hostages), every
+  // skin, the boss, three players wearing the add-ons and the trail's runner.
+  EXPECT_EQ(rigs, 3 * 7 + int(game::Art::Get().skins().size()) + 1 + 3 + 1);
+  for (const char* addon : {"SmasherAddon", "SuperSoakerAddon", "ShapeshifterAddon"})
+    EXPECT_NE(f.scene().Find(addon), nullptr) << addon;
 }
 
 }  // namespace

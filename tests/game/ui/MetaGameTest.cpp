@@ -106,6 +106,28 @@ TEST(Store, BuyingWithExactlyThePriceOwnsTheSlotAndShowsZero) {
   EXPECT_EQ((*s.gm->data.seletectedIndex)[1], 1);
 }
 
+// A save made before the store grew (fewer skins, a tab fewer) plays on:
+// its flags stay, and the new slots can be bought and selected.
+TEST(Store, ASaveFromASmallerStoreGrowsToItAndItsNewSlotsCanBeBought) {
+  StoreScene s(500);
+  game::MemorySystemData old(1, std::vector<int>{2});
+  (*(*old.tabs)[0])[1] = true;
+  (*old.seletectedIndex)[0] = 1;
+  old.money = 500;
+  s.gm->data = old;
+  s.store->Init(*s.gm->data.tabs, *s.gm->data.seletectedIndex);
+  ASSERT_EQ(s.gm->data.tabs->size(), 2u);
+  EXPECT_EQ((*s.gm->data.tabs)[0]->size(), 3u);
+  EXPECT_TRUE(s.store->Owned(0, 1)) << "kept";
+  EXPECT_TRUE(s.store->Owned(1, 0)) << "a new tab starts fresh";
+  EXPECT_EQ(s.store->_storeSlotName->text, "Ninja") << "the saved selection";
+  s.store->SelectStoreSlot(s.store->Price(0, 2), "Chef", 0, 2);
+  s.store->BuySelectedStoreSlot();
+  EXPECT_EQ(s.gm->data.money, 200);
+  EXPECT_TRUE(s.store->Owned(0, 2)) << "the money bought the slot";
+  EXPECT_EQ((*s.gm->data.seletectedIndex)[0], 2);
+}
+
 // ---- Periodic rewards ----
 
 constexpr const char* kKey = "Reward";

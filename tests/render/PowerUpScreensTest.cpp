@@ -1,0 +1,120 @@
+// Each power-up on the player in the game scene, drawn for real by the game's
+// camera: every one must change the picture around the player. With
+// HEXCAPE_SCREENS_DIR set, the pictures are saved there under powerups/
+// (plain.png and one per power-up, docs/screens/powerups).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Random.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/render/RenderView.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/UiRenderer.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/data/TemplateRoles.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/player/PowerUpManager.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/session/GameManager.hpp"
+#include "tests/render/OffscreenWindow.hpp"
+#include "tests/support/SceneFixture.hpp"
+
+namespace {
+
+constexpr int kW = 960, kH = 540;
+
+struct Shot {
+  std::vector<std::uint8_t> pixels;
+  int x = 0, y = 0;  // the player's middle on the picture, pixels from the top left
+};
+
+// The game in play with power-up `index` on the player (-1: none), the
+// player running for a moment so that dust and trails show.
+Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index) {
+  engine::Random::Seed(5);
+  engine::ScriptedInput input;
+  engine::Input::SetSource(&input);
+  hexcape::testing::SceneFixture f(game::BuildGameScene);
+  f.loop.onInput = [] { engine::Input::BeginFrame(); };
+  f.Seconds(0.7f);
+  for (auto* b : f.scene().FindObjectsOfType<engine::Button>(true))
+    if (b->gameObject().name() == "Play") b->Press();
+  EXPECT_TRUE(game::GameManager::Singleton->isPlaying);
+  f.Seconds(1.5f);
+  game::PlayerController& player = *game::LevelController::levelSingleton->player;
+  if (index >= 0) player.GetComponent<game::PowerUpManager>()->ActivatePowerUp(index);
+  input.Stick({0.3f, 1});
+  f.Seconds(0.35f);
+  input.Stick({0, 0});
+  f.Frames(2);
+  const engine::RenderView view = engine::SceneView(f.scene());
+  EXPECT_TRUE(renderer.BeginOffscreen(kW, kH));
+  renderer.Render(f.scene(), view, kW, kH);
+  ui.Draw(f.scene(), engine::Vec2(kW, kH));
+  engine::Input::SetSource(nullptr);
+  engine::Input::Reset();
+  Shot shot;
+  shot.pixels = renderer.EndOffscreen();
+  const engine::Vec4 clip = engine::ProjectionMatrix(view, float(kW) / kH) *
+                            engine::ViewMatrix(view) *
+                            engine::Vec4(player.transform().position() + engine::Vec3(0, 0.7f, 0), 1);
+  shot.x = int((clip.x / clip.w + 1) * 0.5f * kW);
+  shot.y = int((1 - clip.y / clip.w) * 0.5f * kH);
+  return shot;
+}
+
+// Mean difference of the two pictures' colours (0..1) in a square around the
+// player's middle on `b`.
+float Difference(const Shot& sa, const Shot& sb) {
+  const auto& a = sa.pixels;
+  const auto& b = sb.pixels;
+  constexpr int kHalf = 24;
+  double sum = 0;
+  int n = 0;
+  for (int y = std::max(sb.y - kHalf, 0); y < std::min(sb.y + kHalf, kH); ++y) {
+    for (int x = std::max(sb.x - kHalf, 0); x < std::min(sb.x + kHalf, kW); ++x) {
+      const std::size_t i = (std::size_t(y) * kW + std::size_t(x)) * 4;
+      for (int k = 0; k < 3; ++k) sum += std::abs(int(a[i + k]) - int(b[i + k])) / 255.0;
+      n += 3;
+    }
+  }
+  return float(sum / n);
+}
+
+TEST(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
+  auto window = hexcape::testing::OpenOffscreenWindow(kW, kH);
+  ASSERT_TRUE(window);
+  engine::Renderer renderer;
+  engine::UiRenderer ui;
+  std::string error;
+  ASSERT_TRUE(renderer.Init(&error)) << error;
+  ASSERT_TRUE(ui.Init(*window, &error)) << error;
+  const char* out = std::getenv("HEXCAPE_SCREENS_DIR");
+  const std::string dir = out ? std::string(out) + "/powerups" : std::string();
+  if (out) std::filesystem::create_directories(dir);
+
+  const Shot plain = Picture(renderer, ui, -1);
+  if (out) {
+    EXPECT_TRUE(engine::SavePng(dir + "/plain.png", kW, kH, plain.pixels));
+  }
+  const auto& names = game::PowerUpNames();
+  for (int i = 0; i < int(names.size()); ++i) {
+    SCOPED_TRACE(names[std::size_t(i)]);
+    const Shot shot = Picture(renderer, ui, i);
+    EXPECT_GT(Difference(plain, shot), 0.03f);
+    if (out) {
+      std::string file = names[std::size_t(i)];
+      for (char& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(engine::SavePng(dir + "/" + file + ".png", kW, kH, shot.pixels));
+    }
+  }
+}
+
+}  // namespace
