@@ -55,7 +55,8 @@ Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool
   input.Stick({0.3f, 1});
   f.Seconds(0.25f);
   input.Stick({0, 0});
-  f.Frames(2);
+  // The camera eases to a new field of view.
+  f.Seconds(close ? 0.03f : 1.5f);
   engine::RenderView view = engine::SceneView(f.scene());
   if (close) {
     const engine::Vec3 target = player.transform().position() + engine::Vec3(0, 0.55f, 0);
