@@ -8,6 +8,8 @@
 #include "game/level/CharacterRig.hpp"
 #include "game/models/CharacterModels.hpp"
 #include "game/npc/HostageMovementController.hpp"
+#include "game/prefabs/AddonPrefabs.hpp"
+#include "game/prefabs/EffectPrefabs.hpp"
 #include "game/prefabs/PlayerAssembly.hpp"
 
 namespace game {
@@ -59,6 +61,9 @@ Kind KindOf(const CharacterLook& look) {
 void RegisterCharacterPrefabs() {
   RegisterCharacterModels();
   const Art& art = Art::Get();
+  // The player's effects and power-up add-ons, which its templates carry.
+  RegisterEffectPrefabs();
+  RegisterAddonPrefabs();
   PreparePlayerAssembly(DefaultPlayerData());
   RegisterLook("Player", art.Skin(0), Kind::Player);
   for (int i = 0; i < int(art.skins().size()); ++i)

@@ -126,8 +126,15 @@ void PreparePlayerAssembly(const PlayerData& data) {
           const engine::Prefab* burst = Template(fx, "a power-up burst");
           if (!burst) return;
           burst->build(root);
-          for (auto* ps : root.GetComponentsInChildren<engine::ParticleSystem>(true))
-            ps->settings.color = color;
+          for (auto* ps : root.GetComponentsInChildren<engine::ParticleSystem>(true)) {
+            // Each emitter keeps its own opacity.
+            const engine::Vec4 tint(color.x, color.y, color.z, ps->settings.color.w);
+            ps->settings.color = tint;
+            engine::Material m = ps->material ? *ps->material : engine::Material{};
+            m.color = engine::Vec4(tint.x, tint.y, tint.z, m.color.w);
+            if (m.unlit) m.emission = engine::Vec3(tint) * 0.8f;
+            ps->material = std::make_shared<const engine::Material>(m);
+          }
         });
   }
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/Animator.hpp"
 #include "engine/camera/VirtualCamera.hpp"
+#include "engine/physics/CharacterController.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
@@ -27,6 +29,15 @@ namespace {
 
 using engine::Vec3;
 
+// The gallery holds each character in the pose it sets, as a statue: an
+// animator the character carries stands still, and a player's body neither
+// moves nor meets the pickups and money on show.
+CharacterRig* Posed(engine::GameObject& c) {
+  if (auto* anim = c.GetComponent<engine::Animator>()) anim->SetEnabled(false);
+  if (auto* body = c.GetComponent<engine::CharacterController>()) body->SetEnabled(false);
+  return c.GetComponent<CharacterRig>();
+}
+
 // Rows: the default skin in every pose, guards, hostages, then every skin
 // in store order, alternately idle and running.
 void PlaceCharacters(engine::Scene& scene) {
@@ -37,7 +48,7 @@ void PlaceCharacters(engine::Scene& scene) {
       const std::string prefab = row == 0 ? PlayerSkinPrefab(0) : row == 1 ? "Guard" : "Hostage";
       engine::GameObject& c =
           Place(scene, prefab, {-3.6f + 1.2f * float(i), 0, 2.2f - 1.1f * float(row)}, 160);
-      auto* rig = c.GetComponent<CharacterRig>();
+      auto* rig = Posed(c);
       if (!rig) continue;
       rig->SetPose(poses[i]);
       if (row == 1) rig->SetVisionCone(30, 0.8f);
@@ -47,7 +58,7 @@ void PlaceCharacters(engine::Scene& scene) {
   const float step = 7.2f / float(std::max(skins - 1, 1));
   for (int i = 0; i < skins; ++i) {
     engine::GameObject& c = Place(scene, PlayerSkinPrefab(i), {-3.6f + step * float(i), 0, -1.1f}, 165);
-    if (auto* rig = c.GetComponent<CharacterRig>()) rig->SetPose(i % 2 ? Pose::Run : Pose::Idle);
+    if (auto* rig = Posed(c)) rig->SetPose(i % 2 ? Pose::Run : Pose::Idle);
   }
   if (auto* boss = Place(scene, "Boss", {5, 0, 1.5f}, 200).GetComponent<CharacterRig>()) {
     boss->SetVisionCone(30, 1.5f);
@@ -88,7 +99,7 @@ void PlaceLooks(engine::Scene& scene) {
   for (int i = 0; i < 3; ++i) {
     engine::GameObject& player =
         Place(scene, PlayerSkinPrefab(0), {-5.4f, 0, 1.6f - 1.3f * float(i)}, 150);
-    if (auto* rig = player.GetComponent<CharacterRig>()) rig->SetPose(i == 1 ? Pose::Run : Pose::Idle);
+    if (auto* rig = Posed(player)) rig->SetPose(i == 1 ? Pose::Run : Pose::Idle);
     Place(scene, addons[i], Vec3(0), 0, &player.transform()).transform().SetLocalPosition(Vec3(0));
   }
   const char* effects[] = {"RunDust", "WaterSplash", "MoneyBurst", "PowerOut", "PowerUpBurst"};
@@ -98,7 +109,7 @@ void PlaceLooks(engine::Scene& scene) {
     x += 1.2f;
   }
   engine::GameObject& runner = Place(scene, PlayerSkinPrefab(1), {x + 0.4f, 0, -3.0f});
-  if (auto* rig = runner.GetComponent<CharacterRig>()) rig->SetPose(Pose::Run);
+  if (auto* rig = Posed(runner)) rig->SetPose(Pose::Run);
   runner.AddComponent<Circling>().centre = {x + 0.4f, 0, -3.0f};
   Place(scene, "SwiftnessTrail", {0, 0.35f, 0}, 0, &runner.transform());
 }

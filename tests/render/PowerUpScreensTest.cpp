@@ -1,7 +1,9 @@
-// Each power-up on the player in the game scene, drawn for real by the game's
-// camera: every one must change the picture around the player. With
-// HEXCAPE_SCREENS_DIR set, the pictures are saved there under powerups/
-// (plain.png and one per power-up, docs/screens/powerups).
+// Each power-up on the player in the game scene, drawn for real: every one
+// must change the picture around the player. "Farsight" is seen through the
+// game's camera (its field of view is the change), the others from a camera
+// close behind the player. With HEXCAPE_SCREENS_DIR set, the pictures are
+// saved there under powerups/ (plain.png and plain-close.png, and one per
+// power-up: docs/screens/powerups).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ struct Shot {
 
 // The game in play with power-up `index` on the player (-1: none), the
 // player running for a moment so that dust and trails show.
-Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index) {
+Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool close) {
   engine::Random::Seed(5);
   engine::ScriptedInput input;
   engine::Input::SetSource(&input);
@@ -51,10 +53,17 @@ Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index) {
   game::PlayerController& player = *game::LevelController::levelSingleton->player;
   if (index >= 0) player.GetComponent<game::PowerUpManager>()->ActivatePowerUp(index);
   input.Stick({0.3f, 1});
-  f.Seconds(0.35f);
+  f.Seconds(0.25f);
   input.Stick({0, 0});
-  f.Frames(2);
-  const engine::RenderView view = engine::SceneView(f.scene());
+  // The camera eases to a new field of view.
+  f.Seconds(close ? 0.03f : 1.5f);
+  engine::RenderView view = engine::SceneView(f.scene());
+  if (close) {
+    const engine::Vec3 target = player.transform().position() + engine::Vec3(0, 0.55f, 0);
+    view.position = target + engine::Vec3(2.0f, 2.8f, 0.2f);  // above, on its right
+    view.rotation = engine::LookRotation(target - view.position);
+    view.fieldOfView = 40;
+  }
   EXPECT_TRUE(renderer.BeginOffscreen(kW, kH));
   renderer.Render(f.scene(), view, kW, kH);
   ui.Draw(f.scene(), engine::Vec2(kW, kH));
@@ -75,7 +84,7 @@ Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index) {
 float Difference(const Shot& sa, const Shot& sb) {
   const auto& a = sa.pixels;
   const auto& b = sb.pixels;
-  constexpr int kHalf = 24;
+  constexpr int kHalf = 90;
   double sum = 0;
   int n = 0;
   for (int y = std::max(sb.y - kHalf, 0); y < std::min(sb.y + kHalf, kH); ++y) {
@@ -100,15 +109,18 @@ TEST(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
   const std::string dir = out ? std::string(out) + "/powerups" : std::string();
   if (out) std::filesystem::create_directories(dir);
 
-  const Shot plain = Picture(renderer, ui, -1);
+  const Shot plain = Picture(renderer, ui, -1, false);
+  const Shot plainClose = Picture(renderer, ui, -1, true);
   if (out) {
     EXPECT_TRUE(engine::SavePng(dir + "/plain.png", kW, kH, plain.pixels));
+    EXPECT_TRUE(engine::SavePng(dir + "/plain-close.png", kW, kH, plainClose.pixels));
   }
   const auto& names = game::PowerUpNames();
   for (int i = 0; i < int(names.size()); ++i) {
     SCOPED_TRACE(names[std::size_t(i)]);
-    const Shot shot = Picture(renderer, ui, i);
-    EXPECT_GT(Difference(plain, shot), 0.03f);
+    const bool close = names[std::size_t(i)] != "Farsight";
+    const Shot shot = Picture(renderer, ui, i, close);
+    EXPECT_GT(Difference(close ? plainClose : plain, shot), 0.015f);
     if (out) {
       std::string file = names[std::size_t(i)];
       for (char& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/OnScreenJoystick.hpp"
+#include "game/data/TemplateRoles.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/player/MoneyGetter.hpp"
@@ -70,9 +71,9 @@ struct PlayerScene {
     maze.PhysicsStep();
   }
   // The player template at `at`, facing +z; its start-up runs in the next frame.
-  game::PlayerController& Spawn(engine::Vec3 at, const char* skin = "PlayerSkin0") {
-    engine::GameObject& go =
-        scene().Instantiate(*engine::PrefabCatalogue::Find(skin), at, engine::QuatIdentity());
+  game::PlayerController& Spawn(engine::Vec3 at, int skin = 0) {
+    const engine::Prefab* prefab = engine::PrefabCatalogue::Find(game::PlayerSkinPrefab(skin));
+    engine::GameObject& go = scene().Instantiate(*prefab, at, engine::QuatIdentity());
     player = go.GetComponent<game::PlayerController>();
     combat = go.GetComponent<game::PlayerCombat>();
     money = go.GetComponent<game::MoneyGetter>();
