@@ -4,12 +4,14 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "game/data/Art.hpp"
+#include "game/data/NpcData.hpp"
 #include "game/data/PlayerData.hpp"
 #include "game/level/CharacterRig.hpp"
 #include "game/models/CharacterModels.hpp"
 #include "game/npc/HostageMovementController.hpp"
 #include "game/prefabs/AddonPrefabs.hpp"
 #include "game/prefabs/EffectPrefabs.hpp"
+#include "game/prefabs/NpcAssembly.hpp"
 #include "game/prefabs/PlayerAssembly.hpp"
 
 namespace game {
@@ -26,7 +28,7 @@ enum class Kind { Look, Player, Guard, Hostage };
 // hostages carry their tag, layer and controllers, other looks (the boss)
 // are bodies only.
 void RegisterLook(std::string name, const CharacterLook& look, Kind kind) {
-  engine::PrefabCatalogue::Register(std::move(name), [look, kind](engine::GameObject& root) {
+  engine::PrefabCatalogue::Register(name, [name, look, kind](engine::GameObject& root) {
     CharacterRig::Build(root, look);
     if (kind == Kind::Look) return;
     if (kind == Kind::Player) {
@@ -38,7 +40,10 @@ void RegisterLook(std::string name, const CharacterLook& look, Kind kind) {
     const float height = kBodyHeight * look.scale;
     root.AddComponent<engine::CapsuleCollider>(kBodyRadius * look.scale, height, 1,
                                                engine::Vec3(0, 0.5f * height, 0));
-    if (kind == Kind::Hostage) root.AddComponent<HostageMovementController>();
+    if (kind == Kind::Hostage)
+      AssembleHostage(root, name, DefaultNpcData());
+    else
+      AssembleGuard(root, name, DefaultNpcData());
   });
 }
 
@@ -65,6 +70,7 @@ void RegisterCharacterPrefabs() {
   RegisterEffectPrefabs();
   RegisterAddonPrefabs();
   PreparePlayerAssembly(DefaultPlayerData());
+  PrepareNpcAssembly(DefaultNpcData());
   RegisterLook("Player", art.Skin(0), Kind::Player);
   for (int i = 0; i < int(art.skins().size()); ++i)
     RegisterLook(PlayerSkinPrefab(i), art.Skin(i), Kind::Player);

@@ -16,6 +16,7 @@
 #include "game/level/CharacterRig.hpp"
 #include "game/level/ExitArrow.hpp"
 #include "game/level/LevelViews.hpp"
+#include "game/npc/EnemyMovementController.hpp"
 #include "game/npc/HostageMovementController.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/prefabs/CharacterPrefabs.hpp"
@@ -159,6 +160,11 @@ TEST(LevelPopulation, EntitiesKeepToTheirRoomsOnRealMazes) {
     const Tile* entrance = l.level()._currentEntrance.get();
     const Tile* exit = l.level()._currentExit.get();
 
+    // Wandering guards hold the rooms they walk to out of the pool.
+    std::set<const Tile*> wandering;
+    for (const engine::Transform* root : l.m.scene().roots())
+      if (auto* g = root->gameObject().GetComponent<game::EnemyMovementController>())
+        if (g->nextWanderTile()) wandering.insert(g->nextWanderTile());
     std::set<const Tile*> taken;
     for (const Entity& e : l.Entities()) {
       SCOPED_TRACE(e.kind);
@@ -175,7 +181,7 @@ TEST(LevelPopulation, EntitiesKeepToTheirRoomsOnRealMazes) {
         EXPECT_TRUE(e.tile->isExpanded && !e.tile->isMainPath) << e.tile->gameObject().name();
         EXPECT_FALSE(Holds(l.level()._wanderableTiles, e.tile)) << "a guard's room to wander to";
       } else {
-        EXPECT_TRUE(Holds(l.level()._wanderableTiles, e.tile)) << e.kind;
+        EXPECT_TRUE(Holds(l.level()._wanderableTiles, e.tile) || wandering.count(e.tile)) << e.kind;
       }
       EXPECT_FALSE(Holds(l.level()._tilesWithoutEntities, e.tile));
       EXPECT_FALSE(Holds(l.level()._tilesWithoutEnemies, e.tile));
