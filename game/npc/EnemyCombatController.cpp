@@ -70,6 +70,7 @@ void EnemyCombatController::AttackEnd() {
 }
 
 void EnemyCombatController::RecoverFromAttack() {
+  if (isDead) return;  // a body neither moves nor shows its sight again
   if (AIMovementController* move = _movementController.get()) move->canMove = true;
   _isAttacking = false;
   ShowIndicator(true);
@@ -79,6 +80,7 @@ void EnemyCombatController::OnTriggerEnter(engine::Collider& other) {
   if (isDead || !other.gameObject().CompareTag("PlayerDamage")) return;
   Damage(kDeadlyDamage, nullptr);
   ShowIndicator(false);
+  SetSmash(false);  // a guard killed mid-leap leaves no live slam behind
   EnemyDeath.Invoke();
 }
 
@@ -86,6 +88,7 @@ void EnemyCombatController::OnGameEnd() {
   if (isDead) return;
   Damage(kDeadlyDamage, nullptr);
   ShowIndicator(false);
+  SetSmash(false);
 }
 
 }  // namespace game

@@ -1,0 +1,156 @@
+// Guards in small scenes: the attack timer, the leap to the spot taken at
+// the decision, the slam's reach, deaths by "PlayerDamage" and at the end.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/Random.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "game/npc/AIMovementController.hpp"
+#include "tests/support/NpcFixture.hpp"
+
+namespace {
+
+using engine::Vec3;
+using hexcape::testing::Dummy;
+using hexcape::testing::NpcScene;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// Runs frames until `done` holds (at most `limit` seconds); the seconds run.
+float Until(NpcScene& n, const std::function<bool()>& done, float limit = 6) {
+  float t = 0;
+  while (!done() && t < limit) {
+    n.Frames(1);
+    t += kStep;
+  }
+  return t;
+}
+
+// Counts raises of an event while it lives.
+struct Counter {
+  explicit Counter(engine::Event<>& e) : sub(e.Subscribe([this] { ++count; })) {}
+  int count = 0;
+  engine::Subscription sub;
+};
+
+TEST(GuardCombat, TheFirstAttackWaitsForTheCreationTimerLaterOnesForTheAttackSpeed) {
+  engine::Random::Seed(11);
+  NpcScene n;
+  Dummy& target = n.Target({0, 0, 1});
+  game::EnemyCombatController& guard = n.Guard({0, 0, 0});
+  const float first = Until(n, [&] { return guard.isAttacking(); });
+  EXPECT_NEAR(first, game::AICombatController::kFirstAttackDelay, 3 * kStep);
+  EXPECT_EQ(guard.currentCombatTarget(), &target);
+  EXPECT_TRUE(guard.IsAggro());
+  Until(n, [&] { return !guard.isAttacking(); });
+  const float pause = Until(n, [&] { return guard.isAttacking(); });
+  const float attackSpeed = guard.GetComponent<game::AIMovementController>()
+                                ->GetNPCConfigurations()
+                                .attackSpeed;
+  EXPECT_NEAR(pause, 1 / attackSpeed, 3 * kStep);
+}
+
+TEST(GuardCombat, TheLeapLandsOnTheSpotTakenAtTheDecisionAQuarterBelow) {
+  engine::Random::Seed(12);
+  NpcScene n;
+  Dummy& target = n.Target({0.4f, 0, 0.9f});
+  game::EnemyCombatController& guard = n.Guard({0, 0, 0});
+  Counter slams(game::EnemyCombatController::EnemyAttack);
+  Until(n, [&] { return guard.isAttacking(); });
+  target.transform().SetPosition({3, 0, 3});  // walks off during the leap
+  Until(n, [&] { return slams.count > 0; });
+  const Vec3 at = guard.transform().position();
+  EXPECT_NEAR(at.x, 0.4f, 1e-3f);
+  EXPECT_NEAR(at.y, -game::EnemyCombatController::kLeapDrop, 1e-3f);
+  EXPECT_NEAR(at.z, 0.9f, 1e-3f);
+  // The volume stays live a tenth of a second after the landing.
+  engine::GameObject& smash = guard.transform().Find("Smash")->gameObject();
+  EXPECT_TRUE(smash.activeSelf());
+  n.Seconds(0.12f);
+  EXPECT_FALSE(smash.activeSelf());
+}
+
+TEST(GuardCombat, TheSlamKillsAPlayerInsideItAndNotOneOutside) {
+  for (bool stays : {true, false}) {
+    SCOPED_TRACE(stays);
+    engine::Random::Seed(13);
+    NpcScene n;
+    n.Room({0, 0, 0});
+    n.maze.PhysicsStep();
+    n.Spawn({0, 0, 1});
+    n.Play();
+    game::EnemyCombatController& guard = n.Guard({0, 0, 0});
+    Until(n, [&] { return guard.isAttacking(); });
+    if (!stays) n.player->transform().SetPosition({4, 0, 4});
+    Until(n, [&] { return !guard.isAttacking() || n.combat->IsDead(); }, 3);
+    n.Seconds(0.3f);
+    EXPECT_EQ(n.combat->IsDead(), stays);
+  }
+}
+
+TEST(GuardCombat, PlayerDamageKillsAGuardMidAttackAndItsRecoveryDoesNothing) {
+  engine::Random::Seed(14);
+  NpcScene n;
+  n.Target({0, 0, 1});
+  game::EnemyCombatController& guard = n.Guard({0, 0, 0});
+  engine::Ref<game::EnemyCombatController> ref = guard;
+  auto* move = guard.GetComponent<game::AIMovementController>();
+  engine::GameObject* sight = guard._losIndicator.get();
+  ASSERT_NE(sight, nullptr);
+  Counter deaths(game::EnemyCombatController::EnemyDeath);
+  Until(n, [&] { return guard.isAttacking(); });
+  {
+    engine::Scene::Batch batch(n.scene());
+    engine::GameObject& hammer = n.scene().CreateObject("Hammer");
+    hammer.SetTag("PlayerDamage");
+    hammer.transform().SetPosition(guard.transform().position());
+    hammer.AddComponent<engine::BoxCollider>(Vec3(3, 3, 3), Vec3(0), true);
+  }
+  Until(n, [&] { return guard.isDead; }, 1);
+  ASSERT_TRUE(guard.isDead);
+  EXPECT_EQ(deaths.count, 1);
+  EXPECT_FLOAT_EQ(guard.currentHealth(), 0);
+  // Past the clip's end and the wait after the slam: still down, sight hidden.
+  n.Seconds(1.8f);
+  ASSERT_TRUE(ref);
+  EXPECT_FALSE(move->canMove);
+  EXPECT_FALSE(sight->activeSelf());
+  EXPECT_FALSE(guard.transform().Find("Smash")->gameObject().activeSelf());
+  n.Seconds(0.5f);
+  EXPECT_FALSE(ref);  // the body is gone
+  EXPECT_EQ(deaths.count, 1);
+}
+
+TEST(GuardCombat, TheLevelsEndKillsEveryGuardWithoutEnemyDeathAndSparesHostages) {
+  engine::Random::Seed(15);
+  NpcScene n;
+  game::EnemyCombatController& a = n.Guard({-3, 0, 0});
+  game::EnemyCombatController& b = n.Guard({3, 0, 0}, "Brute");
+  auto& hostage = *n.Npc("Hostage", {0, 0, 4}).GetComponent<game::AICombatController>();
+  n.Frames(1);
+  Counter deaths(game::EnemyCombatController::EnemyDeath);
+  n.session->GameEnd.Invoke();
+  EXPECT_TRUE(a.isDead);
+  EXPECT_TRUE(b.isDead);
+  EXPECT_FALSE(hostage.isDead);
+  EXPECT_EQ(deaths.count, 0);
+}
+
+TEST(NpcHealth, HealStopsAtTheMaximumDamageAtZeroAndDeathRunsOnce) {
+  engine::Random::Seed(16);
+  NpcScene n;
+  game::EnemyCombatController& brute = n.Guard({0, 0, 0}, "Brute");
+  const int max = brute.GetComponent<game::AIMovementController>()->GetNPCConfigurations().maxHealth;
+  ASSERT_GE(max, 2);
+  brute.Damage(1, nullptr);
+  brute.Heal(5);
+  EXPECT_FLOAT_EQ(brute.currentHealth(), float(max));
+  brute.Damage(999, nullptr);
+  brute.Damage(999, nullptr);
+  EXPECT_FLOAT_EQ(brute.currentHealth(), 0);
+  EXPECT_TRUE(brute.isDead);
+  EXPECT_FALSE(brute.canAttack);
+}
+
+}  // namespace
