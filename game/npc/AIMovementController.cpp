@@ -50,10 +50,14 @@ void AIMovementController::Setup() {
     agent->SetEnabled(false);
   }
   if (GameManager* session = GameManager::Singleton.get()) {
-    _gameStart = session->OnGameStart.Subscribe([this] {
-      if (engine::NavMeshAgent* agent = _navmeshAgent.get()) agent->SetEnabled(true);
-    });
+    _gameStart = session->OnGameStart.Subscribe([this] { StartNavigation(); });
+    // One placed during play moves from its first frame.
+    if (session->isPlaying) StartNavigation();
   }
+}
+
+void AIMovementController::StartNavigation() {
+  if (engine::NavMeshAgent* agent = _navmeshAgent.get()) agent->SetEnabled(true);
 }
 
 const NPCConfigurations& AIMovementController::GetNPCConfigurations() const {

@@ -66,6 +66,7 @@ class AIMovementController : public engine::Component {
 
  private:
   void Setup();
+  void StartNavigation();
   void MovementManager();
   void MaintainDistance();
   void EvadeTarget();
