@@ -125,13 +125,18 @@ NpcData LoadNpcData(const std::string& path) {
   const engine::DataFile file = engine::DataFile::Open(path);
   const DataReader j = file.Root("a JSON object of the guards and hostages");
   j.OnlyFields({"animator", "groundLayers", "groundLevel", "aboveGroundLevel", "agentRadius",
-                "guards", "hostages"});
+                "ignoreLayerPairs", "guards", "hostages"});
   NpcData d;
   d.animator = j["animator"].Text("an animator asset, relative to data/");
   d.groundLayers = Layers(j["groundLayers"]);
   d.groundLevel = j["groundLevel"].Positive();
   d.aboveGroundLevel = j["aboveGroundLevel"].Positive();
   d.agentRadius = j["agentRadius"].Positive();
+  for (const DataReader& item : j["ignoreLayerPairs"].Items(0, "a list of [layer, layer] pairs")) {
+    const std::vector<DataReader> two = item.Items(2, "a pair [layer, layer]");
+    item.Check(two.size() == 2, "a pair [layer, layer]");
+    d.ignoreLayerPairs.emplace_back(two[0].Int(0, kLayers), two[1].Int(0, kLayers));
+  }
   for (const auto& [name, r] : j["guards"].Entries("a JSON object of guard kinds by look"))
     d.guards[name] = Guard(r);
   for (const auto& [name, r] : j["hostages"].Entries("a JSON object of hostage kinds by look"))

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "game/npc/EnemyMovementController.hpp"
@@ -44,6 +46,8 @@ struct NpcData {
   float groundLevel = 1.1f;
   float aboveGroundLevel = 2;
   float agentRadius = 0.3f;
+  // Layer pairs that never meet: an NPC's body and the rooms' floor volumes.
+  std::vector<std::pair<int, int>> ignoreLayerPairs;
   std::map<std::string, NpcKindData> guards, hostages;
 
   // The kind named `look`, or none.

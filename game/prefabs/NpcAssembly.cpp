@@ -9,6 +9,7 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/data/Art.hpp"
@@ -78,6 +79,7 @@ void SetCombat(AICombatController& combat, const NpcKindData& k) {
 }  // namespace
 
 void PrepareNpcAssembly(const NpcData& data) {
+  for (auto [a, b] : data.ignoreLayerPairs) engine::Physics::IgnoreLayerCollision(a, b);
   std::set<std::string> effects;
   for (const auto& [look, k] : data.guards) effects.insert({k.deathFX, k.slamFX});
   for (const auto& [look, k] : data.hostages) effects.insert(k.chainBreakFX);
