@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
 #include "game/data/MazeData.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
@@ -52,6 +53,22 @@ struct MazeScene {
     return i == 0 || j == 0 || i == columns() - 1 || j == rows() - 1;
   }
   static bool Active(const game::Tile& t) { return t.gameObject().activeInHierarchy(); }
+  // A navigation surface over the rooms placed so far, fine enough for a
+  // character of radius 0.3 to pass a door frame's gap; null when the build fails.
+  engine::NavMeshSurface* BuildNavigation() {
+    engine::NavMeshSurface* surface = nullptr;
+    {
+      engine::Scene::Batch batch(scene());
+      surface = &scene().CreateObject("Nav").AddComponent<engine::NavMeshSurface>();
+    }
+    const auto& s = game::DefaultMazeContent().settings;
+    surface->settings.agentRadius = 0.3f;
+    surface->settings.cellSize = 0.1f;
+    surface->settings.agentHeight = 1.6f;
+    surface->settings.walkableLayers = 1u << s.floorLayer;
+    surface->settings.obstacleLayers = 1u << s.wallLayer;
+    return surface->Build() ? surface : nullptr;
+  }
 
   game::MazeSceneObjects objects;  // before the fixture: its builder fills it
   SceneFixture fixture;

@@ -34,20 +34,7 @@ TEST(MazeNavigation, TheMainPathIsWalkableThroughItsDoorsAndWallsBlock) {
   MazeScene m;
   m.Generate(4, 6, 0.0f);
   m.PhysicsStep();
-  engine::NavMeshSurface* surface = nullptr;
-  {
-    engine::Scene::Batch batch(m.scene());
-    surface = &m.scene().CreateObject("Nav").AddComponent<engine::NavMeshSurface>();
-  }
-  const auto& s = game::DefaultMazeContent().settings;
-  // A character of radius 0.3 passes the door frame's gap; the voxels must be
-  // fine enough to see it.
-  surface->settings.agentRadius = 0.3f;
-  surface->settings.cellSize = 0.1f;
-  surface->settings.agentHeight = 1.6f;
-  surface->settings.walkableLayers = 1u << s.floorLayer;
-  surface->settings.obstacleLayers = 1u << s.wallLayer;
-  ASSERT_TRUE(surface->Build());
+  ASSERT_TRUE(m.BuildNavigation());
   auto& nav = m.scene().GetSystem<engine::NavWorld>();
 
   const auto& path = m.grid().mainPath();

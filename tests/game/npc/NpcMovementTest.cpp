@@ -6,9 +6,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
-#include "engine/nav/NavMeshSurface.hpp"
 #include "engine/render/ParticleSystem.hpp"
-#include "game/data/MazeData.hpp"
 #include "game/level/LevelController.hpp"
 #include "tests/support/NpcFixture.hpp"
 
@@ -22,22 +20,6 @@ bool Holds(const std::vector<engine::Ref<game::Tile>>& list, const game::Tile* t
   for (const auto& r : list)
     if (r.get() == t) return true;
   return false;
-}
-
-// A navigation mesh over the rooms placed so far.
-void BuildNavigation(NpcScene& n) {
-  engine::NavMeshSurface* surface = nullptr;
-  {
-    engine::Scene::Batch batch(n.scene());
-    surface = &n.scene().CreateObject("Nav").AddComponent<engine::NavMeshSurface>();
-  }
-  const auto& s = game::DefaultMazeContent().settings;
-  surface->settings.agentRadius = 0.3f;
-  surface->settings.cellSize = 0.1f;
-  surface->settings.agentHeight = 1.6f;
-  surface->settings.walkableLayers = 1u << s.floorLayer;
-  surface->settings.obstacleLayers = 1u << s.wallLayer;
-  ASSERT_TRUE(surface->Build());
 }
 
 TEST(GuardMovement, AWanderingGuardReservesItsTileWaitsThereAndGivesItBack) {
@@ -89,7 +71,7 @@ TEST(GuardMovement, NothingMovesBeforeTheGameStartsThenAnAlertedGuardStandsThenR
   NpcScene n;
   engine::Log::Capture quiet;  // the session has no level to play
   n.TwoRooms(true);
-  BuildNavigation(n);
+  ASSERT_TRUE(n.maze.BuildNavigation());
   // Sentries spin; this one stands still facing +x, towards the next room.
   game::EnemyCombatController& combat = n.Guard({-0.4f, 0, 0}, "Brute");
   auto& guard = *combat.GetComponent<game::EnemyMovementController>();
