@@ -6,6 +6,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
+#include "game/level/CharacterRig.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/npc/SensorManager.hpp"
@@ -70,6 +71,7 @@ void EnemyMovementController::SetMovementTarget(engine::GameObject* _targetCandi
 void EnemyMovementController::PlayerDetected() {
   SetAnimatorTrigger("Alert");
   SetAnimatorFloat("Speed", 1);
+  if (auto* rig = GetComponent<CharacterRig>()) rig->SetAlarm(true);  // the fan turns red
   ShowIdle(false);
   if (engine::GameObject* idle = _idleExpression.get()) scene().Destroy(*idle, kExpressionLife);
   if (engine::GameObject* once = _onceExpression.get()) {
