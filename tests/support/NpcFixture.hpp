@@ -8,8 +8,10 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/CapsuleCollider.hpp"
 #include "game/level/CombatInterface.hpp"
+#include "game/npc/AIMovementController.hpp"
 #include "game/npc/EnemyCombatController.hpp"
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/npc/HostageMovementController.hpp"
@@ -48,6 +50,21 @@ struct NpcScene : PlayerScene {
     o.transform().SetPosition(at);
     o.AddComponent<engine::CapsuleCollider>(0.3f, 1.6f, 1, engine::Vec3(0, 0.8f, 0));
     return o.AddComponent<Dummy>();
+  }
+  // A hand-made NPC of `config` at `at` facing +z: agent, sensor, base
+  // movement and combat; `flee` is its flee point, if any.
+  game::AIMovementController& Walker(const game::NPCConfigurations& config, engine::Vec3 at,
+                                      engine::GameObject* flee = nullptr) {
+    engine::Scene::Batch batch(scene());
+    engine::GameObject& o = scene().CreateObject("Walker");
+    o.transform().SetPosition(at);
+    o.AddComponent<engine::NavMeshAgent>().SetEnabled(false);
+    o.AddComponent<game::SensorManager>();
+    auto& move = o.AddComponent<game::AIMovementController>();
+    move._npcConfigurations = &config;
+    move._fleeDirection = flee;
+    o.AddComponent<game::AICombatController>();
+    return move;
   }
   // A bare sensor at `at` facing +z: its eye 1.3 above, seeing walls and the player.
   game::SensorManager& Probe(engine::Vec3 at, int cone, float proximity) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/render/ParticleSystem.hpp"
@@ -106,6 +107,55 @@ TEST(GuardMovement, NothingMovesBeforeTheGameStartsThenAnAlertedGuardStandsThenR
   n.Seconds(0.6f);
   EXPECT_TRUE(runner.isMoving);
   EXPECT_GT(glm::distance(runner.transform().position(), from), 0.3f);
+}
+
+TEST(NpcMovement, EachBehaviourTurnsAndTravelsByItsDistances) {
+  struct Case {
+    const char* name;
+    game::MovementType type;
+    float targetX;  // the target along +x from the NPC at x = 0
+    float turn;     // +1 faces the target, -1 turns its back
+    int travel;     // +1 towards the target, -1 to the flee point at -x, 0 stays
+  };
+  using MT = game::MovementType;
+  const Case cases[] = {
+      {"static", MT::Static, 1.5f, 1, 0},           {"watch", MT::Watch, 1.5f, 1, 0},
+      {"follow, far", MT::Follow, 1.5f, 1, 1},      {"follow, near", MT::Follow, 0.5f, 1, 0},
+      {"flee, near", MT::Flee, 1.0f, -1, -1},        {"flee, far", MT::Flee, 1.8f, -1, 0},
+      {"keep away, near", MT::MaintainDistance, 0.5f, 1, -1},
+      {"keep away, far", MT::MaintainDistance, 1.8f, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Random::Seed(24);
+    NpcScene n;
+    engine::Log::Capture quiet;
+    n.Room({0, 0, 0});
+    n.maze.PhysicsStep();
+    ASSERT_TRUE(n.maze.BuildNavigation());
+    game::NPCConfigurations config;
+    config.movementType = c.type;
+    config.walkSpeed = 2;
+    config.turnSpeed = 8;
+    config.followDistance = 0.8f;
+    config.evadeDistance = 1.2f;
+    engine::GameObject& flee = n.scene().CreateObject("Flee");
+    flee.transform().SetPosition({-0.8f, 0, 0});
+    game::AIMovementController& npc = n.Walker(config, {0, 0, 0}, &flee);
+    hexcape::testing::Dummy& target = n.Target({c.targetX, 0, 0});
+    n.Frames(1);
+    n.session->OnGameStart.Invoke();
+    npc.GetComponent<game::SensorManager>()->SetTarget(&target.gameObject());
+    npc.SetMovementTarget(&target.gameObject());
+    n.Seconds(0.4f);
+    const float x = npc.transform().position().x;
+    if (c.travel == 0) {
+      EXPECT_NEAR(x, 0, 0.05f);
+    } else {
+      EXPECT_GT(x * float(c.travel), 0.1f);
+    }
+    EXPECT_GT(glm::dot(npc.transform().forward(), Vec3(c.turn, 0, 0)), 0.7f);
+  }
 }
 
 TEST(HostageMovement, TheNearbyPlayerFreesAHostageOnceAndTheAlarmSpeedsItUp) {
