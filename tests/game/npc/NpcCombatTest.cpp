@@ -153,4 +153,26 @@ TEST(NpcHealth, HealStopsAtTheMaximumDamageAtZeroAndDeathRunsOnce) {
   EXPECT_FALSE(brute.canAttack);
 }
 
+TEST(NpcHealth, OnlyATriggeredNpcTakesItsFirstAttackerAsItsTarget) {
+  for (auto type : {game::AggressionType::AggressiveWhenTriggered,
+                    game::AggressionType::NeverAggressive}) {
+    SCOPED_TRACE(int(type));
+    engine::Random::Seed(17);
+    NpcScene n;
+    game::NPCConfigurations config;
+    config.aggressionType = type;
+    config.maxHealth = 5;
+    auto& combat =
+        *n.Walker(config, {0, 0, 0}).GetComponent<game::AICombatController>();
+    Dummy& first = n.Target({1, 0, 0}, "First");
+    Dummy& second = n.Target({-1, 0, 0}, "Second");
+    combat.Damage(1, &first);
+    combat.Damage(1, &second);
+    const bool triggered = type == game::AggressionType::AggressiveWhenTriggered;
+    EXPECT_EQ(combat.currentCombatTarget(), triggered ? &first : nullptr);
+    EXPECT_EQ(combat.IsAggro(), triggered);
+    EXPECT_FLOAT_EQ(combat.currentHealth(), 3);
+  }
+}
+
 }  // namespace
