@@ -119,8 +119,9 @@ void AICombatController::Death() {
   _currentCombatTarget = nullptr;
   isAggro = false;
   if (deathFX) {
-    engine::GameObject& fx = scene().Instantiate(*deathFX);
-    fx.transform().SetPosition(transform().position());
+    // Templates stand unrotated: their own rotation is the identity.
+    engine::GameObject& fx =
+        scene().Instantiate(*deathFX, transform().position(), engine::QuatIdentity());
     scene().Destroy(fx, kDeathFXLife);
   }
   if (engine::Animator* a = _animator.get()) a->SetBool("IsDead", true);

@@ -52,8 +52,8 @@ void EnemyCombatController::Jump() {
   engine::Tweens::DoLocalJump(transform(), local, kLeapHeight, 1, kLeapSeconds)
       .SetEase(engine::Ease::OutSine);
   if (_slamFX) {
-    engine::GameObject& fx = scene().Instantiate(*_slamFX);
-    fx.transform().SetPosition(_nextJumpPosition);
+    engine::GameObject& fx =
+        scene().Instantiate(*_slamFX, _nextJumpPosition, engine::QuatIdentity());
     scene().Destroy(fx, kSlamFXLife);
   }
   SetSmash(true);

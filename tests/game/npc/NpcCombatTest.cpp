@@ -64,6 +64,10 @@ TEST(GuardCombat, TheLeapLandsOnTheSpotTakenAtTheDecisionAQuarterBelow) {
   EXPECT_NEAR(at.x, 0.4f, 1e-3f);
   EXPECT_NEAR(at.y, -game::EnemyCombatController::kLeapDrop, 1e-3f);
   EXPECT_NEAR(at.z, 0.9f, 1e-3f);
+  // The slam's dust rose where the leap lands.
+  const engine::GameObject* dust = n.scene().Find("SlamDust");
+  ASSERT_NE(dust, nullptr);
+  EXPECT_LT(glm::distance(dust->transform().position(), at), 1e-3f);
   // The volume stays live a tenth of a second after the landing.
   engine::GameObject& smash = guard.transform().Find("Smash")->gameObject();
   EXPECT_TRUE(smash.activeSelf());
@@ -111,6 +115,9 @@ TEST(GuardCombat, PlayerDamageKillsAGuardMidAttackAndItsRecoveryDoesNothing) {
   ASSERT_TRUE(guard.isDead);
   EXPECT_EQ(deaths.count, 1);
   EXPECT_FLOAT_EQ(guard.currentHealth(), 0);
+  const engine::GameObject* burst = n.scene().Find("GuardDeath");
+  ASSERT_NE(burst, nullptr);
+  EXPECT_LT(glm::distance(burst->transform().position(), guard.transform().position()), 1e-3f);
   // Past the clip's end and the wait after the slam: still down, sight hidden.
   n.Seconds(1.8f);
   ASSERT_TRUE(ref);
