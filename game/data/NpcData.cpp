@@ -77,6 +77,12 @@ NpcKindData Guard(const DataReader& r) {
   k.sensor = Sensor(r["sensor"]);
   k.enemyMovementType = EnemyMovementController::EnemyMovementType(
       Choice<3>(r["enemyMovementType"], {"Static", "Rotate", "Wander"}));
+  // A follower stops followDistance short of its tile and waits only within 1 unit of it.
+  if (k.enemyMovementType == EnemyMovementController::EnemyMovementType::Wander &&
+      k.configuration.movementType == MovementType::Follow)
+    r["configuration"]["followDistance"].Check(
+        k.configuration.followDistance < EnemyMovementController::kArrivalDistance,
+        "a distance below 1 for a wandering follower (it must reach its tiles)");
   k.rotateSpeed = r["rotateSpeed"].Number(-720, 720, "degrees per second from -720 to 720");
   k.wanderWaitingTime = r["wanderWaitingTime"].Number(0, 60, "seconds from 0 to 60");
   k.waitingTimeAfterSlam = r["waitingTimeAfterSlam"].Number(0, 10, "seconds from 0 to 10");

@@ -61,6 +61,9 @@ TEST(NpcData, ABadFileIsOneLineNamingTheFileAndField) {
        "field 'hostages.Hostage.sensor.losLayers[0]'"},
       {"a flat slam", [](json& j) { j["guards"]["Guard"]["smash"]["size"] = {1, 0, 1}; },
        "field 'guards.Guard.smash.size'"},
+      {"a wanderer that never arrives",
+       [](json& j) { j["guards"]["Guard"]["configuration"]["followDistance"] = 1.2; },
+       "field 'guards.Guard.configuration.followDistance'"},
       {"missing effect", [](json& j) { j["hostages"]["Hostage"].erase("chainBreakFX"); },
        "field 'hostages.Hostage.chainBreakFX'"},
   };

@@ -67,6 +67,22 @@ TEST(GuardMovement, AWanderingGuardReservesItsTileWaitsThereAndGivesItBack) {
   EXPECT_EQ(guard.nextWanderTile(), next);
 }
 
+TEST(GuardMovement, AWanderingGuardWalksToItsTileAndWaitsThere) {
+  engine::Random::Seed(25);
+  NpcScene n;
+  engine::Log::Capture quiet;  // the session has no level to play
+  n.TwoRooms(true);
+  ASSERT_TRUE(n.maze.BuildNavigation());
+  n.maze.level()._wanderableTiles = {*n.right};
+  auto& guard = *n.Npc("Guard", {-0.3f, 0, 0}).GetComponent<game::EnemyMovementController>();
+  n.Play();
+  n.Seconds(3);
+  ASSERT_EQ(guard.nextWanderTile(), n.right);
+  EXPECT_LT(glm::distance(guard.transform().position(), n.right->transform().position()),
+            game::EnemyMovementController::kArrivalDistance);
+  EXPECT_TRUE(guard._idleExpression->activeSelf());
+}
+
 TEST(GuardMovement, NothingMovesBeforeTheGameStartsThenAnAlertedGuardStandsThenRuns) {
   engine::Random::Seed(22);
   NpcScene n;
