@@ -28,7 +28,8 @@ int Choice(const DataReader& r, const std::array<std::string_view, N>& names) {
 
 std::uint32_t Layers(const DataReader& r) {
   std::uint32_t mask = 0;
-  for (const DataReader& l : r.Items(1, "a non-empty list of layers")) mask |= 1u << l.Int(0, kLayers);
+  for (const DataReader& l : r.Items(1, "a non-empty list of layers"))
+    mask |= 1u << l.Int(0, kLayers);
   return mask;
 }
 

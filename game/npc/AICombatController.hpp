@@ -25,14 +25,14 @@ class AICombatController : public CombatInterface {
  public:
   // The first attack waits this long after creation.
   static constexpr float kFirstAttackDelay = 2.0f;
-  static constexpr float kBodyLife = 2.0f;   // the body lies this long
+  static constexpr float kBodyLife = 2.0f;  // the body lies this long
   static constexpr float kDeathFXLife = 5.0f;
 
   engine::Ref<AIMovementController> _movementController;
   engine::Ref<SensorManager> _sensorManager;
   engine::Ref<engine::Animator> _animator;
-  std::uint32_t _targetableLayers = 0;        // designer
-  const engine::Prefab* deathFX = nullptr;    // designer
+  std::uint32_t _targetableLayers = 0;      // designer
+  const engine::Prefab* deathFX = nullptr;  // designer
 
   bool isAggro = false;
   bool canAttack = true;

@@ -176,7 +176,8 @@ void AIMovementController::TurnToTargetDirection(float frontOrBack) {
 void AIMovementController::CheckForGround() {
   const engine::Vec3 origin = transform().position();
   const engine::Vec3 down = -transform().up();
-  _isGrounded = engine::Physics::Raycast(scene(), origin, down, _groundLevel, _groundLayer).has_value();
+  _isGrounded =
+      engine::Physics::Raycast(scene(), origin, down, _groundLevel, _groundLayer).has_value();
   _isAboveGround =
       engine::Physics::Raycast(scene(), origin, down, _aboveGroundLevel, _groundLayer).has_value();
   if (engine::Animator* a = _animator.get()) a->SetBool("IsGrounded", IsReasonablyGrounded());

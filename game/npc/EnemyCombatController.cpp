@@ -36,8 +36,8 @@ void EnemyCombatController::Attack() {
   if (engine::Animator* a = _animator.get()) a->SetTrigger("Attack");
   if (AIMovementController* move = _movementController.get()) move->canMove = false;
   ShowIndicator(false);
-  const engine::Vec3 target = _sensorManager ? _sensorManager->CurrentTargetPosition()
-                                             : transform().position();
+  const engine::Vec3 target =
+      _sensorManager ? _sensorManager->CurrentTargetPosition() : transform().position();
   _nextJumpPosition = {target.x, transform().position().y - kLeapDrop, target.z};
 }
 
@@ -45,10 +45,9 @@ void EnemyCombatController::Jump() {
   if (isDead) return;
   if (AIMovementController* move = _movementController.get()) move->TurnToTargetDirection(1);
   engine::Transform* parent = transform().parent();
-  const engine::Vec3 local = parent
-                                 ? engine::Vec3(parent->worldToLocalMatrix() *
-                                                engine::Vec4(_nextJumpPosition, 1))
-                                 : _nextJumpPosition;
+  const engine::Vec3 local =
+      parent ? engine::Vec3(parent->worldToLocalMatrix() * engine::Vec4(_nextJumpPosition, 1))
+             : _nextJumpPosition;
   engine::Tweens::DoLocalJump(transform(), local, kLeapHeight, 1, kLeapSeconds)
       .SetEase(engine::Ease::OutSine);
   if (_slamFX) {

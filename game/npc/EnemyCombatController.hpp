@@ -18,15 +18,15 @@ class EnemyCombatController : public AICombatController {
 
   static constexpr float kLeapHeight = 1.0f;
   static constexpr float kLeapSeconds = 0.65f;
-  static constexpr float kLeapDrop = 0.25f;    // the landing spot lies this far below
+  static constexpr float kLeapDrop = 0.25f;   // the landing spot lies this far below
   static constexpr float kSlamLinger = 0.1f;  // the volume stays live after landing
   static constexpr float kSlamFXLife = 2.0f;
   static constexpr std::int32_t kDeadlyDamage = 999;
 
-  const engine::Prefab* _slamFX = nullptr;          // designer
-  float _waitingTimeAfterSlam = 0;                  // designer
-  engine::Ref<engine::GameObject> _losIndicator;    // designer
-  engine::Ref<engine::GameObject> _smashCollider;   // designer
+  const engine::Prefab* _slamFX = nullptr;         // designer
+  float _waitingTimeAfterSlam = 0;                 // designer
+  engine::Ref<engine::GameObject> _losIndicator;   // designer
+  engine::Ref<engine::GameObject> _smashCollider;  // designer
 
   void Attack() override;
   void Jump() override;

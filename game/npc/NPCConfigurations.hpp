@@ -7,7 +7,13 @@
 namespace game {
 
 // How an NPC moves relative to its target.
-enum class MovementType : std::int32_t { Static = 0, Watch = 1, MaintainDistance = 2, Flee = 3, Follow = 4 };
+enum class MovementType : std::int32_t {
+  Static = 0,
+  Watch = 1,
+  MaintainDistance = 2,
+  Flee = 3,
+  Follow = 4
+};
 
 // When an NPC looks for targets.
 enum class AggressionType : std::int32_t {

@@ -113,7 +113,8 @@ void AssembleGuard(GameObject& root, const std::string& look, const NpcData& d) 
   combat._smashCollider = smash;
   // The fan on the ground shows the real cone out to the real sight range.
   const float range = std::min(k->configuration.aggroRange, SensorManager::kSightDistance);
-  if (auto* rig = root.GetComponent<CharacterRig>()) rig->SetVisionCone(float(k->sensor.coneOfVisionSize), range);
+  if (auto* rig = root.GetComponent<CharacterRig>())
+    rig->SetVisionCone(float(k->sensor.coneOfVisionSize), range);
   if (engine::Transform* cone = root.transform().Find("VisionCone"))
     combat._losIndicator = cone->gameObject();
 }

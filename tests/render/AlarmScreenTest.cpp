@@ -69,12 +69,13 @@ TEST(AlarmScreen, AGuardSeesThePlayerTheMazeLightsUpAndTheCameraTurnsToIt) {
   ASSERT_TRUE(hostage.isFree());
   ASSERT_FALSE(level._tilesWithoutEntities.empty());
   const engine::Vec3 room = level._tilesWithoutEntities.front()->transform().position();
-  engine::GameObject& sentry = f.scene().Instantiate(*engine::PrefabCatalogue::Find("Sentry"),
-                                                     room, engine::QuatIdentity());
+  engine::GameObject& sentry =
+      f.scene().Instantiate(*engine::PrefabCatalogue::Find("Sentry"), room, engine::QuatIdentity());
   f.Seconds(0.5f);
   const std::vector<std::uint8_t> calm = Draw(renderer, ui, f.scene());
   // In front of the sentry: seen, the alarm.
-  player.transform().SetPosition(sentry.transform().position() + sentry.transform().forward() * 0.9f);
+  player.transform().SetPosition(sentry.transform().position() +
+                                 sentry.transform().forward() * 0.9f);
   f.Seconds(0.9f);
   ASSERT_TRUE(level._playerDetected);
   EXPECT_TRUE(sentry.GetComponent<game::EnemyMovementController>()->isAlerted());

@@ -54,7 +54,7 @@ struct NpcScene : PlayerScene {
   // A hand-made NPC of `config` at `at` facing +z: agent, sensor, base
   // movement and combat; `flee` is its flee point, if any.
   game::AIMovementController& Walker(const game::NPCConfigurations& config, engine::Vec3 at,
-                                      engine::GameObject* flee = nullptr) {
+                                     engine::GameObject* flee = nullptr) {
     engine::Scene::Batch batch(scene());
     engine::GameObject& o = scene().CreateObject("Walker");
     o.transform().SetPosition(at);

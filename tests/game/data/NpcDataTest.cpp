@@ -12,9 +12,9 @@
 namespace {
 
 using Move = game::EnemyMovementController::EnemyMovementType;
-using nlohmann::json;
 using hexcape::testing::ExpectDataError;
 using hexcape::testing::WriteJson;
+using nlohmann::json;
 
 TEST(NpcData, TheShippedFileHoldsAStandingASpinningAndAWanderingGuardAndTheHostage) {
   const game::NpcData d = game::LoadNpcData(game::NpcDataPath());
@@ -49,7 +49,8 @@ TEST(NpcData, ABadFileIsOneLineNamingTheFileAndField) {
   };
   const std::vector<Case> cases = {
       {"unknown field", [](json& j) { j["speed"] = 3; }, "speed"},
-      {"unknown movement", [](json& j) { j["guards"]["Guard"]["configuration"]["movementType"] = "Run"; },
+      {"unknown movement",
+       [](json& j) { j["guards"]["Guard"]["configuration"]["movementType"] = "Run"; },
        "field 'guards.Guard.configuration.movementType'"},
       {"unknown idle", [](json& j) { j["guards"]["Sentry"]["enemyMovementType"] = "Spin"; },
        "field 'guards.Sentry.enemyMovementType'"},
@@ -57,9 +58,13 @@ TEST(NpcData, ABadFileIsOneLineNamingTheFileAndField) {
        "field 'guards.Brute.sensor.coneOfVisionSize'"},
       {"no attacks", [](json& j) { j["guards"]["Guard"]["configuration"]["attackSpeed"] = 0; },
        "field 'guards.Guard.configuration.attackSpeed'"},
-      {"layer out of range", [](json& j) { j["hostages"]["Hostage"]["sensor"]["losLayers"] = {40}; },
+      {"layer out of range",
+       [](json& j) { j["hostages"]["Hostage"]["sensor"]["losLayers"] = {40}; },
        "field 'hostages.Hostage.sensor.losLayers[0]'"},
-      {"a flat slam", [](json& j) { j["guards"]["Guard"]["smash"]["size"] = {1, 0, 1}; },
+      {"a flat slam",
+       [](json& j) {
+         j["guards"]["Guard"]["smash"]["size"] = {1, 0, 1};
+       },
        "field 'guards.Guard.smash.size'"},
       {"a wanderer that never arrives",
        [](json& j) { j["guards"]["Guard"]["configuration"]["followDistance"] = 1.2; },

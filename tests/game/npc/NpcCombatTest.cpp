@@ -45,9 +45,8 @@ TEST(GuardCombat, TheFirstAttackWaitsForTheCreationTimerLaterOnesForTheAttackSpe
   EXPECT_TRUE(guard.IsAggro());
   Until(n, [&] { return !guard.isAttacking(); });
   const float pause = Until(n, [&] { return guard.isAttacking(); });
-  const float attackSpeed = guard.GetComponent<game::AIMovementController>()
-                                ->GetNPCConfigurations()
-                                .attackSpeed;
+  const float attackSpeed =
+      guard.GetComponent<game::AIMovementController>()->GetNPCConfigurations().attackSpeed;
   EXPECT_NEAR(pause, 1 / attackSpeed, 3 * kStep);
 }
 
@@ -87,7 +86,8 @@ TEST(GuardCombat, TheSlamKillsAPlayerInsideItAndNotOneOutside) {
     game::EnemyCombatController& guard = n.Guard({0, 0, 0});
     Until(n, [&] { return guard.isAttacking(); });
     if (!stays) n.player->transform().SetPosition({4, 0, 4});
-    Until(n, [&] { return !guard.isAttacking() || n.combat->IsDead(); }, 3);
+    Until(
+        n, [&] { return !guard.isAttacking() || n.combat->IsDead(); }, 3);
     n.Seconds(0.3f);
     EXPECT_EQ(n.combat->IsDead(), stays);
   }
@@ -111,7 +111,8 @@ TEST(GuardCombat, PlayerDamageKillsAGuardMidAttackAndItsRecoveryDoesNothing) {
     hammer.transform().SetPosition(guard.transform().position());
     hammer.AddComponent<engine::BoxCollider>(Vec3(3, 3, 3), Vec3(0), true);
   }
-  Until(n, [&] { return guard.isDead; }, 1);
+  Until(
+      n, [&] { return guard.isDead; }, 1);
   ASSERT_TRUE(guard.isDead);
   EXPECT_EQ(deaths.count, 1);
   EXPECT_FLOAT_EQ(guard.currentHealth(), 0);
@@ -148,7 +149,8 @@ TEST(NpcHealth, HealStopsAtTheMaximumDamageAtZeroAndDeathRunsOnce) {
   engine::Random::Seed(16);
   NpcScene n;
   game::EnemyCombatController& brute = n.Guard({0, 0, 0}, "Brute");
-  const int max = brute.GetComponent<game::AIMovementController>()->GetNPCConfigurations().maxHealth;
+  const int max =
+      brute.GetComponent<game::AIMovementController>()->GetNPCConfigurations().maxHealth;
   ASSERT_GE(max, 2);
   brute.Damage(1, nullptr);
   brute.Heal(5);
@@ -161,16 +163,15 @@ TEST(NpcHealth, HealStopsAtTheMaximumDamageAtZeroAndDeathRunsOnce) {
 }
 
 TEST(NpcHealth, OnlyATriggeredNpcTakesItsFirstAttackerAsItsTarget) {
-  for (auto type : {game::AggressionType::AggressiveWhenTriggered,
-                    game::AggressionType::NeverAggressive}) {
+  for (auto type :
+       {game::AggressionType::AggressiveWhenTriggered, game::AggressionType::NeverAggressive}) {
     SCOPED_TRACE(int(type));
     engine::Random::Seed(17);
     NpcScene n;
     game::NPCConfigurations config;
     config.aggressionType = type;
     config.maxHealth = 5;
-    auto& combat =
-        *n.Walker(config, {0, 0, 0}).GetComponent<game::AICombatController>();
+    auto& combat = *n.Walker(config, {0, 0, 0}).GetComponent<game::AICombatController>();
     Dummy& first = n.Target({1, 0, 0}, "First");
     Dummy& second = n.Target({-1, 0, 0}, "Second");
     combat.Damage(1, &first);

@@ -135,9 +135,12 @@ TEST(NpcMovement, EachBehaviourTurnsAndTravelsByItsDistances) {
   };
   using MT = game::MovementType;
   const Case cases[] = {
-      {"static", MT::Static, 1.5f, 1, 0},           {"watch", MT::Watch, 1.5f, 1, 0},
-      {"follow, far", MT::Follow, 1.5f, 1, 1},      {"follow, near", MT::Follow, 0.5f, 1, 0},
-      {"flee, near", MT::Flee, 1.0f, -1, -1},        {"flee, far", MT::Flee, 1.8f, -1, 0},
+      {"static", MT::Static, 1.5f, 1, 0},
+      {"watch", MT::Watch, 1.5f, 1, 0},
+      {"follow, far", MT::Follow, 1.5f, 1, 1},
+      {"follow, near", MT::Follow, 0.5f, 1, 0},
+      {"flee, near", MT::Flee, 1.0f, -1, -1},
+      {"flee, far", MT::Flee, 1.8f, -1, 0},
       {"keep away, near", MT::MaintainDistance, 0.5f, 1, -1},
       {"keep away, far", MT::MaintainDistance, 1.8f, 1, 1},
   };

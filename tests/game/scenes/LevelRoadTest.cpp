@@ -105,7 +105,8 @@ TEST(LevelRoad, AGuardRaisesTheAlarmOnceHostagesFollowAndGuardsSlam) {
                     h->GetNPCConfigurations().runSpeed);
   }
   // The freed hostage closes in on the player; the guard slams it.
-  const float before = glm::distance(hostage.transform().position(), r.player().transform().position());
+  const float before =
+      glm::distance(hostage.transform().position(), r.player().transform().position());
   r.fixture.Seconds(3.5f);
   // The slam's volume kills at take-off; the level's end then fells the guard.
   EXPECT_EQ(log.Count(engine::Log::Level::Info, "hit"), 1);
