@@ -76,7 +76,7 @@ TEST(AlarmScreen, AGuardSeesThePlayerTheMazeLightsUpAndTheCameraTurnsToIt) {
   // In front of the sentry: seen, the alarm.
   player.transform().SetPosition(sentry.transform().position() +
                                  sentry.transform().forward() * 0.9f);
-  f.Seconds(0.9f);
+  f.Seconds(1.4f);  // the camera settles on the sentry before its first leap
   ASSERT_TRUE(level._playerDetected);
   EXPECT_TRUE(sentry.GetComponent<game::EnemyMovementController>()->isAlerted());
   const std::vector<std::uint8_t> alarm = Draw(renderer, ui, f.scene());
