@@ -207,4 +207,19 @@ TEST(HostageMovement, TheNearbyPlayerFreesAHostageOnceAndTheAlarmSpeedsItUp) {
                   hostage.GetNPCConfigurations().runSpeed);
 }
 
+TEST(HostageMovement, AnIndependentHostageHeadsForTheExitYetSteersByThePlayer) {
+  engine::Random::Seed(26);
+  NpcScene n;
+  game::LevelController& level = n.maze.level();
+  game::Tile& exit = n.Room({8, 0, 0});
+  level._currentExit = exit;
+  level.NPCIndependency = true;
+  auto& hostage = *n.Npc("Hostage", {0, 0, 0}).GetComponent<game::HostageMovementController>();
+  hexcape::testing::Dummy& rescuer = n.Target({0.5f, 0, 0});
+  n.Frames(2);
+  EXPECT_TRUE(hostage.isFree());
+  EXPECT_EQ(hostage.CurrentMovementTarget(), &exit.gameObject());
+  EXPECT_EQ(hostage.GetComponent<game::SensorManager>()->CurrentTarget(), &rescuer.gameObject());
+}
+
 }  // namespace
