@@ -16,13 +16,6 @@ using engine::Vec3;
 using hexcape::testing::kRoomStep;
 using hexcape::testing::PlayerScene;
 
-// A wide floor on the maze's floor layer, its top at y = 0.
-void Ground(PlayerScene& p) {
-  engine::GameObject& g = p.scene().CreateObject("Ground");
-  g.SetLayer(8);
-  g.AddComponent<engine::BoxCollider>(Vec3(60, 0.4f, 60), Vec3(0, -0.2f, 0));
-}
-
 TEST(PlayerMovement, TheStickScalesBy115AndADiagonalRunsAtSixTenths) {
   struct Case {
     const char* name;
@@ -35,9 +28,7 @@ TEST(PlayerMovement, TheStickScalesBy115AndADiagonalRunsAtSixTenths) {
                         Case{"45 degrees", {d, d}, {0.6f * 1.15f * d, 0.6f * 1.15f * d}}}) {
     SCOPED_TRACE(c.name);
     PlayerScene p;
-    Ground(p);
-    game::PlayerController& player = p.Spawn({0, 0, 0});
-    p.Play();
+    game::PlayerController& player = p.OnFloor();
     p.Stick(c.stick);
     p.Seconds(2);
     ASSERT_FLOAT_EQ(player.runSpeed(), player.baseSpeed());
@@ -57,9 +48,7 @@ TEST(PlayerMovement, TheStickScalesBy115AndADiagonalRunsAtSixTenths) {
 
 TEST(PlayerMovement, TheSpeedReachesTheBaseExactlyAndFallsToExactlyZeroAfterDeath) {
   PlayerScene p;
-  Ground(p);
-  game::PlayerController& player = p.Spawn({0, 0, 0});
-  p.Play();
+  game::PlayerController& player = p.OnFloor();
   p.Stick({1, 0});
   int reached = -1;
   for (int frame = 0; frame < 120 && reached < 0; ++frame) {
@@ -92,7 +81,7 @@ TEST(PlayerMovement, TheSpeedReachesTheBaseExactlyAndFallsToExactlyZeroAfterDeat
 
 TEST(PlayerMovement, WithoutPlayTheStickMovesNothing) {
   PlayerScene p;
-  Ground(p);
+  p.Floor();
   game::PlayerController& player = p.Spawn({0, 0, 0});
   {
     engine::Log::Capture quiet;
@@ -107,9 +96,7 @@ TEST(PlayerMovement, WithoutPlayTheStickMovesNothing) {
 
 TEST(PlayerMovement, TurnsTowardsTheStickAndKeepsItsFacingWhenLetGo) {
   PlayerScene p;
-  Ground(p);
-  game::PlayerController& player = p.Spawn({0, 0, 0});
-  p.Play();
+  game::PlayerController& player = p.OnFloor();
   p.Stick({1, 0});
   p.Frames(3);
   // Part way round after a few frames, then facing +x.
@@ -125,7 +112,7 @@ TEST(PlayerMovement, TurnsTowardsTheStickAndKeepsItsFacingWhenLetGo) {
 
 TEST(PlayerMovement, WalkingOffALedgeFallsTowardsThirtyAndLandsWithNoVerticalSpeed) {
   PlayerScene p;
-  Ground(p);
+  p.Floor();
   // A high shelf to run off.
   engine::GameObject& shelf = p.scene().CreateObject("Shelf");
   shelf.SetLayer(8);
@@ -157,9 +144,7 @@ TEST(PlayerMovement, WalkingOffALedgeFallsTowardsThirtyAndLandsWithNoVerticalSpe
 
 TEST(PlayerMovement, APushDiesAwayByItselfAndOnlyItsLevelPartMoves) {
   PlayerScene p;
-  Ground(p);
-  game::PlayerController& player = p.Spawn({0, 0, 0});
-  p.Play();
+  game::PlayerController& player = p.OnFloor();
   p.Frames(1);
   player.ApplyForce(Vec3(-4, 0, 6));
   p.Frames(1);
