@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CharacterController.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
 namespace {
@@ -121,6 +122,9 @@ TEST(PlayerMovement, WalkingOffALedgeFallsTowardsThirtyAndLandsWithNoVerticalSpe
   p.Play();
   p.Frames(2);
   EXPECT_TRUE(player.isGrounded);
+  engine::ParticleSystem* dust = player._runFX.get();
+  ASSERT_NE(dust, nullptr);
+  EXPECT_TRUE(dust->isEmitting()) << "dust on the ground";
   p.Stick({1, 0});
   float fastest = 0;
   bool fell = false, landed = false;
@@ -129,10 +133,12 @@ TEST(PlayerMovement, WalkingOffALedgeFallsTowardsThirtyAndLandsWithNoVerticalSpe
     if (!player.isGrounded) {
       fell = true;
       fastest = std::min(fastest, player.velocity().y);
+      EXPECT_FALSE(dust->isEmitting()) << "no dust in the air";
       EXPECT_GE(player.velocity().y, game::kTerminalFallSpeed);
     } else if (fell) {
       landed = true;
       EXPECT_EQ(player.velocity().y, 0);
+      EXPECT_TRUE(dust->isEmitting());
     }
   }
   EXPECT_TRUE(landed);
