@@ -28,8 +28,7 @@ struct RunningPlayer {
       engine::DataFolder::SetOverride("");
       std::filesystem::remove_all(path);
     }
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "hexcape-bench-player";
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "hexcape-bench-player";
   } folder;
 
   RunningPlayer() {

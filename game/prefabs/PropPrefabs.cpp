@@ -66,10 +66,12 @@ void RegisterPropPrefabs() {
                 [](engine::GameObject& root) { root.AddComponent<game::ExitArrow>(); });
   RegisterModel("Water", "WaterPlane", {{"Water", ""}}, TagWater);
   // The gallery's characters stand on it, on the player's ground.
-  RegisterModel("GalleryFloor", "GalleryFloor", {{"GalleryFloor", ""}}, [](engine::GameObject& root) {
-    root.SetLayer(DefaultPlayerData().groundLayers.front());
-    root.AddComponent<engine::BoxCollider>(engine::Vec3(12, 0.1f, 7), engine::Vec3(0, -0.05f, 0));
-  });
+  RegisterModel("GalleryFloor", "GalleryFloor", {{"GalleryFloor", ""}},
+                [](engine::GameObject& root) {
+                  root.SetLayer(DefaultPlayerData().groundLayers.front());
+                  root.AddComponent<engine::BoxCollider>(engine::Vec3(12, 0.1f, 7),
+                                                         engine::Vec3(0, -0.05f, 0));
+                });
 }
 
 }  // namespace game

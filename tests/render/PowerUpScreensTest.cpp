@@ -71,9 +71,9 @@ Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool
   engine::Input::Reset();
   Shot shot;
   shot.pixels = renderer.EndOffscreen();
-  const engine::Vec4 clip = engine::ProjectionMatrix(view, float(kW) / kH) *
-                            engine::ViewMatrix(view) *
-                            engine::Vec4(player.transform().position() + engine::Vec3(0, 0.7f, 0), 1);
+  const engine::Vec4 clip =
+      engine::ProjectionMatrix(view, float(kW) / kH) * engine::ViewMatrix(view) *
+      engine::Vec4(player.transform().position() + engine::Vec3(0, 0.7f, 0), 1);
   shot.x = int((clip.x / clip.w + 1) * 0.5f * kW);
   shot.y = int((1 - clip.y / clip.w) * 0.5f * kH);
   return shot;

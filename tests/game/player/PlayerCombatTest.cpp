@@ -128,8 +128,7 @@ TEST(MoneyGetter, APropPaysAtMostOnceAndAMoneyObjectPaysItsName) {
   p.session->_chanceOfMoneyOnProps = 1;
   p.session->_monetFoundOnProps = {5, 10};
   const int start = p.session->data.money;
-  engine::GameObject& prop =
-      p.Put("Crate", Vec3(0.3f, 0, 0));
+  engine::GameObject& prop = p.Put("Crate", Vec3(0.3f, 0, 0));
   p.Frames(2);
   const int paid = p.session->data.money - start;
   EXPECT_GE(paid, 5);

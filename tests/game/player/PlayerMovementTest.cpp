@@ -4,9 +4,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Time.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CharacterController.hpp"
-#include "engine/core/Time.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
@@ -24,9 +24,9 @@ TEST(PlayerMovement, TheStickScalesBy115AndADiagonalRunsAtSixTenths) {
     Vec2 factor;  // of the run speed, on x and z
   };
   const float d = 0.70710678f;
-  for (const Case& c : {Case{"full right", {1, 0}, {1.15f, 0}},
-                        Case{"full forward", {0, 1}, {0, 1.15f}},
-                        Case{"45 degrees", {d, d}, {0.6f * 1.15f * d, 0.6f * 1.15f * d}}}) {
+  for (const Case& c :
+       {Case{"full right", {1, 0}, {1.15f, 0}}, Case{"full forward", {0, 1}, {0, 1.15f}},
+        Case{"45 degrees", {d, d}, {0.6f * 1.15f * d, 0.6f * 1.15f * d}}}) {
     SCOPED_TRACE(c.name);
     PlayerScene p;
     game::PlayerController& player = p.OnFloor();

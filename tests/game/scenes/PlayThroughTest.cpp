@@ -100,8 +100,7 @@ std::vector<Vec3> WayToExit(const game::Grid& grid, const game::Tile& from, cons
       const int i = int(t->coord.x) + dx, j = int(t->coord.y) + dy;
       if (i < 0 || j < 0 || i >= grid.allTiles.columns() || j >= grid.allTiles.rows()) continue;
       const game::Tile* n = grid.allTiles(i, j);
-      if (!n || !n->gameObject().activeInHierarchy() || came.count(n) || !Open(*t, *n, k))
-        continue;
+      if (!n || !n->gameObject().activeInHierarchy() || came.count(n) || !Open(*t, *n, k)) continue;
       came[n] = {t, k};
       open.push_back(n);
     }
