@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -119,14 +120,23 @@ float Difference(const Shot& sa, const Shot& sb) {
   return float(sum / n);
 }
 
-TEST(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
-  auto window = hexcape::testing::OpenOffscreenWindow(kW, kH);
-  ASSERT_TRUE(window);
+// A window and the renderers the pictures are drawn with.
+class PowerUpScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = hexcape::testing::OpenOffscreenWindow(kW, kH);
+    std::string error;
+    ready_ = window_ && renderer.Init(&error) && ui.Init(*window_, &error);
+    EXPECT_TRUE(ready_) << error;
+  }
+  std::unique_ptr<engine::Window> window_;
   engine::Renderer renderer;
   engine::UiRenderer ui;
-  std::string error;
-  ASSERT_TRUE(renderer.Init(&error)) << error;
-  ASSERT_TRUE(ui.Init(*window, &error)) << error;
+  bool ready_ = false;
+};
+
+TEST_F(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
+  ASSERT_TRUE(ready_);
   const char* out = std::getenv("HEXCAPE_SCREENS_DIR");
   const std::string dir = out ? std::string(out) + "/powerups" : std::string();
   if (out) std::filesystem::create_directories(dir);
@@ -152,14 +162,8 @@ TEST(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
 }
 
 // Dropped into the sea, the player splashes and the level is lost.
-TEST(PowerUpScreens, ThePlayerSplashesWhereItFallsIntoTheSea) {
-  auto window = hexcape::testing::OpenOffscreenWindow(kW, kH);
-  ASSERT_TRUE(window);
-  engine::Renderer renderer;
-  engine::UiRenderer ui;
-  std::string error;
-  ASSERT_TRUE(renderer.Init(&error)) << error;
-  ASSERT_TRUE(ui.Init(*window, &error)) << error;
+TEST_F(PowerUpScreens, ThePlayerSplashesWhereItFallsIntoTheSea) {
+  ASSERT_TRUE(ready_);
   const Shot shot = Picture(renderer, ui, -1, true, Act::FallInTheSea);
   EXPECT_TRUE(shot.splashed);
   if (const char* out = std::getenv("HEXCAPE_SCREENS_DIR")) {
