@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/DataFolder.hpp"
 #include "tests/support/PlayerFixture.hpp"
@@ -32,6 +33,8 @@ struct RunningPlayer {
   } folder;
 
   RunningPlayer() {
+    engine::Random::Seed(7);
+    engine::Time::Reset();
     engine::Log::Capture quiet;  // effect templates the scene lacks
     p.TwoRooms(true);
     p.Spawn({0, 0, 0});
