@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/DataFolder.hpp"
 #include "tests/support/PlayerFixture.hpp"
@@ -28,11 +29,12 @@ struct RunningPlayer {
       engine::DataFolder::SetOverride("");
       std::filesystem::remove_all(path);
     }
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "hexcape-bench-player";
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "hexcape-bench-player";
   } folder;
 
   RunningPlayer() {
+    engine::Random::Seed(7);
+    engine::Time::Reset();
     engine::Log::Capture quiet;  // effect templates the scene lacks
     p.TwoRooms(true);
     p.Spawn({0, 0, 0});

@@ -75,7 +75,8 @@ PowerUpData PowerUpRecord(const DataReader& r) {
   for (const DataReader& a : r["characterAddons"].Items(0, "a list of add-ons"))
     p.characterAddons.push_back(Addon(a));
   if (r.Has("powerUpFX")) p.powerUpFX = r["powerUpFX"].Text("an effect template's name");
-  if (r.Has("fxColor")) p.fxColor = r["fxColor"].Colour(engine::kColourHex | engine::kColourHexAlpha);
+  if (r.Has("fxColor"))
+    p.fxColor = r["fxColor"].Colour(engine::kColourHex | engine::kColourHexAlpha);
   p.temporaryLayer = r["temporaryLayer"].Int(0, kLayers);
   return p;
 }

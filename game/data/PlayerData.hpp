@@ -24,30 +24,30 @@ struct AddonVolume {
 // A part of the character a power-up switches on: a visual template (may be
 // empty: volumes only) and its volumes.
 struct AddonData {
-  std::string name;      // the child's name on the player
+  std::string name;  // the child's name on the player
   std::string templateName;
   std::vector<AddonVolume> volumes;
 };
 
 struct PowerUpData {
   std::string powerUpName;
-  float duration = 0;              // seconds
-  float animationType = 0;         // "PowerUpType"
-  float movementSpeedChange = 1;   // factor on the base speed
-  int cameraFOVChange = 0;         // degrees; 0: the base view
+  float duration = 0;             // seconds
+  float animationType = 0;        // "PowerUpType"
+  float movementSpeedChange = 1;  // factor on the base speed
+  int cameraFOVChange = 0;        // degrees; 0: the base view
   engine::MaterialList specialMaterials;
   std::vector<AddonData> characterAddons;
-  std::string powerUpFX;           // template name; empty: none
+  std::string powerUpFX;             // template name; empty: none
   engine::Vec4 fxColor{1, 1, 1, 1};  // tint of the burst
   int temporaryLayer = 11;
 };
 
 struct PlayerData {
-  float turnSpeed = 0;             // interpolation factor per second
-  float jumpForce = 0;             // units per second
-  float baseSpeed = 0;             // units per second
+  float turnSpeed = 0;  // interpolation factor per second
+  float jumpForce = 0;  // units per second
+  float baseSpeed = 0;  // units per second
   float alertSpeedMultiplier = 1;
-  float groundLevel = 0;           // ground ray length, units
+  float groundLevel = 0;  // ground ray length, units
   std::vector<int> groundLayers;
   float maxHealth = 0;
   float bodyRadius = 0, bodyHeight = 0;  // the capsule, units

@@ -75,9 +75,9 @@ void PlayerController::UpdateSpeed(float dt) {
 
 void PlayerController::UpdateGround() {
   engine::Transform& t = transform();
-  const bool hit = engine::Physics::Raycast(scene(), t.position(), -t.up(), _groundLevel,
-                                            _groundLayer)
-                       .has_value();
+  const bool hit =
+      engine::Physics::Raycast(scene(), t.position(), -t.up(), _groundLevel, _groundLayer)
+          .has_value();
   if (hit && !isGrounded) _move.y = 0;  // landed
   isGrounded = hit;
   if (engine::ParticleSystem* fx = _runFX.get()) {
@@ -104,8 +104,8 @@ void PlayerController::Turn(float dt) {
   _nextPos = engine::Vec3(_x, 0, _z);
   if (!canMove || (_x == 0 && _z == 0)) return;
   engine::Transform& t = transform();
-  t.SetRotation(Nlerp(t.rotation(), engine::LookRotation(_nextPos, engine::vec3::up),
-                      _turnSpeed * dt));
+  t.SetRotation(
+      Nlerp(t.rotation(), engine::LookRotation(_nextPos, engine::vec3::up), _turnSpeed * dt));
 }
 
 void PlayerController::DecayPush(float dt) {

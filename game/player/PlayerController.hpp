@@ -36,12 +36,12 @@ inline constexpr float kTerminalFallSpeed = -30.0f;  // units per second
 class PlayerController : public engine::Component {
  public:
   // Designer settings.
-  float _turnSpeed = 10;             // turning interpolation factor per second
-  float _jumpForce = 5;              // units per second
-  float _baseSpeed = 4;              // units per second
-  float _alertSpeedMultiplier = 1;   // factor on the base speed once detected
-  float _groundLevel = 0.2f;         // ground ray length from the body's origin, units
-  std::uint32_t _groundLayer = 0;    // layers that count as ground
+  float _turnSpeed = 10;                       // turning interpolation factor per second
+  float _jumpForce = 5;                        // units per second
+  float _baseSpeed = 4;                        // units per second
+  float _alertSpeedMultiplier = 1;             // factor on the base speed once detected
+  float _groundLevel = 0.2f;                   // ground ray length from the body's origin, units
+  std::uint32_t _groundLayer = 0;              // layers that count as ground
   engine::Ref<engine::ParticleSystem> _runFX;  // dust, plays while grounded
 
   // Run-time state.

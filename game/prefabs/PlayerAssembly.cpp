@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/anim/Animator.hpp"
+#include "engine/core/DataReader.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefab.hpp"
@@ -27,13 +28,18 @@ namespace {
 
 using engine::GameObject;
 
-// The template `name`, or none with one error line per missing name and run.
-const engine::Prefab* Template(const std::string& name, const char* use) {
+// The template `name` that data/player's `field` names ("effects.runDust",
+// "powerUps[0].powerUpFX"), or none with one error line per field and run.
+const engine::Prefab* Template(const std::string& name, const std::string& field) {
   if (name.empty()) return nullptr;
   if (const engine::Prefab* p = engine::PrefabCatalogue::Find(name)) return p;
   static std::set<std::string> reported;
-  if (reported.insert(name).second)
-    engine::Log::Error("data/player: template \"{}\" ({}) is not in the catalogue", name, use);
+  if (reported.insert(field + "=" + name).second) {
+    const bool powerUps = field.rfind("powerUps", 0) == 0;
+    engine::LogDataError(engine::DataError(powerUps ? PowerUpDataPath() : PlayerDataPath(), field,
+                                           "the name of a registered template",
+                                           ", got \"" + name + "\""));
+  }
   return nullptr;
 }
 
@@ -43,8 +49,8 @@ std::string BurstName(const PowerUpData& p) {
 
 // A copy of `name` under `parent` named `childName`, or none.
 GameObject* TemplateChild(GameObject& parent, const std::string& name, const char* childName,
-                          const char* use) {
-  const engine::Prefab* prefab = Template(name, use);
+                          const std::string& field) {
+  const engine::Prefab* prefab = Template(name, field);
   if (!prefab) return nullptr;
   GameObject& o = parent.scene().Instantiate(*prefab, &parent.transform());
   o.SetName(childName);
@@ -52,9 +58,9 @@ GameObject* TemplateChild(GameObject& parent, const std::string& name, const cha
 }
 
 // A power-up's add-on: its visual and its volumes, switched off.
-GameObject& Addon(GameObject& root, const AddonData& a) {
+GameObject& Addon(GameObject& root, const AddonData& a, const std::string& field) {
   GameObject& addon = Child(root, a.name.c_str());
-  TemplateChild(addon, a.templateName, "Visual", "a power-up add-on");
+  TemplateChild(addon, a.templateName, "Visual", field);
   for (const AddonVolume& v : a.volumes) {
     GameObject& volume = Child(addon, v.tag.c_str());
     volume.SetTag(v.tag);
@@ -64,9 +70,14 @@ GameObject& Addon(GameObject& root, const AddonData& a) {
   return addon;
 }
 
+std::string RecordField(std::size_t i, const char* field) {
+  return "powerUps[" + std::to_string(i) + "]." + field;
+}
+
 std::vector<PowerUp> PowerUps(GameObject& root, const PlayerData& d) {
   std::vector<PowerUp> out;
-  for (const PowerUpData& p : d.powerUps) {
+  for (std::size_t i = 0; i < d.powerUps.size(); ++i) {
+    const PowerUpData& p = d.powerUps[i];
     PowerUp u;
     u.powerUpName = p.powerUpName;
     u.duration = p.duration;
@@ -74,8 +85,12 @@ std::vector<PowerUp> PowerUps(GameObject& root, const PlayerData& d) {
     u.movementSpeedChange = p.movementSpeedChange;
     u.cameraFOVChange = p.cameraFOVChange;
     u.specialMaterials = p.specialMaterials;
-    for (const AddonData& a : p.characterAddons) u.characterAddons.emplace_back(Addon(root, a));
-    if (!p.powerUpFX.empty() && Template(p.powerUpFX, "a power-up burst"))
+    for (std::size_t k = 0; k < p.characterAddons.size(); ++k) {
+      const std::string field =
+          RecordField(i, "characterAddons[") + std::to_string(k) + "].template";
+      u.characterAddons.emplace_back(Addon(root, p.characterAddons[k], field));
+    }
+    if (!p.powerUpFX.empty() && Template(p.powerUpFX, RecordField(i, "powerUpFX")))
       u.powerUpFX = engine::PrefabCatalogue::Find(BurstName(p));
     u.temporaryLayer = p.temporaryLayer;
     out.push_back(std::move(u));
@@ -96,8 +111,8 @@ std::vector<engine::Ref<engine::MeshRenderer>> BodyRenderers(GameObject& root) {
 }
 
 engine::ParticleSystem* EffectChild(GameObject& root, const std::string& name, const char* child,
-                                    const char* use) {
-  GameObject* fx = TemplateChild(root, name, child, use);
+                                    const std::string& field) {
+  GameObject* fx = TemplateChild(root, name, child, field);
   auto* ps = fx ? fx->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
   if (ps) ps->settings.playOnAwake = false;  // its behaviour plays it
   return ps;
@@ -111,19 +126,21 @@ void AddMovement(GameObject& root, const PlayerData& d) {
   move._alertSpeedMultiplier = d.alertSpeedMultiplier;
   move._groundLevel = d.groundLevel;
   for (int layer : d.groundLayers) move._groundLayer |= 1u << layer;
-  if (auto* dust = EffectChild(root, d.runDust, "RunDust", "the run dust")) move._runFX = dust;
+  if (auto* dust = EffectChild(root, d.runDust, "RunDust", "effects.runDust")) move._runFX = dust;
 }
 
 }  // namespace
 
 void PreparePlayerAssembly(const PlayerData& data) {
   for (auto [a, b] : data.ignoreLayerPairs) engine::Physics::IgnoreLayerCollision(a, b);
-  for (const PowerUpData& p : data.powerUps) {
+  for (std::size_t i = 0; i < data.powerUps.size(); ++i) {
+    const PowerUpData& p = data.powerUps[i];
     if (p.powerUpFX.empty()) continue;
     // The burst in the power-up's colour; its template is found when it plays.
     engine::PrefabCatalogue::Register(
-        BurstName(p), [fx = p.powerUpFX, color = p.fxColor](GameObject& root) {
-          const engine::Prefab* burst = Template(fx, "a power-up burst");
+        BurstName(p), [fx = p.powerUpFX, color = p.fxColor,
+                       field = RecordField(i, "powerUpFX")](GameObject& root) {
+          const engine::Prefab* burst = Template(fx, field);
           if (!burst) return;
           burst->build(root);
           for (auto* ps : root.GetComponentsInChildren<engine::ParticleSystem>(true)) {
@@ -149,12 +166,12 @@ void AssemblePlayer(GameObject& root, const PlayerData& d) {
   AddMovement(root, d);
   auto& combat = root.AddComponent<PlayerCombat>();
   combat._maxHealth = d.maxHealth;
-  combat._waterFX = Template(d.waterSplash, "the water splash");
-  root.AddComponent<MoneyGetter>()._moneyFX = Template(d.moneyBurst, "the money burst");
+  combat._waterFX = Template(d.waterSplash, "effects.waterSplash");
+  root.AddComponent<MoneyGetter>()._moneyFX = Template(d.moneyBurst, "effects.moneyBurst");
   auto& powerUps = root.AddComponent<PowerUpManager>();
   powerUps._allPowerUps = PowerUps(root, d);
   powerUps._characterRend = BodyRenderers(root);
-  if (auto* out = EffectChild(root, d.powerOut, "PowerOut", "the power-out puff"))
+  if (auto* out = EffectChild(root, d.powerOut, "PowerOut", "effects.powerOut"))
     powerUps._powerOutFX = out;
 }
 

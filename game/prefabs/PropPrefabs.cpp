@@ -46,11 +46,11 @@ void TagMoney(engine::GameObject& root) {
   root.AddComponent<engine::SphereCollider>(0.3f, engine::Vec3(0, 0.1f, 0), true);
 }
 
-// The sea: a trigger under the whole water plane, its top 0.3 below the
-// surface, so whatever sinks into it meets the "Water".
+// The sea: a trigger under the whole water plane, its top at the surface,
+// so whatever sinks into it meets the "Water" (and splashes where it shows).
 void TagWater(engine::GameObject& root) {
   root.SetTag("Water");
-  root.AddComponent<engine::BoxCollider>(engine::Vec3(4000, 6, 4000), engine::Vec3(0, -3.3f, 0),
+  root.AddComponent<engine::BoxCollider>(engine::Vec3(4000, 6, 4000), engine::Vec3(0, -3, 0),
                                          true);
 }
 
@@ -66,10 +66,12 @@ void RegisterPropPrefabs() {
                 [](engine::GameObject& root) { root.AddComponent<game::ExitArrow>(); });
   RegisterModel("Water", "WaterPlane", {{"Water", ""}}, TagWater);
   // The gallery's characters stand on it, on the player's ground.
-  RegisterModel("GalleryFloor", "GalleryFloor", {{"GalleryFloor", ""}}, [](engine::GameObject& root) {
-    root.SetLayer(DefaultPlayerData().groundLayers.front());
-    root.AddComponent<engine::BoxCollider>(engine::Vec3(12, 0.1f, 7), engine::Vec3(0, -0.05f, 0));
-  });
+  RegisterModel("GalleryFloor", "GalleryFloor", {{"GalleryFloor", ""}},
+                [](engine::GameObject& root) {
+                  root.SetLayer(DefaultPlayerData().groundLayers.front());
+                  root.AddComponent<engine::BoxCollider>(engine::Vec3(12, 0.1f, 7),
+                                                         engine::Vec3(0, -0.05f, 0));
+                });
 }
 
 }  // namespace game

@@ -6,11 +6,11 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/camera/VirtualCamera.hpp"
-#include "engine/physics/CharacterController.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/physics/CharacterController.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderWorld.hpp"
 #include "game/data/Art.hpp"
@@ -57,7 +57,8 @@ void PlaceCharacters(engine::Scene& scene) {
   const int skins = int(Art::Get().skins().size());
   const float step = 7.2f / float(std::max(skins - 1, 1));
   for (int i = 0; i < skins; ++i) {
-    engine::GameObject& c = Place(scene, PlayerSkinPrefab(i), {-3.6f + step * float(i), 0, -1.1f}, 165);
+    engine::GameObject& c =
+        Place(scene, PlayerSkinPrefab(i), {-3.6f + step * float(i), 0, -1.1f}, 165);
     if (auto* rig = Posed(c)) rig->SetPose(i % 2 ? Pose::Run : Pose::Idle);
   }
   if (auto* boss = Place(scene, "Boss", {5, 0, 1.5f}, 200).GetComponent<CharacterRig>()) {

@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/Random.hpp"
 #include "engine/platform/Input.hpp"
@@ -21,6 +24,8 @@
 #include "engine/ui/Button.hpp"
 #include "game/data/TemplateRoles.hpp"
 #include "game/level/LevelController.hpp"
+#include "game/maze/Side.hpp"
+#include "game/maze/Tile.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/PowerUpManager.hpp"
 #include "game/scenes/GameScene.hpp"
@@ -34,12 +39,17 @@ constexpr int kW = 960, kH = 540;
 
 struct Shot {
   std::vector<std::uint8_t> pixels;
-  int x = 0, y = 0;  // the player's middle on the picture, pixels from the top left
+  int x = 0, y = 0;       // the player's middle on the picture, pixels from the top left
+  bool splashed = false;  // a water splash stands in the scene
 };
 
+enum class Act { Run, FallInTheSea };
+
 // The game in play with power-up `index` on the player (-1: none), the
-// player running for a moment so that dust and trails show.
-Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool close) {
+// player running for a moment so that dust and trails show, or dropped over
+// the sea beside the entrance.
+Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool close,
+             Act act = Act::Run) {
   engine::Random::Seed(5);
   engine::ScriptedInput input;
   engine::Input::SetSource(&input);
@@ -52,14 +62,28 @@ Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool
   f.Seconds(1.5f);
   game::PlayerController& player = *game::LevelController::levelSingleton->player;
   if (index >= 0) player.GetComponent<game::PowerUpManager>()->ActivatePowerUp(index);
-  input.Stick({0.3f, 1});
-  f.Seconds(0.25f);
-  input.Stick({0, 0});
-  // The camera eases to a new field of view.
-  f.Seconds(close ? 0.03f : 1.5f);
+  engine::Vec3 target = player.transform().position() + engine::Vec3(0, 0.55f, 0);
+  if (act == Act::Run) {
+    input.Stick({0.3f, 1});
+    f.Seconds(0.25f);
+    input.Stick({0, 0});
+    // The camera eases to a new field of view.
+    f.Seconds(close ? 0.03f : 1.5f);
+    target = player.transform().position() + engine::Vec3(0, 0.55f, 0);
+  } else {
+    // Out past the entrance's own door (its side 4), over the water.
+    const game::Tile& entrance = *game::LevelController::levelSingleton->_currentEntrance;
+    engine::Vec3 out = entrance.side(4)->transform().position() - entrance.transform().position();
+    out.y = 0;
+    target =
+        entrance.transform().position() + glm::normalize(out) * 2.6f + engine::Vec3(0, 0.15f, 0);
+    player.transform().SetPosition(target - engine::Vec3(0, 0.15f, 0));
+    f.Seconds(0.3f);
+  }
+  Shot shot;
+  shot.splashed = f.scene().Find("WaterSplash") != nullptr;
   engine::RenderView view = engine::SceneView(f.scene());
   if (close) {
-    const engine::Vec3 target = player.transform().position() + engine::Vec3(0, 0.55f, 0);
     view.position = target + engine::Vec3(2.0f, 2.8f, 0.2f);  // above, on its right
     view.rotation = engine::LookRotation(target - view.position);
     view.fieldOfView = 40;
@@ -69,11 +93,10 @@ Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool
   ui.Draw(f.scene(), engine::Vec2(kW, kH));
   engine::Input::SetSource(nullptr);
   engine::Input::Reset();
-  Shot shot;
   shot.pixels = renderer.EndOffscreen();
-  const engine::Vec4 clip = engine::ProjectionMatrix(view, float(kW) / kH) *
-                            engine::ViewMatrix(view) *
-                            engine::Vec4(player.transform().position() + engine::Vec3(0, 0.7f, 0), 1);
+  const engine::Vec4 clip =
+      engine::ProjectionMatrix(view, float(kW) / kH) * engine::ViewMatrix(view) *
+      engine::Vec4(player.transform().position() + engine::Vec3(0, 0.7f, 0), 1);
   shot.x = int((clip.x / clip.w + 1) * 0.5f * kW);
   shot.y = int((1 - clip.y / clip.w) * 0.5f * kH);
   return shot;
@@ -97,14 +120,23 @@ float Difference(const Shot& sa, const Shot& sb) {
   return float(sum / n);
 }
 
-TEST(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
-  auto window = hexcape::testing::OpenOffscreenWindow(kW, kH);
-  ASSERT_TRUE(window);
+// A window and the renderers the pictures are drawn with.
+class PowerUpScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = hexcape::testing::OpenOffscreenWindow(kW, kH);
+    std::string error;
+    ready_ = window_ && renderer.Init(&error) && ui.Init(*window_, &error);
+    EXPECT_TRUE(ready_) << error;
+  }
+  std::unique_ptr<engine::Window> window_;
   engine::Renderer renderer;
   engine::UiRenderer ui;
-  std::string error;
-  ASSERT_TRUE(renderer.Init(&error)) << error;
-  ASSERT_TRUE(ui.Init(*window, &error)) << error;
+  bool ready_ = false;
+};
+
+TEST_F(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
+  ASSERT_TRUE(ready_);
   const char* out = std::getenv("HEXCAPE_SCREENS_DIR");
   const std::string dir = out ? std::string(out) + "/powerups" : std::string();
   if (out) std::filesystem::create_directories(dir);
@@ -126,6 +158,17 @@ TEST(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
       for (char& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
       EXPECT_TRUE(engine::SavePng(dir + "/" + file + ".png", kW, kH, shot.pixels));
     }
+  }
+}
+
+// Dropped into the sea, the player splashes and the level is lost.
+TEST_F(PowerUpScreens, ThePlayerSplashesWhereItFallsIntoTheSea) {
+  ASSERT_TRUE(ready_);
+  const Shot shot = Picture(renderer, ui, -1, true, Act::FallInTheSea);
+  EXPECT_TRUE(shot.splashed);
+  if (const char* out = std::getenv("HEXCAPE_SCREENS_DIR")) {
+    std::filesystem::create_directories(std::string(out) + "/powerups");
+    EXPECT_TRUE(engine::SavePng(std::string(out) + "/powerups/splash.png", kW, kH, shot.pixels));
   }
 }
 

@@ -10,8 +10,10 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/OnScreenJoystick.hpp"
+#include "game/data/PlayerData.hpp"
 #include "game/data/TemplateRoles.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Tile.hpp"
@@ -69,6 +71,24 @@ struct PlayerScene {
       right->OpenSide(4);
     }
     maze.PhysicsStep();
+  }
+  // A wide floor on the player's ground layer, its top at y = 0.
+  void Floor() {
+    engine::GameObject& g = scene().CreateObject("Floor");
+    g.SetLayer(game::DefaultPlayerData().groundLayers.front());
+    g.AddComponent<engine::BoxCollider>(engine::Vec3(60, 0.4f, 60), engine::Vec3(0, -0.2f, 0));
+  }
+  // The player on that floor at the origin, in play, after its first frame.
+  game::PlayerController& OnFloor() {
+    Floor();
+    Spawn({0, 0, 0});
+    Play();
+    Frames(1);
+    return *player;
+  }
+  // A copy of template `name` at `at`.
+  engine::GameObject& Put(const char* name, engine::Vec3 at) {
+    return scene().Instantiate(*engine::PrefabCatalogue::Find(name), at, engine::QuatIdentity());
   }
   // The player template at `at`, facing +z; its start-up runs in the next frame.
   game::PlayerController& Spawn(engine::Vec3 at, int skin = 0) {

@@ -12,9 +12,9 @@
 
 namespace {
 
-using nlohmann::json;
 using hexcape::testing::ExpectDataError;
 using hexcape::testing::WriteJson;
+using nlohmann::json;
 
 json Shipped(const std::string& path) {
   std::ifstream in(path);
@@ -63,8 +63,7 @@ TEST(PlayerData, ABadFileIsOneLineNamingTheFileAndField) {
       {"six records", true, [](json& j) { j["powerUps"].erase(6); }, "field 'powerUps'"},
       {"eight records", true, [](json& j) { j["powerUps"].push_back(j["powerUps"][0]); },
        "exactly seven"},
-      {"records out of order", true,
-       [](json& j) { std::swap(j["powerUps"][0], j["powerUps"][1]); },
+      {"records out of order", true, [](json& j) { std::swap(j["powerUps"][0], j["powerUps"][1]); },
        "field 'powerUps[0].powerUpName'"},
       {"a bad colour", true,
        [](json& j) { j["powerUps"][4]["specialMaterials"][0]["color"] = "green"; },
@@ -81,9 +80,8 @@ TEST(PlayerData, ABadFileIsOneLineNamingTheFileAndField) {
     c.edit(c.powerUps ? powerUps : player);
     const std::string playerPath = WriteJson(player, "player.json");
     const std::string powerUpPath = WriteJson(powerUps, "powerups.json");
-    ExpectDataError(
-        [&](const std::string&) { game::LoadPlayerData(playerPath, powerUpPath); },
-        c.powerUps ? powerUpPath : playerPath, c.error);
+    ExpectDataError([&](const std::string&) { game::LoadPlayerData(playerPath, powerUpPath); },
+                    c.powerUps ? powerUpPath : playerPath, c.error);
   }
 }
 

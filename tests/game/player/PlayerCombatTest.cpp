@@ -20,14 +20,6 @@ engine::GameObject& Volume(PlayerScene& p, const char* tag, Vec3 at) {
   return v;
 }
 
-struct Ground {
-  explicit Ground(PlayerScene& p) {
-    engine::GameObject& g = p.scene().CreateObject("Ground");
-    g.SetLayer(8);
-    g.AddComponent<engine::BoxCollider>(Vec3(60, 0.4f, 60), Vec3(0, -0.2f, 0));
-  }
-};
-
 TEST(PlayerHealth, DamageAndHealStayWithinZeroAndTheMaximumAndDeathComesOnce) {
   PlayerScene p;
   p.Spawn({0, 0, 0});
@@ -71,10 +63,7 @@ TEST(PlayerHazards, DamageAndWaterKillAndTheFinishWins) {
                         Case{"Finish", false, "won", false}}) {
     SCOPED_TRACE(c.tag);
     PlayerScene p;
-    Ground g(p);
-    p.Spawn({0, 0, 0});
-    p.Play();
-    p.Frames(1);
+    p.OnFloor();
     engine::Log::Capture log(true);
     Volume(p, c.tag, {0, 0, 0});
     p.Frames(2);
@@ -89,10 +78,7 @@ TEST(PlayerHazards, TheFinishWinsOnceAndADeadPlayerCannotWin) {
   for (bool deadFirst : {false, true}) {
     SCOPED_TRACE(deadFirst ? "dead first" : "alive");
     PlayerScene p;
-    Ground g(p);
-    p.Spawn({0, 0, 0});
-    p.Play();
-    p.Frames(1);
+    p.OnFloor();
     engine::Log::Capture log(true);
     if (deadFirst) p.combat->Damage(999, nullptr);
     engine::GameObject& finish = Volume(p, "Finish", {0, 0, 0});
@@ -108,10 +94,7 @@ TEST(PlayerHazards, TheFinishWinsOnceAndADeadPlayerCannotWin) {
 
 TEST(PlayerHazards, TheFinishEndsAPowerUpBeforeTheWin) {
   PlayerScene p;
-  Ground g(p);
-  p.Spawn({0, 0, 0});
-  p.Play();
-  p.Frames(1);
+  p.OnFloor();
   p.pickups().ActivatePowerUp(1);  // Swiftness
   const float base = p.player->baseSpeed();
   engine::Log::Capture log(true);
@@ -124,10 +107,7 @@ TEST(PlayerHazards, TheFinishEndsAPowerUpBeforeTheWin) {
 
 TEST(PlayerHazards, WaterAfterDeathMakesNoSplash) {
   PlayerScene p;
-  Ground g(p);
-  p.Spawn({0, 0, 0});
-  p.Play();
-  p.Frames(1);
+  p.OnFloor();
   int splashes = 0;
   engine::PrefabCatalogue::Register("TestSplash", [&](engine::GameObject&) { ++splashes; });
   p.combat->_waterFX = engine::PrefabCatalogue::Find("TestSplash");
@@ -144,16 +124,11 @@ TEST(PlayerHazards, WaterAfterDeathMakesNoSplash) {
 
 TEST(MoneyGetter, APropPaysAtMostOnceAndAMoneyObjectPaysItsName) {
   PlayerScene p;
-  Ground g(p);
-  p.Spawn({0, 0, 0});
-  p.Play();
-  p.Frames(1);
+  p.OnFloor();
   p.session->_chanceOfMoneyOnProps = 1;
   p.session->_monetFoundOnProps = {5, 10};
   const int start = p.session->data.money;
-  engine::GameObject& prop =
-      p.scene().Instantiate(*engine::PrefabCatalogue::Find("Crate"), Vec3(0.3f, 0, 0),
-                            engine::QuatIdentity());
+  engine::GameObject& prop = p.Put("Crate", Vec3(0.3f, 0, 0));
   p.Frames(2);
   const int paid = p.session->data.money - start;
   EXPECT_GE(paid, 5);
@@ -165,8 +140,7 @@ TEST(MoneyGetter, APropPaysAtMostOnceAndAMoneyObjectPaysItsName) {
   EXPECT_EQ(p.session->data.money - start, paid);
   EXPECT_EQ(p.money->touchedProps().size(), 1u);
 
-  engine::GameObject& money = p.scene().Instantiate(*engine::PrefabCatalogue::Find("Money"),
-                                                    Vec3(-0.2f, 0, 0), engine::QuatIdentity());
+  engine::GameObject& money = p.Put("Money", Vec3(-0.2f, 0, 0));
   money.SetName("25");
   p.Frames(2);
   EXPECT_EQ(p.session->data.money - start, paid + 25);
@@ -175,14 +149,10 @@ TEST(MoneyGetter, APropPaysAtMostOnceAndAMoneyObjectPaysItsName) {
 
 TEST(MoneyGetter, AnUnluckyPropMayPayLaterAndABadlyNamedMoneyObjectIsOneErrorLine) {
   PlayerScene p;
-  Ground g(p);
-  p.Spawn({0, 0, 0});
-  p.Play();
-  p.Frames(1);
+  p.OnFloor();
   p.session->_chanceOfMoneyOnProps = 0;
   p.session->_monetFoundOnProps = {5, 10};
-  engine::GameObject& prop = p.scene().Instantiate(*engine::PrefabCatalogue::Find("Barrel"),
-                                                   Vec3(0.3f, 0, 0), engine::QuatIdentity());
+  engine::GameObject& prop = p.Put("Barrel", Vec3(0.3f, 0, 0));
   p.Frames(2);
   EXPECT_EQ(p.session->data.money, 0);
   EXPECT_TRUE(p.money->touchedProps().empty());  // not remembered: a later touch draws again
@@ -195,8 +165,7 @@ TEST(MoneyGetter, AnUnluckyPropMayPayLaterAndABadlyNamedMoneyObjectIsOneErrorLin
 
   engine::Log::Capture log;
   const int before = p.session->data.money;
-  engine::GameObject& money = p.scene().Instantiate(*engine::PrefabCatalogue::Find("Money"),
-                                                    Vec3(-0.2f, 0, 0), engine::QuatIdentity());
+  engine::GameObject& money = p.Put("Money", Vec3(-0.2f, 0, 0));
   money.SetName("25 coins");
   p.Frames(2);
   EXPECT_EQ(log.errors(), 1);

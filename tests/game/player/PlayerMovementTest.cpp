@@ -4,9 +4,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Time.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CharacterController.hpp"
-#include "engine/core/Time.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "tests/support/PlayerFixture.hpp"
 
 namespace {
@@ -16,13 +17,6 @@ using engine::Vec3;
 using hexcape::testing::kRoomStep;
 using hexcape::testing::PlayerScene;
 
-// A wide floor on the maze's floor layer, its top at y = 0.
-void Ground(PlayerScene& p) {
-  engine::GameObject& g = p.scene().CreateObject("Ground");
-  g.SetLayer(8);
-  g.AddComponent<engine::BoxCollider>(Vec3(60, 0.4f, 60), Vec3(0, -0.2f, 0));
-}
-
 TEST(PlayerMovement, TheStickScalesBy115AndADiagonalRunsAtSixTenths) {
   struct Case {
     const char* name;
@@ -30,14 +24,12 @@ TEST(PlayerMovement, TheStickScalesBy115AndADiagonalRunsAtSixTenths) {
     Vec2 factor;  // of the run speed, on x and z
   };
   const float d = 0.70710678f;
-  for (const Case& c : {Case{"full right", {1, 0}, {1.15f, 0}},
-                        Case{"full forward", {0, 1}, {0, 1.15f}},
-                        Case{"45 degrees", {d, d}, {0.6f * 1.15f * d, 0.6f * 1.15f * d}}}) {
+  for (const Case& c :
+       {Case{"full right", {1, 0}, {1.15f, 0}}, Case{"full forward", {0, 1}, {0, 1.15f}},
+        Case{"45 degrees", {d, d}, {0.6f * 1.15f * d, 0.6f * 1.15f * d}}}) {
     SCOPED_TRACE(c.name);
     PlayerScene p;
-    Ground(p);
-    game::PlayerController& player = p.Spawn({0, 0, 0});
-    p.Play();
+    game::PlayerController& player = p.OnFloor();
     p.Stick(c.stick);
     p.Seconds(2);
     ASSERT_FLOAT_EQ(player.runSpeed(), player.baseSpeed());
@@ -57,9 +49,7 @@ TEST(PlayerMovement, TheStickScalesBy115AndADiagonalRunsAtSixTenths) {
 
 TEST(PlayerMovement, TheSpeedReachesTheBaseExactlyAndFallsToExactlyZeroAfterDeath) {
   PlayerScene p;
-  Ground(p);
-  game::PlayerController& player = p.Spawn({0, 0, 0});
-  p.Play();
+  game::PlayerController& player = p.OnFloor();
   p.Stick({1, 0});
   int reached = -1;
   for (int frame = 0; frame < 120 && reached < 0; ++frame) {
@@ -92,7 +82,7 @@ TEST(PlayerMovement, TheSpeedReachesTheBaseExactlyAndFallsToExactlyZeroAfterDeat
 
 TEST(PlayerMovement, WithoutPlayTheStickMovesNothing) {
   PlayerScene p;
-  Ground(p);
+  p.Floor();
   game::PlayerController& player = p.Spawn({0, 0, 0});
   {
     engine::Log::Capture quiet;
@@ -107,9 +97,7 @@ TEST(PlayerMovement, WithoutPlayTheStickMovesNothing) {
 
 TEST(PlayerMovement, TurnsTowardsTheStickAndKeepsItsFacingWhenLetGo) {
   PlayerScene p;
-  Ground(p);
-  game::PlayerController& player = p.Spawn({0, 0, 0});
-  p.Play();
+  game::PlayerController& player = p.OnFloor();
   p.Stick({1, 0});
   p.Frames(3);
   // Part way round after a few frames, then facing +x.
@@ -125,7 +113,7 @@ TEST(PlayerMovement, TurnsTowardsTheStickAndKeepsItsFacingWhenLetGo) {
 
 TEST(PlayerMovement, WalkingOffALedgeFallsTowardsThirtyAndLandsWithNoVerticalSpeed) {
   PlayerScene p;
-  Ground(p);
+  p.Floor();
   // A high shelf to run off.
   engine::GameObject& shelf = p.scene().CreateObject("Shelf");
   shelf.SetLayer(8);
@@ -134,6 +122,9 @@ TEST(PlayerMovement, WalkingOffALedgeFallsTowardsThirtyAndLandsWithNoVerticalSpe
   p.Play();
   p.Frames(2);
   EXPECT_TRUE(player.isGrounded);
+  engine::ParticleSystem* dust = player._runFX.get();
+  ASSERT_NE(dust, nullptr);
+  EXPECT_TRUE(dust->isEmitting()) << "dust on the ground";
   p.Stick({1, 0});
   float fastest = 0;
   bool fell = false, landed = false;
@@ -142,10 +133,12 @@ TEST(PlayerMovement, WalkingOffALedgeFallsTowardsThirtyAndLandsWithNoVerticalSpe
     if (!player.isGrounded) {
       fell = true;
       fastest = std::min(fastest, player.velocity().y);
+      EXPECT_FALSE(dust->isEmitting()) << "no dust in the air";
       EXPECT_GE(player.velocity().y, game::kTerminalFallSpeed);
     } else if (fell) {
       landed = true;
       EXPECT_EQ(player.velocity().y, 0);
+      EXPECT_TRUE(dust->isEmitting());
     }
   }
   EXPECT_TRUE(landed);
@@ -157,9 +150,7 @@ TEST(PlayerMovement, WalkingOffALedgeFallsTowardsThirtyAndLandsWithNoVerticalSpe
 
 TEST(PlayerMovement, APushDiesAwayByItselfAndOnlyItsLevelPartMoves) {
   PlayerScene p;
-  Ground(p);
-  game::PlayerController& player = p.Spawn({0, 0, 0});
-  p.Play();
+  game::PlayerController& player = p.OnFloor();
   p.Frames(1);
   player.ApplyForce(Vec3(-4, 0, 6));
   p.Frames(1);

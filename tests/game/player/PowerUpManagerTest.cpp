@@ -32,14 +32,9 @@ class FovProbe : public game::CameraRig {
 // The player in play on a floor, with a camera rig probe on the level.
 struct PoweredScene : PlayerScene {
   PoweredScene() {
-    engine::GameObject& g = scene().CreateObject("Ground");
-    g.SetLayer(8);
-    g.AddComponent<engine::BoxCollider>(Vec3(60, 0.4f, 60), Vec3(0, -0.2f, 0));
     camera = &scene().CreateObject("Camera").AddComponent<FovProbe>();
     maze.level().cameraController = camera;
-    Spawn({0, 0, 0});
-    Play();
-    Frames(1);
+    OnFloor();
   }
   engine::GameObject& Pickup(const char* name, Vec3 at) {
     engine::GameObject& o = scene().Instantiate(*engine::PrefabCatalogue::Find("PickupFarsight"),

@@ -100,8 +100,7 @@ std::vector<Vec3> WayToExit(const game::Grid& grid, const game::Tile& from, cons
       const int i = int(t->coord.x) + dx, j = int(t->coord.y) + dy;
       if (i < 0 || j < 0 || i >= grid.allTiles.columns() || j >= grid.allTiles.rows()) continue;
       const game::Tile* n = grid.allTiles(i, j);
-      if (!n || !n->gameObject().activeInHierarchy() || came.count(n) || !Open(*t, *n, k))
-        continue;
+      if (!n || !n->gameObject().activeInHierarchy() || came.count(n) || !Open(*t, *n, k)) continue;
       came[n] = {t, k};
       open.push_back(n);
     }
@@ -114,6 +113,29 @@ std::vector<Vec3> WayToExit(const game::Grid& grid, const game::Tile& from, cons
     }
   }
   return way;
+}
+
+// The keyboard's keys steer through the interface's joystick like the stick.
+TEST(PlayThrough, TheKeyboardSteersThePlayer) {
+  struct Case {
+    engine::Key key;
+    Vec3 way;
+  };
+  for (const Case& c : {Case{engine::Key::D, {1, 0, 0}}, Case{engine::Key::Left, {-1, 0, 0}},
+                        Case{engine::Key::W, {0, 0, 1}}}) {
+    engine::Random::Seed(5);
+    engine::Log::Capture quiet;
+    Game g;
+    g.ClearHostages();
+    const Vec3 start = g.position();
+    g.input.KeyDown(c.key);
+    g.fixture.Seconds(0.3f);
+    g.input.KeyUp(c.key);
+    g.fixture.Frames(1);
+    const Vec3 moved = Flat(g.position() - start);
+    EXPECT_GT(glm::dot(moved, c.way), 0.3f) << int(c.key);
+    EXPECT_LT(glm::length(moved - c.way * glm::dot(moved, c.way)), 0.05f) << int(c.key);
+  }
 }
 
 TEST(PlayThrough, TheFirstLevelIsWonByWalkingToTheExitsFinish) {
