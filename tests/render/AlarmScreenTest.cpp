@@ -28,14 +28,6 @@ namespace {
 
 constexpr int kW = 960, kH = 540;
 
-std::vector<std::uint8_t> Draw(engine::Renderer& renderer, engine::UiRenderer& ui,
-                               engine::Scene& scene) {
-  EXPECT_TRUE(renderer.BeginOffscreen(kW, kH));
-  renderer.Render(scene, engine::SceneView(scene), kW, kH);
-  ui.Draw(scene, engine::Vec2(kW, kH));
-  return renderer.EndOffscreen();
-}
-
 // Share of pixels that differ between two pictures.
 float Changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   int changed = 0;
@@ -45,13 +37,8 @@ float Changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t
 }
 
 TEST(AlarmScreen, AGuardSeesThePlayerTheMazeLightsUpAndTheCameraTurnsToIt) {
-  auto window = hexcape::testing::OpenOffscreenWindow(kW, kH);
-  ASSERT_TRUE(window);
-  engine::Renderer renderer;
-  engine::UiRenderer ui;
-  std::string error;
-  ASSERT_TRUE(renderer.Init(&error)) << error;
-  ASSERT_TRUE(ui.Init(*window, &error)) << error;
+  hexcape::testing::OffscreenPainter painter;
+  ASSERT_TRUE(painter.Open(kW, kH));
 
   engine::Random::Seed(5);
   hexcape::testing::SceneFixture f(game::BuildGameScene);
@@ -72,14 +59,14 @@ TEST(AlarmScreen, AGuardSeesThePlayerTheMazeLightsUpAndTheCameraTurnsToIt) {
   engine::GameObject& sentry =
       f.scene().Instantiate(*engine::PrefabCatalogue::Find("Sentry"), room, engine::QuatIdentity());
   f.Seconds(0.5f);
-  const std::vector<std::uint8_t> calm = Draw(renderer, ui, f.scene());
+  const std::vector<std::uint8_t> calm = painter.Draw(f.scene());
   // In front of the sentry: seen, the alarm.
   player.transform().SetPosition(sentry.transform().position() +
                                  sentry.transform().forward() * 0.9f);
   f.Seconds(1.4f);  // the camera settles on the sentry before its first leap
   ASSERT_TRUE(level._playerDetected);
   EXPECT_TRUE(sentry.GetComponent<game::EnemyMovementController>()->isAlerted());
-  const std::vector<std::uint8_t> alarm = Draw(renderer, ui, f.scene());
+  const std::vector<std::uint8_t> alarm = painter.Draw(f.scene());
   EXPECT_GT(Changed(calm, alarm), 0.2f);  // the camera moved and the lamps lit
   if (const char* out = std::getenv("HEXCAPE_SCREENS_DIR")) {
     EXPECT_TRUE(engine::SavePng(std::string(out) + "/alarm.png", kW, kH, alarm));

@@ -48,7 +48,7 @@ enum class Act { Run, FallInTheSea };
 // The game in play with power-up `index` on the player (-1: none), the
 // player running for a moment so that dust and trails show, or dropped over
 // the sea beside the entrance.
-Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool close,
+Shot Picture(hexcape::testing::OffscreenPainter& painter, int index, bool close,
              Act act = Act::Run) {
   engine::Random::Seed(5);
   engine::ScriptedInput input;
@@ -88,12 +88,9 @@ Shot Picture(engine::Renderer& renderer, engine::UiRenderer& ui, int index, bool
     view.rotation = engine::LookRotation(target - view.position);
     view.fieldOfView = 40;
   }
-  EXPECT_TRUE(renderer.BeginOffscreen(kW, kH));
-  renderer.Render(f.scene(), view, kW, kH);
-  ui.Draw(f.scene(), engine::Vec2(kW, kH));
+  shot.pixels = painter.Draw(f.scene(), view);
   engine::Input::SetSource(nullptr);
   engine::Input::Reset();
-  shot.pixels = renderer.EndOffscreen();
   const engine::Vec4 clip =
       engine::ProjectionMatrix(view, float(kW) / kH) * engine::ViewMatrix(view) *
       engine::Vec4(player.transform().position() + engine::Vec3(0, 0.7f, 0), 1);
@@ -123,15 +120,8 @@ float Difference(const Shot& sa, const Shot& sb) {
 // A window and the renderers the pictures are drawn with.
 class PowerUpScreens : public ::testing::Test {
  protected:
-  void SetUp() override {
-    window_ = hexcape::testing::OpenOffscreenWindow(kW, kH);
-    std::string error;
-    ready_ = window_ && renderer.Init(&error) && ui.Init(*window_, &error);
-    EXPECT_TRUE(ready_) << error;
-  }
-  std::unique_ptr<engine::Window> window_;
-  engine::Renderer renderer;
-  engine::UiRenderer ui;
+  void SetUp() override { ready_ = painter.Open(kW, kH); }
+  hexcape::testing::OffscreenPainter painter;
   bool ready_ = false;
 };
 
@@ -141,8 +131,8 @@ TEST_F(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
   const std::string dir = out ? std::string(out) + "/powerups" : std::string();
   if (out) std::filesystem::create_directories(dir);
 
-  const Shot plain = Picture(renderer, ui, -1, false);
-  const Shot plainClose = Picture(renderer, ui, -1, true);
+  const Shot plain = Picture(painter, -1, false);
+  const Shot plainClose = Picture(painter, -1, true);
   if (out) {
     EXPECT_TRUE(engine::SavePng(dir + "/plain.png", kW, kH, plain.pixels));
     EXPECT_TRUE(engine::SavePng(dir + "/plain-close.png", kW, kH, plainClose.pixels));
@@ -151,7 +141,7 @@ TEST_F(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
   for (int i = 0; i < int(names.size()); ++i) {
     SCOPED_TRACE(names[std::size_t(i)]);
     const bool close = names[std::size_t(i)] != "Farsight";
-    const Shot shot = Picture(renderer, ui, i, close);
+    const Shot shot = Picture(painter, i, close);
     EXPECT_GT(Difference(close ? plainClose : plain, shot), 0.015f);
     if (out) {
       std::string file = names[std::size_t(i)];
@@ -164,7 +154,7 @@ TEST_F(PowerUpScreens, EachPowerUpChangesThePictureAroundThePlayer) {
 // Dropped into the sea, the player splashes and the level is lost.
 TEST_F(PowerUpScreens, ThePlayerSplashesWhereItFallsIntoTheSea) {
   ASSERT_TRUE(ready_);
-  const Shot shot = Picture(renderer, ui, -1, true, Act::FallInTheSea);
+  const Shot shot = Picture(painter, -1, true, Act::FallInTheSea);
   EXPECT_TRUE(shot.splashed);
   if (const char* out = std::getenv("HEXCAPE_SCREENS_DIR")) {
     std::filesystem::create_directories(std::string(out) + "/powerups");

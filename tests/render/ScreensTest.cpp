@@ -38,13 +38,8 @@ Vec4 At(const std::vector<std::uint8_t>& px, int x, int y) {
 }
 
 TEST(Screens, EachScreenDrawsItsKeyWidgetOverTheMaze) {
-  auto window = hexcape::testing::OpenOffscreenWindow(kW, kH);
-  ASSERT_TRUE(window);
-  engine::Renderer renderer;
-  engine::UiRenderer ui;
-  std::string error;
-  ASSERT_TRUE(renderer.Init(&error)) << error;
-  ASSERT_TRUE(ui.Init(*window, &error)) << error;
+  hexcape::testing::OffscreenPainter painter;
+  ASSERT_TRUE(painter.Open(kW, kH));
   const game::UiData data = game::LoadUiData(game::UiDataPath(), game::Art::Get().skins().size());
   const char* out = std::getenv("HEXCAPE_SCREENS_DIR");
 
@@ -63,10 +58,7 @@ TEST(Screens, EachScreenDrawsItsKeyWidgetOverTheMaze) {
     hexcape::testing::SceneFixture f(
         [&](engine::Scene& s) { game::BuildMazeViewerScene(s, options); });
     f.Seconds(c.seconds);
-    ASSERT_TRUE(renderer.BeginOffscreen(kW, kH));
-    renderer.Render(f.scene(), engine::SceneView(f.scene()), kW, kH);
-    ui.Draw(f.scene(), engine::Vec2(kW, kH));
-    const std::vector<std::uint8_t> px = renderer.EndOffscreen();
+    const std::vector<std::uint8_t> px = painter.Draw(f.scene());
     const Vec4 want = data.Color(c.colour), got = At(px, c.x, c.y);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 0.12f) << c.colour << " channel " << k;
     if (out) {
