@@ -5,14 +5,13 @@
 
 #include "engine/core/DataReader.hpp"
 #include "game/data/AssetFolder.hpp"
+#include "game/data/LayerReaders.hpp"
 
 namespace game {
 
 namespace {
 
 using engine::DataReader;
-
-constexpr int kLayers = 31;
 
 // The index of `r`'s text among `names`, which are also what is expected.
 template <std::size_t N>
@@ -29,7 +28,7 @@ int Choice(const DataReader& r, const std::array<std::string_view, N>& names) {
 std::uint32_t Layers(const DataReader& r) {
   std::uint32_t mask = 0;
   for (const DataReader& l : r.Items(1, "a non-empty list of layers"))
-    mask |= 1u << l.Int(0, kLayers);
+    mask |= 1u << l.Int(0, kMaxLayer);
   return mask;
 }
 
@@ -139,11 +138,7 @@ NpcData LoadNpcData(const std::string& path) {
   d.groundLevel = j["groundLevel"].Positive();
   d.aboveGroundLevel = j["aboveGroundLevel"].Positive();
   d.agentRadius = j["agentRadius"].Positive();
-  for (const DataReader& item : j["ignoreLayerPairs"].Items(0, "a list of [layer, layer] pairs")) {
-    const std::vector<DataReader> two = item.Items(2, "a pair [layer, layer]");
-    item.Check(two.size() == 2, "a pair [layer, layer]");
-    d.ignoreLayerPairs.emplace_back(two[0].Int(0, kLayers), two[1].Int(0, kLayers));
-  }
+  d.ignoreLayerPairs = ReadLayerPairs(j["ignoreLayerPairs"]);
   for (const auto& [name, r] : j["guards"].Entries("a JSON object of guard kinds by look"))
     d.guards[name] = Guard(r);
   for (const auto& [name, r] : j["hostages"].Entries("a JSON object of hostage kinds by look"))

@@ -2,6 +2,7 @@
 
 #include "engine/core/DataReader.hpp"
 #include "game/data/AssetFolder.hpp"
+#include "game/data/LayerReaders.hpp"
 #include "game/data/TemplateRoles.hpp"
 
 namespace game {
@@ -9,18 +10,6 @@ namespace game {
 namespace {
 
 using engine::DataReader;
-
-constexpr int kLayers = 31;
-
-std::vector<std::pair<int, int>> LayerPairs(const DataReader& r) {
-  std::vector<std::pair<int, int>> pairs;
-  for (const DataReader& item : r.Items(0, "a list of [layer, layer] pairs")) {
-    const std::vector<DataReader> two = item.Items(2, "a pair [layer, layer]");
-    item.Check(two.size() == 2, "a pair [layer, layer]");
-    pairs.emplace_back(two[0].Int(0, kLayers), two[1].Int(0, kLayers));
-  }
-  return pairs;
-}
 
 engine::MaterialList Materials(const DataReader& r, const std::string& owner) {
   engine::MaterialList list;
@@ -77,7 +66,7 @@ PowerUpData PowerUpRecord(const DataReader& r) {
   if (r.Has("powerUpFX")) p.powerUpFX = r["powerUpFX"].Text("an effect template's name");
   if (r.Has("fxColor"))
     p.fxColor = r["fxColor"].Colour(engine::kColourHex | engine::kColourHexAlpha);
-  p.temporaryLayer = r["temporaryLayer"].Int(0, kLayers);
+  p.temporaryLayer = r["temporaryLayer"].Int(0, kMaxLayer);
   return p;
 }
 
@@ -118,7 +107,7 @@ PlayerData LoadPlayerData(const std::string& playerPath, const std::string& powe
   d.alertSpeedMultiplier = j["alertSpeedMultiplier"].Number(0.1f, 10, "a factor from 0.1 to 10");
   d.groundLevel = j["groundLevel"].Positive();
   for (const DataReader& l : j["groundLayers"].Items(1, "a non-empty list of layers"))
-    d.groundLayers.push_back(l.Int(0, kLayers));
+    d.groundLayers.push_back(l.Int(0, kMaxLayer));
   d.maxHealth = j["maxHealth"].Number(1, 999, "a health from 1 to 999");
   const DataReader body = j["body"];
   body.Object("the body {\"radius\", \"height\", \"stepOffset\"}");
@@ -135,7 +124,7 @@ PlayerData LoadPlayerData(const std::string& playerPath, const std::string& powe
   d.waterSplash = fx["waterSplash"].Text("a template name");
   d.moneyBurst = fx["moneyBurst"].Text("a template name");
   d.powerOut = fx["powerOut"].Text("a template name");
-  d.ignoreLayerPairs = LayerPairs(j["ignoreLayerPairs"]);
+  d.ignoreLayerPairs = ReadLayerPairs(j["ignoreLayerPairs"]);
   ReadPowerUps(powerUpPath, d);
   return d;
 }
