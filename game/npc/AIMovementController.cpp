@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/Physics.hpp"
@@ -181,6 +182,18 @@ void AIMovementController::CheckForGround() {
   _isAboveGround =
       engine::Physics::Raycast(scene(), origin, down, _aboveGroundLevel, _groundLayer).has_value();
   if (engine::Animator* a = _animator.get()) a->SetBool("IsGrounded", IsReasonablyGrounded());
+}
+
+void AIMovementController::ShowOnceExpression() {
+  if (engine::GameObject* idle = _idleExpression.get()) {
+    idle->SetActive(false);
+    scene().Destroy(*idle, kExpressionLife);
+  }
+  if (engine::GameObject* once = _onceExpression.get()) {
+    once->SetActive(true);
+    once->transform().SetParent(nullptr, true);
+    scene().Destroy(*once, kExpressionLife);
+  }
 }
 
 }  // namespace game

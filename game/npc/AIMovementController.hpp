@@ -25,6 +25,9 @@ class SensorManager;
 
 class AIMovementController : public engine::Component {
  public:
+  // Markers are destroyed this long after the alert or the rescue.
+  static constexpr float kExpressionLife = 3.0f;
+
   engine::Ref<SensorManager> _sensorManager;
   engine::Ref<AICombatController> _combatController;
   engine::Ref<engine::NavMeshAgent> _navmeshAgent;
@@ -34,6 +37,8 @@ class AIMovementController : public engine::Component {
   float _aboveGroundLevel = 0;                            // designer
   engine::Ref<engine::GameObject> _fleeDirection;         // designer
   std::uint32_t _groundLayer = 0;                         // designer
+  engine::Ref<engine::GameObject> _idleExpression;        // designer
+  engine::Ref<engine::GameObject> _onceExpression;        // designer
 
   bool canMove = true;
   bool isMoving = false;
@@ -54,6 +59,9 @@ class AIMovementController : public engine::Component {
   bool IsDead() const;
   void SetAnimatorTrigger(const char* name);
   void SetAnimatorFloat(const char* name, float value);
+  // Hides the idle marker and shows the one-time marker, free of the body;
+  // both are destroyed after kExpressionLife.
+  void ShowOnceExpression();
 
   MovementType _movementType = MovementType::Static;
   engine::Ref<engine::GameObject> _currentMovementTarget;

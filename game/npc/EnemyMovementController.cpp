@@ -72,13 +72,7 @@ void EnemyMovementController::PlayerDetected() {
   SetAnimatorTrigger("Alert");
   SetAnimatorFloat("Speed", 1);
   if (auto* rig = GetComponent<CharacterRig>()) rig->SetAlarm(true);  // the fan turns red
-  ShowIdle(false);
-  if (engine::GameObject* idle = _idleExpression.get()) scene().Destroy(*idle, kExpressionLife);
-  if (engine::GameObject* once = _onceExpression.get()) {
-    once->SetActive(true);
-    once->transform().SetParent(nullptr, true);
-    scene().Destroy(*once, kExpressionLife);
-  }
+  ShowOnceExpression();
   _isAlerted = true;
   if (engine::NavMeshAgent* agent = _navmeshAgent.get())
     agent->speed = GetNPCConfigurations().runSpeed;

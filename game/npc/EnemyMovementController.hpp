@@ -18,16 +18,12 @@ class EnemyMovementController : public AIMovementController {
   enum class EnemyMovementType : std::int32_t { Static = 0, Rotate = 1, Wander = 2 };
   // How long an alerted guard stands before it runs.
   static constexpr float kAlertPause = 0.75f;
-  // Markers are destroyed this long after the alert.
-  static constexpr float kExpressionLife = 3.0f;
   // A wandering guard waits once nearer than this to its tile.
   static constexpr float kArrivalDistance = 1.0f;
 
   EnemyMovementType _enemyMovementType = EnemyMovementType::Static;  // designer
   float _rotateSpeed = 0;                                            // designer, degrees/s
   float _wanderWaitingTime = 0;                                      // designer
-  engine::Ref<engine::GameObject> _idleExpression;                   // designer
-  engine::Ref<engine::GameObject> _onceExpression;                   // designer
 
   void SetMovementTarget(engine::GameObject* _targetCandidate) override;
   void SetWanderTarget(engine::GameObject* _targetCandidate);

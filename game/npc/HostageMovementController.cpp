@@ -50,15 +50,7 @@ void HostageMovementController::FreeHostage() {
     chain->SetActive(false);
   }
   engine::Log::Info("detected");
-  if (engine::GameObject* idle = _idleExpression.get()) {
-    idle->SetActive(false);
-    scene().Destroy(*idle, kExpressionLife);
-  }
-  if (engine::GameObject* once = _onceExpression.get()) {
-    once->SetActive(true);
-    once->transform().SetParent(nullptr, true);
-    scene().Destroy(*once, kExpressionLife);
-  }
+  ShowOnceExpression();
   if (LevelController* level = LevelController::levelSingleton.get()) level->NPCRescued(*this);
 }
 

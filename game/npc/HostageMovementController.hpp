@@ -14,13 +14,10 @@ inline constexpr int kNpcLayer = 13;
 
 class HostageMovementController : public AIMovementController {
  public:
-  // Markers and the shackle's burst are destroyed this long after the rescue.
-  static constexpr float kExpressionLife = 3.0f;
+  // The shackle's burst is destroyed this long after the rescue.
   static constexpr float kBurstLife = 2.0f;
 
-  engine::Ref<engine::GameObject> _ballAndChain;    // designer
-  engine::Ref<engine::GameObject> _idleExpression;  // designer
-  engine::Ref<engine::GameObject> _onceExpression;  // designer
+  engine::Ref<engine::GameObject> _ballAndChain;  // designer
 
   // Set once the alarm reached this hostage.
   bool isAlerted = false;
