@@ -69,6 +69,8 @@ void SetMovement(AIMovementController& move, const NpcKindData& k, const NpcData
   move._groundLevel = d.groundLevel;
   move._aboveGroundLevel = d.aboveGroundLevel;
   move._groundLayer = d.groundLayers;
+  move._idleExpression = Marker(move.gameObject(), "IdleMark", "VisionCone", true);
+  move._onceExpression = Marker(move.gameObject(), "OnceMark", "LampLit", false);
 }
 
 void SetCombat(AICombatController& combat, const NpcKindData& k) {
@@ -99,8 +101,6 @@ void AssembleGuard(GameObject& root, const std::string& look, const NpcData& d) 
   move._enemyMovementType = k->enemyMovementType;
   move._rotateSpeed = k->rotateSpeed;
   move._wanderWaitingTime = k->wanderWaitingTime;
-  move._idleExpression = Marker(root, "IdleMark", "VisionCone", true);
-  move._onceExpression = Marker(root, "OnceMark", "LampLit", false);
 
   auto& combat = root.AddComponent<EnemyCombatController>();
   SetCombat(combat, *k);
@@ -132,8 +132,6 @@ void AssembleHostage(GameObject& root, const std::string& look, const NpcData& d
     for (auto* ps : burst.GetComponentsInChildren<engine::ParticleSystem>(true))
       ps->settings.playOnAwake = false;  // the rescue plays it
   }
-  move._idleExpression = Marker(root, "IdleMark", "VisionCone", true);
-  move._onceExpression = Marker(root, "OnceMark", "LampLit", false);
   SetCombat(root.AddComponent<AICombatController>(), *k);
 }
 
