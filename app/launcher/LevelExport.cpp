@@ -71,13 +71,13 @@ const char* KindOf(const engine::GameObject& o) {
 
 void AddCharactersAndPickups(Entities& out, const LevelController& level) {
   const engine::GameObject* arrow = level._exitArrow.get();
+  const engine::Transform* arrowParent = arrow ? arrow->transform().parent() : nullptr;
   for (const engine::Transform* root : level.scene().roots()) {
     const engine::GameObject& o = root->gameObject();
     if (o.destroying()) continue;
     const char* kind = KindOf(o);
     if (!kind) continue;
     out.Add(kind, o);
-    const engine::Transform* arrowParent = arrow ? arrow->transform().parent() : nullptr;
     if (arrowParent && &arrowParent->gameObject() == &o) out.Add("exitArrow", *arrow);
   }
 }

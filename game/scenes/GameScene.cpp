@@ -29,12 +29,8 @@ using engine::GameObject;
 using engine::Scene;
 
 const LevelData& DefaultLevelData() {
-  static const LevelData data = [] {
-    RegisterCharacterPrefabs();
-    RegisterPickupPrefabs();
-    RegisterPropPrefabs();
-    return LoadLevelData(LevelDataPath());
-  }();
+  // Its templates are registered by BuildGameScene before this is read.
+  static const LevelData data = LoadLevelData(LevelDataPath());
   return data;
 }
 

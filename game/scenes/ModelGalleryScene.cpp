@@ -16,9 +16,7 @@
 #include "game/data/Art.hpp"
 #include "game/level/CharacterRig.hpp"
 #include "game/models/PickupModels.hpp"
-#include "game/prefabs/AddonPrefabs.hpp"
 #include "game/prefabs/CharacterPrefabs.hpp"
-#include "game/prefabs/EffectPrefabs.hpp"
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
 #include "game/scenes/Placement.hpp"
@@ -121,8 +119,6 @@ void BuildModelGalleryScene(engine::Scene& scene) {
   RegisterCharacterPrefabs();
   RegisterPickupPrefabs();
   RegisterPropPrefabs();
-  RegisterEffectPrefabs();
-  RegisterAddonPrefabs();
   scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
   Place(scene, "GalleryFloor", {0, 0, 0}, 180);
   PlaceCharacters(scene);
