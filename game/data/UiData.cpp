@@ -1,5 +1,8 @@
 #include "game/data/UiData.hpp"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "engine/core/DataReader.hpp"
 #include "game/data/AssetFolder.hpp"
 
@@ -8,7 +11,7 @@ namespace game {
 namespace {
 
 constexpr unsigned kAnyColour = engine::kColourHex | engine::kColourHexAlpha | engine::kColourList;
-constexpr const char* kPictures = "one of \"Person\", \"Circle\", \"Star\", \"Pill\"";
+const std::initializer_list<std::string_view> kPictures = {"Person", "Circle", "Star", "Pill"};
 
 std::vector<UiPicture> Pictures(const engine::DataReader& list, std::size_t skinCount) {
   const std::string expected = "a list of " + std::to_string(skinCount) +
@@ -20,11 +23,7 @@ std::vector<UiPicture> Pictures(const engine::DataReader& list, std::size_t skin
     item.Object("a picture {\"picture\", \"color\"}");
     item.OnlyFields({"picture", "color"});
     UiPicture p;
-    const engine::DataReader name = item["picture"];
-    p.picture = name.Text(kPictures);
-    name.Check(p.picture == "Person" || p.picture == "Circle" || p.picture == "Star" ||
-                   p.picture == "Pill",
-               kPictures);
+    p.picture = std::string(kPictures.begin()[item["picture"].Choice(kPictures)]);
     p.color = item["color"].Colour(kAnyColour, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
     out.push_back(std::move(p));
   }
