@@ -1,5 +1,8 @@
 #include "game/data/UiData.hpp"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "engine/core/DataReader.hpp"
 #include "game/data/AssetFolder.hpp"
 
@@ -8,7 +11,8 @@ namespace game {
 namespace {
 
 constexpr unsigned kAnyColour = engine::kColourHex | engine::kColourHexAlpha | engine::kColourList;
-constexpr const char* kPictures = "one of \"Person\", \"Circle\", \"Star\", \"Pill\"";
+constexpr std::string_view kColourText = "a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
+const std::initializer_list<std::string_view> kPictures = {"Person", "Circle", "Star", "Pill"};
 
 std::vector<UiPicture> Pictures(const engine::DataReader& list, std::size_t skinCount) {
   const std::string expected = "a list of " + std::to_string(skinCount) +
@@ -20,12 +24,8 @@ std::vector<UiPicture> Pictures(const engine::DataReader& list, std::size_t skin
     item.Object("a picture {\"picture\", \"color\"}");
     item.OnlyFields({"picture", "color"});
     UiPicture p;
-    const engine::DataReader name = item["picture"];
-    p.picture = name.Text(kPictures);
-    name.Check(p.picture == "Person" || p.picture == "Circle" || p.picture == "Star" ||
-                   p.picture == "Pill",
-               kPictures);
-    p.color = item["color"].Colour(kAnyColour, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    p.picture = std::string(kPictures.begin()[item["picture"].Choice(kPictures)]);
+    p.color = item["color"].Colour(kAnyColour, kColourText);
     out.push_back(std::move(p));
   }
   return out;
@@ -56,9 +56,9 @@ UiData LoadUiData(const std::string& path, std::size_t skinCount) {
   d.hiddenCostumeIcons = Pictures(j["hiddenCostumeIcons"], skinCount);
   const engine::DataReader colors = j["colors"];
   for (const auto& [name, value] : colors.Entries("an object of named colours"))
-    d.colors[name] = value.Colour(kAnyColour, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    d.colors[name] = value.Colour(kAnyColour, kColourText);
   for (const char* name : kUiColorNames)
-    colors[name].Colour(kAnyColour, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    colors[name].Colour(kAnyColour, kColourText);
   d.dailyGift = j["dailyGift"].Int(0, 1000000, "an amount of money from 0 to 1000000");
   return d;
 }

@@ -56,10 +56,15 @@ engine::Label& Text(GameObject& o, float size, TextAlignment align, std::string 
   return l;
 }
 
-void Pill(GameObject& o, engine::Vec4 colour) {
+engine::Image& Picture(GameObject& o, const char* picture, engine::Vec4 colour) {
   auto& i = o.AddComponent<engine::Image>();
-  i.picture = "Pill";
+  i.picture = picture;
   i.color = colour;
+  return i;
+}
+
+void Pill(GameObject& o, engine::Vec4 colour) {
+  Picture(o, "Pill", colour);
 }
 
 void BuildHud(GameObject& canvas) {
@@ -84,9 +89,7 @@ void BuildHud(GameObject& canvas) {
   GameObject& money = Widget(canvas, "Money", {1, 0}, {250, 84}, {-36, 32});
   Pill(money, dark);
   GameObject& coin = Widget(money, "Coin", {0, 0.5f}, {56, 56}, {16, 0});
-  auto& coinImage = coin.AddComponent<engine::Image>();
-  coinImage.picture = "Coin";
-  coinImage.color = art.Color("Coin");
+  auto& coinImage = Picture(coin, "Coin", art.Color("Coin"));
   coinImage.filled = true;
   coinImage.fillMethod = engine::FillMethod::Radial;
   hud.moneyLabel =
@@ -119,13 +122,6 @@ const StoreData& Catalogue() {
   return ReadOnce(StoreDataPath(), &LoadStoreData);
 }
 
-engine::Image& Picture(GameObject& o, const char* picture, engine::Vec4 colour) {
-  auto& i = o.AddComponent<engine::Image>();
-  i.picture = picture;
-  i.color = colour;
-  return i;
-}
-
 GameObject& Stretched(GameObject& parent, const char* name) {
   GameObject& o = parent.scene().CreateObject(name, &parent.transform());
   o.AddComponent<engine::RectTransform>().Stretch();
@@ -155,8 +151,9 @@ engine::Label& CoinCounter(GameObject& pill, Vec4 colour, float coin, float font
                            TextAlignment align) {
   const UiData& data = Screens();
   Pill(pill, colour);
-  const float height = pill.GetComponent<engine::RectTransform>()->sizeDelta.y;
-  const float width = pill.GetComponent<engine::RectTransform>()->sizeDelta.x;
+  const Vec2 size = pill.GetComponent<engine::RectTransform>()->sizeDelta;
+  const float height = size.y;
+  const float width = size.x;
   const float inset = (height - coin) * 0.5f;
   Picture(Widget(pill, "Coin", {0, 0.5f}, {coin, coin}, {inset, 0}), "Circle", data.Color("Coin"));
   Text(Widget(pill, "CoinMark", {0, 0.5f}, {coin, coin}, {inset, 0}), coin * 0.57f,

@@ -39,6 +39,12 @@ void Store::ShowPrice() {
   _priceTag->text = text;
 }
 
+void Store::ShowAffordable() {
+  if (!_equipStoreSlot) return;
+  const GameManager* gm = GameManager::Singleton.get();
+  _equipStoreSlot->interactable = gm && gm->data.money >= _currentPrice;
+}
+
 void Store::Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_selectedSlots) {
   _tabs = &p_tabs;
   _selectedSlots = &p_selectedSlots;
@@ -59,8 +65,7 @@ void Store::Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_se
   ShowPrice();
   if (_storeSlotName && Valid(_currentCategory, _currentStoreSlotIndex))
     _storeSlotName->text = catalogue.tabs[0].slots[std::size_t(_currentStoreSlotIndex)].name;
-  const GameManager* gm = GameManager::Singleton.get();
-  if (_equipStoreSlot) _equipStoreSlot->interactable = gm && gm->data.money >= _currentPrice;
+  ShowAffordable();
 }
 
 void Store::SelectStoreSlot(int p_price, const std::string& p_name, int p_categoryIndex,
@@ -68,8 +73,7 @@ void Store::SelectStoreSlot(int p_price, const std::string& p_name, int p_catego
   _currentPrice = p_price;
   ShowPrice();
   if (_storeSlotName) _storeSlotName->text = p_name;
-  const GameManager* gm = GameManager::Singleton.get();
-  if (_equipStoreSlot) _equipStoreSlot->interactable = gm && gm->data.money >= _currentPrice;
+  ShowAffordable();
   if (_selectedSlots && p_categoryIndex >= 0 &&
       std::size_t(p_categoryIndex) < _selectedSlots->size())
     (*_selectedSlots)[std::size_t(p_categoryIndex)] = p_slotIndex;

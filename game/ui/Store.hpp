@@ -44,6 +44,8 @@ class Store : public SessionStore {
 
  private:
   void ShowPrice();
+  // The buy control is pressable while the money covers the current price.
+  void ShowAffordable();
   bool Valid(int p_category, int p_slot) const;
 
   int _currentPrice = 0;
