@@ -17,6 +17,7 @@ bool Button::Press() {
   }
   std::erase_if(listeners_, [](const Listener& l) { return !l.owner; });
   onClick.Invoke();
+  AnyPressed.Invoke();
   return true;
 }
 

@@ -19,6 +19,8 @@ class Button final : public Component {
  public:
   bool interactable = true;
   Event<> onClick;
+  // Raised after any button's press (the interface's click sound).
+  static inline Event<> AnyPressed;
 
   // Calls `action` on each press while `owner` exists.
   void AddListener(Object& owner, std::function<void()> action);
