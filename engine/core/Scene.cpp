@@ -382,12 +382,26 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
     if (GameObject* go = ref.get(); go && !go->freeing_) RunDestroyHooks(*go);
   }
   // Unlink every doomed subtree from its sibling list in one pass per list,
-  // then free the objects, children first.
-  std::vector<GameObject*> doomed = TakeSpare(spareStacks_);
-  std::vector<ChildList*> lists;
+  // then free the objects, children first. A root inside another root's
+  // subtree (a child doomed in the same frame as its parent) goes with that
+  // subtree, so that it is collected and freed once.
+  std::vector<GameObject*> tops = TakeSpare(spareStacks_);
   for (const Ref<GameObject>& ref : roots) {
     GameObject* go = ref.get();
     if (!go || go->freeing_) continue;
+    go->freeing_ = true;
+    tops.push_back(go);
+  }
+  std::erase_if(tops, [](GameObject* go) {
+    for (const Transform* t = go->transform_.parent_; t; t = t->parent_)
+      if (t->owner_->freeing_) return (go->freeing_ = false), true;
+    return false;
+  });
+  for (GameObject* go : tops) go->freeing_ = false;
+  std::vector<GameObject*> doomed = TakeSpare(spareStacks_);
+  std::vector<ChildList*> lists;
+  for (GameObject* go : tops) {
+    if (go->freeing_) continue;
     const std::size_t first = doomed.size();
     Collect(*go, doomed);
     for (std::size_t i = first; i < doomed.size(); ++i) doomed[i]->freeing_ = true;
@@ -408,6 +422,8 @@ void Scene::DestroyNow(const std::vector<Ref<GameObject>>& roots) {
   }
   doomed.clear();
   spareStacks_.push_back(std::move(doomed));
+  tops.clear();
+  spareStacks_.push_back(std::move(tops));
 }
 
 void Scene::DestroyAll() {

@@ -233,6 +233,34 @@ TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrame) {
   EXPECT_EQ(f.scene().objectCount(), 0u);
 }
 
+// A child doomed before its parent in the same frame (a marker's delayed
+// destruction meeting its guard's) is freed once, before the parent.
+TEST_F(SceneTest, AChildAndItsParentDoomedInOneFrameAreFreedOnce) {
+  for (const bool childFirst : {true, false}) {
+    SCOPED_TRACE(childFirst ? "child first" : "parent first");
+    GameObject& parent = f.scene().CreateObject("Parent");
+    GameObject& child = f.scene().CreateObject("Child", &parent.transform());
+    GameObject& grandchild = f.scene().CreateObject("Grandchild", &child.transform());
+    AddRecorder(child, "child", false);
+    f.Frames(1);
+    Take();
+    if (childFirst) f.scene().Destroy(grandchild);
+    f.scene().Destroy(child, 0.1f);
+    f.scene().Destroy(parent, 0.1f);
+    if (!childFirst) f.scene().Destroy(grandchild);
+    f.Seconds(0.2f);
+    EXPECT_EQ(Take(), (Calls{"child:OnDisable", "child:OnDestroy"}));
+    EXPECT_EQ(f.scene().objectCount(), 0u);
+    // A slot released twice would be handed to two new objects.
+    Ref<GameObject> a(f.scene().CreateObject("A")), b(f.scene().CreateObject("B"));
+    EXPECT_EQ(a->name(), "A");
+    EXPECT_EQ(b->name(), "B");
+    f.scene().Destroy(*a);
+    f.scene().Destroy(*b);
+    f.Frames(1);
+  }
+}
+
 TEST_F(SceneTest, DestroyAfterADelayCountsGameTime) {
   Ref<GameObject> ref(f.scene().CreateObject("Splash"));
   f.scene().Destroy(*ref, 0.5f);
