@@ -71,9 +71,9 @@ View* Controller(Scene& scene, const char* prefab) {
 
 }  // namespace
 
-void BuildGameScene(Scene& scene) {
+void RegisterGameTemplates() {
   // The templates and their designer data, once a run: a reload reads no
-  // file but the save. A DataError leaves them to be read at the next build.
+  // file but the save. A DataError leaves them to be read at the next call.
   static const bool registered = [] {
     RegisterCharacterPrefabs();
     RegisterPickupPrefabs();
@@ -84,6 +84,10 @@ void BuildGameScene(Scene& scene) {
     return true;
   }();
   (void)registered;
+}
+
+void BuildGameScene(Scene& scene) {
+  RegisterGameTemplates();
   scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
 
   const MazeContent& content = DefaultMazeContent();

@@ -14,5 +14,8 @@ class Scene;
 namespace game {
 
 void BuildGameScene(engine::Scene& scene);
+// Registers the templates the game scene and its level assets name (once a
+// run; later calls do nothing). BuildGameScene calls it first.
+void RegisterGameTemplates();
 
 }  // namespace game

@@ -1,0 +1,128 @@
+#include "app/sim/SimReport.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Milliseconds to the microsecond, so reports compare as text.
+double Rounded(double ms) {
+  return std::round(ms * 1000.0) / 1000.0;
+}
+
+json LevelJson(const SimLevel& l) {
+  return json{{"seed", l.seed},
+              {"level", l.level},
+              {"settings", l.settings},
+              {"won", l.won},
+              {"rating", l.rating},
+              {"reward", l.reward},
+              {"moneyFound", l.moneyFound},
+              {"hostages", l.hostages},
+              {"rescued", l.rescued},
+              {"cause", l.cause.empty() ? json(nullptr) : json(l.cause)},
+              {"seconds", std::round(l.seconds * 1000.0) / 1000.0},
+              {"frames", l.frames}};
+}
+
+}  // namespace
+
+FrameTimes Distribution(std::vector<float> ms) {
+  FrameTimes t;
+  t.count = ms.size();
+  if (ms.empty()) return t;
+  std::sort(ms.begin(), ms.end());
+  double sum = 0;
+  for (float m : ms) sum += m;
+  auto at = [&](double q) { return double(ms[std::min(ms.size() - 1, std::size_t(q * ms.size()))]); };
+  t.mean = sum / double(ms.size());
+  t.p50 = at(0.5);
+  t.p90 = at(0.9);
+  t.p99 = at(0.99);
+  t.max = ms.back();
+  return t;
+}
+
+std::string ReportJson(const std::string& bot, const std::vector<SimLevel>& levels,
+                       const FrameTimes& frames) {
+  json list = json::array();
+  int won = 0, reward = 0, found = 0, hostages = 0, rescued = 0;
+  double seconds = 0;
+  std::int64_t frameCount = 0;
+  for (const SimLevel& l : levels) {
+    list.push_back(LevelJson(l));
+    won += l.won;
+    reward += l.reward;
+    found += l.moneyFound;
+    hostages += l.hostages;
+    rescued += l.rescued;
+    seconds += l.seconds;
+    frameCount += l.frames;
+  }
+  json report{{"bot", bot}, {"levels", list}};
+  report["sums"] = json{{"levels", levels.size()},
+                        {"won", won},
+                        {"lost", int(levels.size()) - won},
+                        {"reward", reward},
+                        {"moneyFound", found},
+                        {"hostages", hostages},
+                        {"rescued", rescued},
+                        {"seconds", std::round(seconds * 1000.0) / 1000.0},
+                        {"frames", frameCount}};
+  report["frameTime"] = json{{"unit", "ms"},        {"frames", frames.count},
+                             {"mean", Rounded(frames.mean)}, {"p50", Rounded(frames.p50)},
+                             {"p90", Rounded(frames.p90)},   {"p99", Rounded(frames.p99)},
+                             {"max", Rounded(frames.max)}};
+  return report.dump(2) + "\n";
+}
+
+std::string ReportCsv(const std::vector<SimLevel>& levels) {
+  std::string out =
+      "seed,level,settings,won,rating,reward,moneyFound,hostages,rescued,cause,seconds,frames\n";
+  for (const SimLevel& l : levels) {
+    out += fmt::format("{},{},{},{},{},{},{},{},{},{},{:.3f},{}\n", l.seed, l.level, l.settings,
+                       l.won ? "true" : "false", l.rating, l.reward, l.moneyFound, l.hostages,
+                       l.rescued, l.cause, l.seconds, l.frames);
+  }
+  return out;
+}
+
+bool ReadReportLevels(const std::string& text, std::vector<SimLevel>& levels, std::string& error) {
+  const json report = json::parse(text, nullptr, false);
+  if (report.is_discarded() || !report.is_object() || !report.contains("levels") ||
+      !report["levels"].is_array()) {
+    error = "not a simulation report (an object with a \"levels\" array)";
+    return false;
+  }
+  try {
+    for (const json& j : report["levels"]) {
+      SimLevel l;
+      l.seed = j.at("seed").get<std::uint64_t>();
+      l.level = j.at("level").get<int>();
+      l.settings = j.at("settings").get<std::string>();
+      l.won = j.at("won").get<bool>();
+      l.rating = j.at("rating").get<int>();
+      l.reward = j.at("reward").get<int>();
+      l.moneyFound = j.at("moneyFound").get<int>();
+      l.hostages = j.at("hostages").get<int>();
+      l.rescued = j.at("rescued").get<int>();
+      l.cause = j.at("cause").is_null() ? "" : j.at("cause").get<std::string>();
+      l.seconds = j.at("seconds").get<double>();
+      l.frames = j.at("frames").get<std::int64_t>();
+      levels.push_back(std::move(l));
+    }
+  } catch (const json::exception& e) {
+    error = fmt::format("a level of the report is malformed: {}", e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace game

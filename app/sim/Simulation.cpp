@@ -1,0 +1,195 @@
+#include "app/sim/Simulation.hpp"
+
+#include <chrono>
+#include <cstring>
+
+#include "engine/core/FrameLoop.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/Input.hpp"
+#include "game/bot/CarefulBot.hpp"
+#include "game/bot/RandomBot.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/npc/EnemyMovementController.hpp"
+#include "game/npc/HostageMovementController.hpp"
+#include "game/player/PlayerCombat.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/session/GameManager.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+// Below the floors: the player sank into the sea.
+constexpr float kUnderWater = -0.2f;
+
+void Mix(std::uint64_t& hash, const void* bytes, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+}
+
+void MixPosition(std::uint64_t& hash, const engine::GameObject& o) {
+  const engine::Vec3 p = o.transform().position();
+  Mix(hash, &p, sizeof p);
+}
+
+// Follows the game from frame to frame and writes down each level.
+class LevelWatch {
+ public:
+  explicit LevelWatch(engine::SceneManager& scenes) : scenes_(scenes) {}
+
+  // Before each frame; true once a level finished (it is in `done`).
+  bool Frame(std::uint64_t seed);
+  SimLevel done;
+
+ private:
+  void Start(const GameManager& session);
+  void End(const GameManager& session);
+
+  engine::SceneManager& scenes_;
+  int load_ = -1;
+  SimLevel current_;
+  bool playing_ = false, ended_ = false;
+  int moneyAtStart_ = 0, moneyAtEnd_ = 0, lastMoney_ = 0;
+  double startTime_ = 0;
+  std::int64_t startFrame_ = 0;
+};
+
+bool LevelWatch::Frame(std::uint64_t seed) {
+  bool finished = false;
+  if (load_ != scenes_.loads()) {
+    if (playing_) {
+      done = current_;
+      if (!ended_) {  // left during play
+        done.cause = "abandoned";
+        done.seconds = engine::Time::time() - startTime_;
+        done.frames = engine::Time::frameCount() - startFrame_;
+        moneyAtEnd_ = lastMoney_;
+      }
+      done.reward = lastMoney_ - moneyAtEnd_;
+      finished = true;
+    }
+    load_ = scenes_.loads();
+    current_ = SimLevel{};
+    current_.seed = seed;
+    playing_ = ended_ = false;
+  }
+  const GameManager* session = GameManager::Singleton.get();
+  if (!session || !session->levelSettings()) return finished;
+  lastMoney_ = session->data.money;
+  if (!playing_ && session->isPlaying) Start(*session);
+  if (playing_ && !ended_ && !session->isPlaying) End(*session);
+  return finished;
+}
+
+void LevelWatch::Start(const GameManager& session) {
+  playing_ = true;
+  current_.level = session.data.levelDisplay;
+  current_.settings = session.levelSettings()->name;
+  moneyAtStart_ = session.data.money;
+  startTime_ = engine::Time::time();
+  startFrame_ = engine::Time::frameCount();
+  if (const LevelController* level = LevelController::levelSingleton.get())
+    current_.hostages = int(level->_npcs.size());
+}
+
+void LevelWatch::End(const GameManager& session) {
+  ended_ = true;
+  moneyAtEnd_ = session.data.money;
+  current_.moneyFound = moneyAtEnd_ - moneyAtStart_;
+  current_.seconds = engine::Time::time() - startTime_;
+  current_.frames = engine::Time::frameCount() - startFrame_;
+  const LevelController* level = LevelController::levelSingleton.get();
+  const PlayerController* player = level ? level->player.get() : nullptr;
+  const auto* combat = player ? player->GetComponent<PlayerCombat>() : nullptr;
+  current_.won = combat && !combat->isDead;
+  if (level) {
+    current_.rating = level->CalculateLevelRating();
+    current_.rescued = level->RescuedNPCs;
+  }
+  if (!current_.won)
+    current_.cause =
+        player && player->transform().position().y < kUnderWater ? "drowned" : "caught";
+}
+
+void HashFrame(std::uint64_t& hash) {
+  const LevelController* level = LevelController::levelSingleton.get();
+  if (!level || !level->player) return;
+  MixPosition(hash, level->player->gameObject());
+  for (const auto* guard : level->scene().FindObjectsOfType<EnemyMovementController>())
+    MixPosition(hash, guard->gameObject());
+  for (const auto& h : level->_npcs)
+    if (h) MixPosition(hash, h->gameObject());
+}
+
+std::unique_ptr<Bot> MakeBot(const SimOptions& options, engine::SceneManager& scenes) {
+  if (options.bot == "random") return std::make_unique<RandomBot>(scenes, options.seed);
+  return std::make_unique<CarefulBot>(scenes);
+}
+
+engine::SceneManager::Builder Builder(const SimOptions& options) {
+  if (!options.only) return BuildGameScene;
+  return [only = options.only](engine::Scene& scene) {
+    BuildGameScene(scene);
+    // Before its start-up, which picks the level from these lists.
+    if (auto* session = scene.FindObjectOfType<GameManager>(true)) {
+      session->_levelSettings = {only};
+      session->_levelTemplateSettings = {only};
+    }
+  };
+}
+
+}  // namespace
+
+SimRun PlayLevels(const SimOptions& options) {
+  SimRun run;
+  run.positionHash = 1469598103934665603ull;
+  engine::Time::Reset();
+  engine::Input::Reset();
+  engine::Random::Seed(options.seed);
+  engine::SceneManager scenes;
+  std::unique_ptr<Bot> bot = MakeBot(options, scenes);
+  engine::Input::SetSource(bot.get());
+  struct Unhook {
+    ~Unhook() {
+      engine::Input::SetSource(nullptr);
+      engine::Input::Reset();
+    }
+  } unhook;
+
+  scenes.Load(Builder(options), "Game");
+  engine::FrameLoop loop(scenes);
+  LevelWatch watch(scenes);
+  bool levelDone = false;
+  loop.onInput = [&] {
+    engine::Input::BeginFrame();
+    levelDone = watch.Frame(options.seed);
+  };
+  std::int64_t levelFrames = 0;
+  run.frameMilliseconds.reserve(std::size_t(options.levels) * 4000);
+  while (int(run.levels.size()) < options.levels) {
+    const auto before = std::chrono::steady_clock::now();
+    loop.Step(kStep);
+    const auto after = std::chrono::steady_clock::now();
+    run.frameMilliseconds.push_back(std::chrono::duration<float, std::milli>(after - before).count());
+    ++run.frames;
+    if (options.hashPositions) HashFrame(run.positionHash);
+    if (levelDone) {
+      run.levels.push_back(watch.done);
+      levelDone = false;
+      levelFrames = 0;
+      if (options.progress) options.progress(int(run.levels.size()));
+    } else if (++levelFrames > options.maxFramesPerLevel) {
+      run.error = "level " + std::to_string(run.levels.size() + 1) + " did not end within " +
+                  std::to_string(options.maxFramesPerLevel) + " frames";
+      break;
+    }
+  }
+  return run;
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+// CarefulBot: plays like a careful player. It frees the hostages and picks
+// up the pickups nearest first, then makes for the exit's finish. Its way
+// runs through the rooms' doors, dearer through rooms a guard watches, and
+// along the navigation mesh within them; it holds back while the next steps
+// would enter a guard's fan and steps out of one that sweeps over it. Once
+// the alarm is up it runs for the finish.
+#pragma once
+
+#include <vector>
+
+#include "game/bot/Bot.hpp"
+
+namespace game {
+
+class CarefulBot final : public Bot {
+ public:
+  using Bot::Bot;
+
+  // Designer-like tuning of its caution.
+  float lookAhead = 0.9f;      // units ahead that must stay out of sight
+  float margin = 0.3f;         // units (and 12 x degrees) kept from a fan's edge
+  float patience = 4.0f;       // seconds of waiting before a way round is sought
+  float boldAfter = 16.0f;     // seconds of waiting for one goal before going anyway
+  float replanEvery = 0.25f;   // seconds
+
+ protected:
+  engine::Vec2 Steer(const LevelSight& sight, float dt) override;
+  void NewLevel() override;
+
+ private:
+  enum class Goal { Hostage, Pickup, Finish };
+  // The stick the goal and the guards ask for, before any unsticking.
+  engine::Vec2 Want(const LevelSight& sight, float dt);
+  void Plan(const LevelSight& sight);
+  // Costs of the way from `from` to every room (Dijkstra over the doors).
+  void Costs(const LevelSight& sight, int from);
+  // A point to pass and the room it leads into (-1: none).
+  struct Waypoint {
+    engine::Vec3 at{0, 0, 0};
+    int into = -1;
+  };
+  std::vector<Waypoint> Route(const LevelSight& sight, int from, int to) const;
+  // Makes the way into the next waypoint's room dearer for `seconds`.
+  void Avoid(float seconds);
+  engine::Vec3 Heading(const LevelSight& sight, engine::Vec3 target) const;
+  // A step out of sight, as near `wanted` as may be; zero when none.
+  engine::Vec3 Escape(const LevelSight& sight, engine::Vec3 wanted) const;
+
+  std::vector<Waypoint> way_;  // the goal last
+  Goal goal_ = Goal::Finish;
+  engine::Vec3 goalPoint_{0, 0, 0};
+  std::vector<float> cost_;
+  std::vector<int> previous_;
+  std::vector<float> blockedUntil_;  // by room: seconds of play
+  float clock_ = 0;                  // seconds of play
+  float sincePlan_ = 1e9f;
+  float waited_ = 0;      // at the current waypoint
+  float waitedGoal_ = 0;  // for the current goal
+  float boldUntil_ = 0;
+  // Progress while the stick is pushed, and the step that frees a body held fast.
+  float watched_ = 0;
+  engine::Vec3 watchedFrom_{0, 0, 0};
+  engine::Vec3 unstick_{0, 0, 0};
+  float unstickUntil_ = 0;
+  float unstickSide_ = 1;
+  int unsticks_ = 0;  // steps aside on the way to the current waypoint
+};
+
+}  // namespace game
