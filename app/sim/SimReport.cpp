@@ -29,6 +29,8 @@ json LevelJson(const SimLevel& l) {
               {"rescued", l.rescued},
               {"cause", l.cause.empty() ? json(nullptr) : json(l.cause)},
               {"seconds", std::round(l.seconds * 1000.0) / 1000.0},
+              {"detectedAt", l.detectedAt < 0 ? json(nullptr)
+                                              : json(std::round(l.detectedAt * 1000.0) / 1000.0)},
               {"frames", l.frames}};
 }
 
@@ -85,11 +87,13 @@ std::string ReportJson(const std::string& bot, const std::vector<SimLevel>& leve
 
 std::string ReportCsv(const std::vector<SimLevel>& levels) {
   std::string out =
-      "seed,level,settings,won,rating,reward,moneyFound,hostages,rescued,cause,seconds,frames\n";
+      "seed,level,settings,won,rating,reward,moneyFound,hostages,rescued,cause,seconds,detectedAt,"
+      "frames\n";
   for (const SimLevel& l : levels) {
-    out += fmt::format("{},{},{},{},{},{},{},{},{},{},{:.3f},{}\n", l.seed, l.level, l.settings,
+    const std::string detected = l.detectedAt < 0 ? "" : fmt::format("{:.3f}", l.detectedAt);
+    out += fmt::format("{},{},{},{},{},{},{},{},{},{},{:.3f},{},{}\n", l.seed, l.level, l.settings,
                        l.won ? "true" : "false", l.rating, l.reward, l.moneyFound, l.hostages,
-                       l.rescued, l.cause, l.seconds, l.frames);
+                       l.rescued, l.cause, l.seconds, detected, l.frames);
   }
   return out;
 }
@@ -115,6 +119,7 @@ bool ReadReportLevels(const std::string& text, std::vector<SimLevel>& levels, st
       l.rescued = j.at("rescued").get<int>();
       l.cause = j.at("cause").is_null() ? "" : j.at("cause").get<std::string>();
       l.seconds = j.at("seconds").get<double>();
+      l.detectedAt = j.at("detectedAt").is_null() ? -1 : j.at("detectedAt").get<double>();
       l.frames = j.at("frames").get<std::int64_t>();
       levels.push_back(std::move(l));
     }

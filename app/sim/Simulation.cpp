@@ -82,6 +82,9 @@ bool LevelWatch::Frame(std::uint64_t seed) {
   if (!session || !session->levelSettings()) return finished;
   lastMoney_ = session->data.money;
   if (!playing_ && session->isPlaying) Start(*session);
+  const LevelController* level = LevelController::levelSingleton.get();
+  if (playing_ && !ended_ && current_.detectedAt < 0 && level && level->_playerDetected)
+    current_.detectedAt = engine::Time::time() - startTime_;
   if (playing_ && !ended_ && !session->isPlaying) End(*session);
   return finished;
 }

@@ -185,7 +185,7 @@ engine::Vec2 CarefulBot::Steer(const LevelSight& sight, float dt) {
   clock_ += dt;
   const engine::Vec2 want = Want(sight, dt);
   const Vec3 p = sight.player();
-  if (clock_ < unstickUntil_) return Stick(unstick_);
+  if (clock_ < unstickUntil_) return AlongAxes(Stick(unstick_));
   const bool pushing = want.x != 0 || want.y != 0;
   watched_ += dt;
   if (!pushing) {
@@ -207,7 +207,28 @@ engine::Vec2 CarefulBot::Steer(const LevelSight& sight, float dt) {
     watched_ = 0;
     watchedFrom_ = p;
   }
-  return want;
+  return AlongAxes(want);
+}
+
+engine::Vec2 CarefulBot::AlongAxes(engine::Vec2 want) {
+  const float len = std::hypot(want.x, want.y);
+  if (len < 1e-4f) {
+    owed_ = {0, 0};
+    return {0, 0};
+  }
+  const engine::Vec2 d = want / len;
+  // Near an axis: along it.
+  constexpr float kNearAxis = 0.9f;  // cosine of about 25 degrees
+  if (std::abs(d.x) >= kNearAxis) return {d.x > 0 ? 1.0f : -1.0f, 0};
+  if (std::abs(d.y) >= kNearAxis) return {0, d.y > 0 ? 1.0f : -1.0f};
+  // Else a staircase: each frame the axis the way owes most to.
+  owed_ += engine::Vec2(std::abs(d.x), std::abs(d.y)) / (std::abs(d.x) + std::abs(d.y));
+  if (owed_.x >= owed_.y) {
+    owed_.x -= 1;
+    return {d.x > 0 ? 1.0f : -1.0f, 0};
+  }
+  owed_.y -= 1;
+  return {0, d.y > 0 ? 1.0f : -1.0f};
 }
 
 engine::Vec2 CarefulBot::Want(const LevelSight& sight, float dt) {

@@ -29,6 +29,10 @@ class CarefulBot final : public Bot {
 
  private:
   enum class Goal { Hostage, Pickup, Finish };
+  // The game slows a stick pushed on both axes (0.6), so the bot pushes
+  // along one axis at a time: the nearer one, or by turns in the ratio of
+  // the way's two parts.
+  engine::Vec2 AlongAxes(engine::Vec2 want);
   // The stick the goal and the guards ask for, before any unsticking.
   engine::Vec2 Want(const LevelSight& sight, float dt);
   void Plan(const LevelSight& sight);
@@ -63,7 +67,8 @@ class CarefulBot final : public Bot {
   engine::Vec3 unstick_{0, 0, 0};
   float unstickUntil_ = 0;
   float unstickSide_ = 1;
-  int unsticks_ = 0;  // steps aside on the way to the current waypoint
+  int unsticks_ = 0;
+  engine::Vec2 owed_{0, 0};  // the staircase's debt to each axis  // steps aside on the way to the current waypoint
 };
 
 }  // namespace game
