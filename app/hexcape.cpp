@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kUsage =
     "hexcape [--headless [--frames N]] [--scene game|maze|models] [--width W] [--height H] "
     "[--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--autostart] [--export-level FILE] "
-    "[--seed S] [--data-dir DIR] [--assets DIR]; --help";
+    "[--record FILE | --replay FILE] [--seed S] [--data-dir DIR] [--assets DIR]; --help";
 
 }  // namespace
 
@@ -58,6 +58,14 @@ int main(int argc, char** argv) {
                "Press the main menu's Play once each level is populated");
   app.add_option("--export-level", options.exportLevel,
                  "Write the populated level (maze, entities, settings) as JSON and exit")
+      ->type_name("FILE")
+      ->check(NonEmptyPath());
+  app.add_option("--record", options.record,
+                 "Write the session's replay (seed, build, every input frame) to FILE at its end")
+      ->type_name("FILE")
+      ->check(NonEmptyPath());
+  app.add_option("--replay", options.replay,
+                 "Play a replay back exactly, in the window or --headless")
       ->type_name("FILE")
       ->check(NonEmptyPath());
   if (auto exit = ParseCommandLine(app, argc, argv, "hexcape", kUsage)) return *exit;

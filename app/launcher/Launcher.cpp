@@ -2,10 +2,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "app/launcher/AwayPause.hpp"
 #include "app/launcher/LevelDriver.hpp"
+#include "app/launcher/Replay.hpp"
+#include "app/sim/Simulation.hpp"
+#include "engine/platform/InputRecording.hpp"
 #include "engine/core/DataReader.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
@@ -27,10 +32,65 @@ namespace game {
 
 namespace {
 
+// A replay's level asset, played instead of the session's lists.
+std::shared_ptr<const LevelSettings> g_replayAsset;
+
 engine::SceneManager::Builder BuilderFor(const std::string& scene) {
   if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
   if (scene == "models") return BuildModelGalleryScene;
-  return BuildGameScene;
+  return GameSceneBuilder(g_replayAsset);
+}
+
+// --record: the input frames of the session, written when it ends.
+struct Recorder {
+  engine::Recording recording;
+  std::optional<engine::RecordingInput> input;
+  const LaunchOptions& options;
+
+  explicit Recorder(const LaunchOptions& o) : options(o) {
+    if (!o.record.empty()) BeginRecording(recording, o.seed.value_or(0), "");
+  }
+  // The source the frame loop polls: `inner` itself, or through the recorder.
+  engine::InputSource* Wrap(engine::InputSource* inner) {
+    if (options.record.empty()) return inner;
+    input.emplace(inner, recording);
+    return &*input;
+  }
+  bool Write() const { return options.record.empty() || WriteRecording(options.record, recording); }
+};
+
+// --replay: the recorded frames at their recorded steps; the window (if
+// any) draws from the replay's start frame on, at the recorded pace.
+int Replay(const LaunchOptions& options, engine::SceneManager& scenes,
+           const engine::Recording& recording, engine::Window* window,
+           std::function<void(engine::Scene&)> render, bool* drawNow) {
+  engine::ReplayInput input(recording);
+  engine::Input::SetSource(&input);
+  scenes.Load(BuilderFor(options.scene), "Game");
+  engine::FrameLoop loop(scenes);
+  loop.onRender = std::move(render);
+  bool running = true;
+  loop.onInput = [&] {
+    if (window) running = window->PumpEvents() && running;
+    engine::Input::BeginFrame();
+  };
+  const std::size_t start = ReplayStartFrame(recording);
+  using Clock = std::chrono::steady_clock;
+  float step = 0;
+  while (running && input.Next(step)) {
+    const bool shown = window && input.position() >= start;
+    if (drawNow) *drawNow = shown;
+    const auto began = Clock::now();
+    loop.Step(step);
+    if (shown) {
+      window->SwapBuffers();
+      std::this_thread::sleep_until(began + std::chrono::duration<float>(step));
+    }
+  }
+  engine::Input::SetSource(nullptr);
+  engine::Log::Info("Replayed {} frames ({:.1f} s of game time)", input.position(),
+                    engine::Time::time());
+  return 0;
 }
 
 // The window's drawing: the renderer and the widgets, on screen or, for a
@@ -103,7 +163,8 @@ LevelDriver Driver(const LaunchOptions& options) {
   return driver;
 }
 
-int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
+int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes,
+              const engine::Recording* replay) {
   const bool capture = !options.screenshot.empty();
   engine::WindowOptions wo;
   wo.width = options.width;
@@ -123,12 +184,17 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
     engine::Log::Error("hexcape: the renderer cannot start: {}", error);
     return 1;
   }
-  // The window's keyboard, mouse, touch and controllers feed the game's input.
-  engine::SdlInput input(*window);
-  engine::Input::SetSource(&input);
   struct Unhook {
     ~Unhook() { engine::Input::SetSource(nullptr); }
   } unhook;
+  if (replay)
+    return Replay(options, scenes, *replay, window.get(),
+                  [&](engine::Scene& scene) { drawing.Draw(scene, *window, options); },
+                  &drawing.drawNow);
+  // The window's keyboard, mouse, touch and controllers feed the game's input.
+  engine::SdlInput input(*window);
+  Recorder recorder(options);
+  engine::Input::SetSource(recorder.Wrap(&input));
 
   scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
   engine::FrameLoop loop(scenes);
@@ -145,21 +211,29 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   loop.onRender = [&](engine::Scene& scene) { drawing.Draw(scene, *window, options); };
   if (capture) return Capture(options, loop, drawing);
   Play(loop, *window, running, options.windowFrames);
+  if (!recorder.Write()) return 1;
   return driver.exitCode();
 }
 
 // The scene in the window, headless, or as a screenshot.
-int Run(const LaunchOptions& options) {
+int Run(const LaunchOptions& options, const engine::Recording* replay) {
   engine::Time::Reset();
   engine::SceneManager scenes;
-  if (!options.headless) return RunWindow(options, scenes);
+  if (!options.headless) return RunWindow(options, scenes, replay);
+  if (replay) return Replay(options, scenes, *replay, nullptr, {}, nullptr);
 
+  Recorder recorder(options);
+  engine::Input::SetSource(recorder.Wrap(nullptr));
   scenes.Load(BuilderFor(options.scene), "Game");
   engine::FrameLoop loop(scenes);
   LevelDriver driver = Driver(options);
   bool running = true;
-  loop.onInput = [&] { running = driver.Frame(scenes); };
+  loop.onInput = [&] {
+    if (!options.record.empty()) engine::Input::BeginFrame();
+    running = driver.Frame(scenes);
+  };
   for (int i = 0; i < options.frames && running; ++i) loop.Step(1.0f / 60.0f);
+  engine::Input::SetSource(nullptr);
   if (running && driver.waiting()) {
     engine::Log::Error("hexcape: the level was not populated within {} frames; nothing exported",
                        options.frames);
@@ -167,6 +241,7 @@ int Run(const LaunchOptions& options) {
   }
   engine::Log::Info("Ran {} frames ({:.1f} s of game time)", engine::Time::frameCount(),
                     engine::Time::time());
+  if (!recorder.Write()) return 1;
   return driver.exitCode();
 }
 
@@ -209,6 +284,14 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
+  if (!options.replay.empty() &&
+      (!options.record.empty() || options.autostart || !options.exportLevel.empty() ||
+       !options.screenshot.empty() || options.scene != "game")) {
+    engine::Log::Error(
+        "hexcape: --replay plays the game scene back as it was recorded; it takes no --record, "
+        "--autostart, --export-level, --screenshot or --scene");
+    return 2;
+  }
   std::string error;
   if (!UseAssetFolder(options.assets, error)) {
     engine::Log::Error("hexcape: {}", error);
@@ -217,7 +300,19 @@ int Launch(const LaunchOptions& options) {
   // Designer data is read as the scenes are built and run: a bad file stops
   // the game here with its one line.
   try {
-    return Run(run);
+    if (options.replay.empty()) return Run(run, nullptr);
+    engine::Recording recording;
+    if (!LoadReplay(options.replay, recording, error)) {
+      engine::Log::Error("hexcape: {}", error);
+      return 1;
+    }
+    RegisterGameTemplates();
+    if (!PrepareReplay(recording, g_replayAsset, error)) {
+      engine::Log::Error("hexcape: {}", error);
+      return 1;
+    }
+    engine::Random::Seed(ReplaySeed(recording));
+    return Run(run, &recording);
   } catch (const engine::DataError& e) {
     engine::Log::Error("hexcape: {}", e.what());
     return 1;

@@ -23,6 +23,8 @@ struct LaunchOptions {
   float after = 1.0f;       // seconds of game time before the screenshot
   bool autostart = false;   // press "Play" once each level is populated
   std::string exportLevel;  // write the populated level's JSON here and exit
+  std::string record;       // write the session's replay here when it ends
+  std::string replay;       // play this replay back (headless or in the window)
 };
 
 // Runs the game; returns the process exit code: 1 after one error line for

@@ -103,6 +103,7 @@ bool PlayHere(const SimToolOptions& o, std::uint64_t seed, const std::string& fo
   sim.seed = seed;
   sim.bot = o.bot;
   sim.only = only;
+  sim.levelAsset = o.levelSettings;
   sim.replays = o.replays.empty() ? "" : SeedFolder(o.replays, o, seed);
   sim.progress = progress;
   SimRun run = PlayLevels(sim);

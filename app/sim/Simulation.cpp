@@ -1,6 +1,9 @@
 #include "app/sim/Simulation.hpp"
 
 #include <chrono>
+#include <filesystem>
+
+#include <fmt/format.h>
 #include <cstring>
 
 #include "engine/core/FrameLoop.hpp"
@@ -8,7 +11,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
+#include "app/launcher/Replay.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/platform/InputRecording.hpp"
 #include "game/bot/CarefulBot.hpp"
 #include "game/bot/RandomBot.hpp"
 #include "game/level/LevelController.hpp"
@@ -134,9 +139,11 @@ std::unique_ptr<Bot> MakeBot(const SimOptions& options, engine::SceneManager& sc
   return std::make_unique<CarefulBot>(scenes);
 }
 
-engine::SceneManager::Builder Builder(const SimOptions& options) {
-  if (!options.only) return BuildGameScene;
-  return [only = options.only](engine::Scene& scene) {
+}  // namespace
+
+std::function<void(engine::Scene&)> GameSceneBuilder(std::shared_ptr<const LevelSettings> only) {
+  if (!only) return BuildGameScene;
+  return [only](engine::Scene& scene) {
     BuildGameScene(scene);
     // Before its start-up, which picks the level from these lists.
     if (auto* session = scene.FindObjectOfType<GameManager>(true)) {
@@ -146,17 +153,27 @@ engine::SceneManager::Builder Builder(const SimOptions& options) {
   };
 }
 
-}  // namespace
-
 SimRun PlayLevels(const SimOptions& options) {
   SimRun run;
   run.positionHash = 1469598103934665603ull;
+  // The templates first: a replay of the run registers them before it seeds.
+  RegisterGameTemplates();
   engine::Time::Reset();
   engine::Input::Reset();
   engine::Random::Seed(options.seed);
   engine::SceneManager scenes;
   std::unique_ptr<Bot> bot = MakeBot(options, scenes);
-  engine::Input::SetSource(bot.get());
+  // With replays: the session's input frames, one file a level.
+  engine::Recording recording;
+  engine::RecordingInput recorder(bot.get(), recording);
+  if (!options.replays.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.replays, ec);
+    BeginRecording(recording, options.seed, options.levelAsset);
+  }
+  engine::Input::SetSource(options.replays.empty() ? static_cast<engine::InputSource*>(bot.get())
+                                                   : &recorder);
+  std::size_t levelStart = 0;  // the recording's frame where the level's load began
   struct Unhook {
     ~Unhook() {
       engine::Input::SetSource(nullptr);
@@ -164,7 +181,7 @@ SimRun PlayLevels(const SimOptions& options) {
     }
   } unhook;
 
-  scenes.Load(Builder(options), "Game");
+  scenes.Load(GameSceneBuilder(options.only), "Game");
   engine::FrameLoop loop(scenes);
   LevelWatch watch(scenes);
   bool levelDone = false;
@@ -183,6 +200,17 @@ SimRun PlayLevels(const SimOptions& options) {
     if (options.hashPositions) HashFrame(run.positionHash);
     if (levelDone) {
       run.levels.push_back(watch.done);
+      if (!options.replays.empty()) {
+        recording.header["start-frame"] = std::to_string(levelStart);
+        // The frame that found the new load already belongs to the next level.
+        levelStart = recording.frames.size() - 1;
+        const auto path = std::filesystem::path(options.replays) /
+                          fmt::format("level-{:04d}.replay", run.levels.size());
+        if (!WriteRecording(path.string(), recording)) {
+          run.error = "a replay could not be written";
+          break;
+        }
+      }
       levelDone = false;
       levelFrames = 0;
       if (options.progress) options.progress(int(run.levels.size()));

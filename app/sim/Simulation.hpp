@@ -12,6 +12,10 @@
 
 #include "game/data/LevelSettings.hpp"
 
+namespace engine {
+class Scene;
+}
+
 namespace game {
 
 // One level as it was played.
@@ -38,6 +42,7 @@ struct SimOptions {
   // Every level plays this asset instead of the session's lists.
   std::shared_ptr<const LevelSettings> only;
   std::string replays;  // "" = none; else one replay file per level in this folder
+  std::string levelAsset;  // the file `only` was read from (kept in the replays)
   // Hash positions of the player and the guards every frame (determinism).
   bool hashPositions = false;
   // A level that lasts longer (menu and results included) stops the run.
@@ -52,6 +57,10 @@ struct SimRun {
   std::int64_t frames = 0;
   std::string error;  // the run stopped early: why
 };
+
+// The game scene; with `only`, every level plays that asset instead of the
+// session's lists.
+std::function<void(engine::Scene&)> GameSceneBuilder(std::shared_ptr<const LevelSettings> only);
 
 // Plays `options.levels` levels in the current data folder (engine::
 // DataFolder) with the assets in use. Seeds the shared generator. Designer

@@ -101,6 +101,36 @@ TEST(HexcapeSimCli, SeedsInParallelProcessesReportWhatOneProcessDoes) {
   EXPECT_EQ(jb["frameTime"]["frames"], ja["frameTime"]["frames"]);
 }
 
+// Each level's replay plays the run back up to that level's end, exactly:
+// the game logs the same ends; another build's replay is refused.
+TEST(HexcapeSimCli, ReplaysPlayTheLevelsBackAsTheyWerePlayed) {
+  TempDir dir;
+  const auto r = RunTool("hexcape-sim", {"--levels", "2", "--seed", "2", "--data-dir",
+                                         dir.File("data"), "--replays", dir.File("replays"),
+                                         "--out", dir.File("r.json")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json report = json::parse(Read(dir.File("r.json")));
+  for (int level = 1; level <= 2; ++level) {
+    const auto replay = RunTool(
+        "hexcape", {"--headless", "--replay", dir.File("replays/level-000" + std::to_string(level) + ".replay")});
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    const json& l = report["levels"][level - 1];
+    const std::string end = "Level " + std::to_string(l["level"].get<int>()) +
+                            (l["won"].get<bool>() ? " won" : " lost");
+    EXPECT_NE(replay.err.find(end), std::string::npos) << end << "\n" << replay.err;
+  }
+  std::string text = Read(dir.File("replays/level-0001.replay"));
+  const auto at = text.find("\nbuild ") + 7;
+  text.replace(at, 16, "0123456789abcdef");
+  {
+    std::ofstream(dir.File("other.replay")) << text;
+  }
+  const auto other = RunTool("hexcape", {"--headless", "--replay", dir.File("other.replay")});
+  EXPECT_EQ(other.exitCode, 1);
+  EXPECT_EQ(std::count(other.err.begin(), other.err.end(), '\n'), 1) << other.err;
+  EXPECT_NE(other.err.find("another build"), std::string::npos) << other.err;
+}
+
 TEST(HexcapeSimCli, ABadCommandLineIsOneUsageLine) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--levels", "0"}, {"--bot", "clever"}, {"--out", "report.txt"},
