@@ -31,7 +31,8 @@ json LevelJson(const SimLevel& l) {
               {"seconds", std::round(l.seconds * 1000.0) / 1000.0},
               {"detectedAt", l.detectedAt < 0 ? json(nullptr)
                                               : json(std::round(l.detectedAt * 1000.0) / 1000.0)},
-              {"frames", l.frames}};
+              {"frames", l.frames},
+              {"residentKb", l.residentKb}};
 }
 
 }  // namespace
@@ -121,6 +122,7 @@ bool ReadReportLevels(const std::string& text, std::vector<SimLevel>& levels, st
       l.seconds = j.at("seconds").get<double>();
       l.detectedAt = j.at("detectedAt").is_null() ? -1 : j.at("detectedAt").get<double>();
       l.frames = j.at("frames").get<std::int64_t>();
+      l.residentKb = j.value("residentKb", std::int64_t(0));
       levels.push_back(std::move(l));
     }
   } catch (const json::exception& e) {

@@ -1,10 +1,12 @@
 #include "app/sim/Simulation.hpp"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include <fmt/format.h>
-#include <cstring>
 
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/GameObject.hpp"
@@ -124,6 +126,14 @@ void LevelWatch::End(const GameManager& session) {
         player && player->transform().position().y < kUnderWater ? "drowned" : "caught";
 }
 
+// Resident memory of this process, in KiB (0 where /proc is missing).
+std::int64_t ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 void HashFrame(std::uint64_t& hash) {
   const LevelController* level = LevelController::levelSingleton.get();
   if (!level || !level->player) return;
@@ -200,6 +210,7 @@ SimRun PlayLevels(const SimOptions& options) {
     if (options.hashPositions) HashFrame(run.positionHash);
     if (levelDone) {
       run.levels.push_back(watch.done);
+      run.levels.back().residentKb = ResidentKb();
       if (!options.replays.empty()) {
         recording.header["start-frame"] = std::to_string(levelStart);
         // The frame that found the new load already belongs to the next level.

@@ -33,6 +33,7 @@ struct SimLevel {
   double seconds = 0;  // game time from Play to the end
   double detectedAt = -1;  // game time from Play to the first detection; -1: never
   std::int64_t frames = 0;
+  std::int64_t residentKb = 0;  // the process's resident memory once the level was left
 };
 
 struct SimOptions {

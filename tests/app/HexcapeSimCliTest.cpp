@@ -93,8 +93,14 @@ TEST(HexcapeSimCli, SeedsInParallelProcessesReportWhatOneProcessDoes) {
   const auto b = run(parallel, "3");
   ASSERT_EQ(a.exitCode, 0) << a.err;
   ASSERT_EQ(b.exitCode, 0) << b.err;
-  const json ja = json::parse(Read(serial.File("r.json")));
-  const json jb = json::parse(Read(parallel.File("r.json")));
+  json ja = json::parse(Read(serial.File("r.json")));
+  json jb = json::parse(Read(parallel.File("r.json")));
+  // Everything but the memory each process had.
+  for (json* j : {&ja, &jb})
+    for (json& l : (*j)["levels"]) {
+      EXPECT_GT(l["residentKb"].get<int>(), 1000);
+      l.erase("residentKb");
+    }
   ASSERT_EQ(ja["levels"].size(), 3u);
   EXPECT_EQ(ja["levels"], jb["levels"]);
   EXPECT_EQ(ja["levels"][2]["seed"], 5);
