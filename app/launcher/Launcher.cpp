@@ -48,7 +48,10 @@ struct Recorder {
   const LaunchOptions& options;
 
   explicit Recorder(const LaunchOptions& o) : options(o) {
-    if (!o.record.empty()) BeginRecording(recording, o.seed.value_or(0), "");
+    if (o.record.empty()) return;
+    BeginRecording(recording, o.seed.value_or(0), "");
+    // Its presses of Play come from the driver, not from the input.
+    if (o.autostart) recording.header.emplace("autostart", "yes");
   }
   // The source the frame loop polls: `inner` itself, or through the recorder.
   engine::InputSource* Wrap(engine::InputSource* inner) {
@@ -70,9 +73,12 @@ int Replay(const LaunchOptions& options, engine::SceneManager& scenes,
   engine::FrameLoop loop(scenes);
   loop.onRender = std::move(render);
   bool running = true;
+  LevelDriver driver;
+  driver.autostart = recording.header.count("autostart") > 0;
   loop.onInput = [&] {
     if (window) running = window->PumpEvents() && running;
     engine::Input::BeginFrame();
+    driver.Frame(scenes);
   };
   const std::size_t start = ReplayStartFrame(recording);
   using Clock = std::chrono::steady_clock;
