@@ -84,9 +84,15 @@ void Bot::Poll(engine::InputFrame& frame) {
       Play(frame, dt);
       break;
     case Phase::Results:
-      if (PressWhenShown(frame, "Continue", dt)) phase_ = Phase::Leaving;
+      if (PressWhenShown(frame, "Continue", dt)) {
+        phase_ = Phase::Leaving;
+        leaving_ = 0;
+      }
       break;
     case Phase::Leaving:
+      // The scene reloads 1.1 s after the press; a press the game missed
+      // is made again.
+      if ((leaving_ += dt) > 3.0f) phase_ = Phase::Results;
       break;
   }
 }
@@ -98,6 +104,7 @@ void Bot::Play(engine::InputFrame& frame, float dt) {
     escapeHeld_ = true;
     gaveUp_ = true;
     phase_ = Phase::Leaving;
+    leaving_ = 0;
     return;
   }
   sight_.Refresh();

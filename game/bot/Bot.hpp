@@ -55,6 +55,7 @@ class Bot : public engine::InputSource {
   Phase phase_ = Phase::Menu;
   float shownFor_ = 0;   // the wanted button has shown this long
   float played_ = 0;     // seconds of play in this level
+  float leaving_ = 0;    // seconds since the control that leaves the level
   bool gaveUp_ = false;
   bool escapeHeld_ = false;
 };
