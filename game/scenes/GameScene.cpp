@@ -4,6 +4,8 @@
 #include "engine/core/Scene.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "game/camera/CameraController.hpp"
+#include "game/camera/CameraShake.hpp"
 #include "game/data/Art.hpp"
 #include "game/data/LevelData.hpp"
 #include "game/data/MazeData.hpp"
@@ -96,7 +98,11 @@ void BuildGameScene(Scene& scene) {
   auto* store = Controller<SessionStore>(scene, "Store");
   auto* ads = Controller<SessionAds>(scene, "AdsManager");
   auto* tracker = Controller<SessionTracker>(scene, "EventTracker");
-  auto* camera = Controller<CameraRig>(scene, "CameraController");
+  auto* camera = Controller<CameraController>(scene, "CameraController");
+  if (auto* shake = Controller<CameraShake>(scene, "CameraShake"); shake && camera) {
+    shake->_inGameCamera = camera->_inGameCamera;
+    camera->cameraShake = shake;
+  }
   Place(scene, "SocialAnalytics", engine::Vec3(0));
   maze.level->cameraController = camera;
   // Last, so that its start-up, which sets the others up, comes after theirs.
