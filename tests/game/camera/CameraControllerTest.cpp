@@ -296,6 +296,23 @@ TEST(CameraRig, AssistModeOffAddsNoBonus) {
   EXPECT_NEAR(r.InGame().fieldOfView, float(r.rig->_currentFOV), 0.01f);
 }
 
+TEST(CameraRig, TheBonusGrowsOnlyFromTheMomentAssistModeComesOn) {
+  Rig r;
+  r.rig->_assistModeFoVIncrease = 6;
+  r.rig->_assistModeFoVChangeSpeed = 2;
+  r.session->_assistModeTimer = 4;  // on after 4 s of play
+  r.Play();                         // 2.5 s of play
+  ASSERT_EQ(r.session->AssitMode(), 0);
+  EXPECT_EQ(r.rig->assistModeFoVBonus(), 0.0f);
+  r.session->TogglePause();
+  r.f.Seconds(3);
+  EXPECT_EQ(r.session->AssitMode(), 0) << "the timer counts play only";
+  r.session->TogglePause();
+  r.f.Seconds(2.5f);  // on after 1.5 s of this, then 1 s at 2 degrees a second
+  ASSERT_EQ(r.session->AssitMode(), 1);
+  EXPECT_NEAR(r.rig->assistModeFoVBonus(), 2, 0.1f);
+}
+
 TEST(CameraRig, PlayBeforeInitAndARigWithoutCamerasAreHandled) {
   Rig r;
   r.rig->StartGame();  // no player yet: the in-game camera takes over in place
