@@ -4,7 +4,6 @@
 // level won and lost.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,10 +150,10 @@ TEST(LevelFeedback, ThePeriodicRewardOverAGamesLife) {
   l.Reload();
   EXPECT_TRUE(l.reward().isRewardReady()) << "and at every start-up until claimed";
 
-  auto& button = *l.reward().GetComponent<engine::Button>();
-  ASSERT_TRUE(button.Press());
+  const auto button = [&l] { return l.reward().GetComponent<engine::Button>(); };
+  ASSERT_TRUE(button()->Press());
   EXPECT_FALSE(l.reward().isRewardReady());
-  EXPECT_FALSE(button.interactable);
+  EXPECT_FALSE(button()->interactable);
   EXPECT_NE(Stored().back(), 'N') << "a claim's time is unmarked";
   l.Reload();
   EXPECT_FALSE(l.reward().isRewardReady());
@@ -165,7 +164,7 @@ TEST(LevelFeedback, ThePeriodicRewardOverAGamesLife) {
   Age(0.01);  // 23 hours after the claim
   l.fixture.Seconds(5.1f);
   EXPECT_TRUE(l.reward().isRewardReady());
-  EXPECT_TRUE(button.interactable);
+  EXPECT_TRUE(button()->interactable);
   EXPECT_EQ(readyEvents, 3);
 }
 
@@ -193,10 +192,12 @@ std::vector<std::string> AnalyticsLines() {
   engine::AnalyticsLog::Instance().Flush();
   std::istringstream log(
       engine::ReadFileText(engine::DataFolder::File(engine::AnalyticsLog::kFileName)).value_or(""));
-  const std::regex stamp(R"re(^\{"time":"[^"]*",)re");
+  const std::string stamp = R"({"time":")";
   std::vector<std::string> lines;
-  for (std::string line; std::getline(log, line);)
-    lines.push_back(std::regex_replace(line, stamp, "{"));
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind(stamp, 0) == 0) line.erase(1, line.find("\",", stamp.size()) + 1);
+    lines.push_back(line);
+  }
   return lines;
 }
 
