@@ -137,6 +137,8 @@ void Age(double hours) {
 TEST(LevelFeedback, ThePeriodicRewardOverAGamesLife) {
   int readyEvents = 0;
   auto ready = game::UiEvents::RewardReady.Subscribe([&] { ++readyEvents; });
+  // A claim of an earlier game whose save was deleted since.
+  SettingsStore::Shared().Set(kGift, LocalTime::Now().PlusSeconds(-30 * 3600).ToString());
   Level l;
   ASSERT_EQ(l.reward()._playerPrefabsString, kGift);
   EXPECT_EQ(Stored().back(), 'N') << "a new game marks its start";
