@@ -23,6 +23,22 @@
 
 namespace hexcape::testing {
 
+// Scripted input that steers the scene of `fixture` while it lives.
+struct SteeringInput {
+  explicit SteeringInput(SceneFixture& fixture) {
+    engine::Input::SetSource(&input);
+    fixture.loop.onInput = [] { engine::Input::BeginFrame(); };
+  }
+  ~SteeringInput() {
+    engine::Input::SetSource(nullptr);
+    engine::Input::Reset();
+  }
+  SteeringInput(const SteeringInput&) = delete;
+  SteeringInput& operator=(const SteeringInput&) = delete;
+
+  engine::ScriptedInput input;
+};
+
 inline engine::Vec3 Flat(engine::Vec3 v) {
   return {v.x, 0, v.z};
 }

@@ -35,15 +35,9 @@ using hexcape::testing::Flat;
 
 struct ArenaGame {
   ArenaGame() : fixture(game::BuildArenaScene) {
-    engine::Input::SetSource(&input);
-    fixture.loop.onInput = [] { engine::Input::BeginFrame(); };
     fixture.Seconds(0.5f);
     game::GameManager::Singleton->StartGame();
     fixture.Seconds(0.2f);
-  }
-  ~ArenaGame() {
-    engine::Input::SetSource(nullptr);
-    engine::Input::Reset();
   }
   game::Level& level() { return *fixture.scene().FindObjectOfType<game::Level>(); }
   game::GameManager& session() { return *game::GameManager::Singleton; }
@@ -79,7 +73,8 @@ struct ArenaGame {
   }
 
   hexcape::testing::SceneFixture fixture;
-  engine::ScriptedInput input;
+  hexcape::testing::SteeringInput steering{fixture};
+  engine::ScriptedInput& input = steering.input;
 };
 
 TEST(ArenaScene, IsPlayedFromTheStartToTheResultsByWalkingItsDoors) {
@@ -135,6 +130,19 @@ TEST(ArenaScene, IsPlayedFromTheStartToTheResultsByWalkingItsDoors) {
   EXPECT_EQ(saved->level, 0);
   g.fixture.Seconds(1.2f);
   EXPECT_NE(g.fixture.scene().FindObjectOfType<game::Level>(), nullptr) << "the arena reloads";
+}
+
+// The shipped layout and chances leave a way through doors from the
+// entrance to the exit, whatever the draw.
+TEST(ArenaScene, EveryDrawLeavesAWayFromTheEntranceToTheExit) {
+  engine::Log::Capture log(true);
+  for (int seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    engine::Random::Seed(std::uint64_t(seed));
+    ArenaGame g;
+    EXPECT_FALSE(g.Way(*g.level()._currentEntrance, *g.level()._currentExit).empty());
+    EXPECT_EQ(log.errors(), 0);
+  }
 }
 
 }  // namespace

@@ -31,14 +31,8 @@ using hexcape::testing::Flat;
 
 struct Game {
   Game() : fixture(game::BuildGameScene) {
-    engine::Input::SetSource(&input);
-    fixture.loop.onInput = [] { engine::Input::BeginFrame(); };
     fixture.Seconds(0.7f);
     game::GameManager::Singleton->StartGame();
-  }
-  ~Game() {
-    engine::Input::SetSource(nullptr);
-    engine::Input::Reset();
   }
   game::LevelController& level() { return *game::LevelController::levelSingleton; }
   game::PlayerController& player() { return *level().player; }
@@ -57,7 +51,8 @@ struct Game {
   }
 
   hexcape::testing::SceneFixture fixture;
-  engine::ScriptedInput input;
+  hexcape::testing::SteeringInput steering{fixture};
+  engine::ScriptedInput& input = steering.input;
 };
 
 // Room centres and door middles from the entrance to the exit, through doors.
