@@ -55,6 +55,18 @@ void Level::Start() {
     _navigationBuilt = true;
   });
   PlacePlayer();
+  engine::Log::Info("Arena populated: {} player, {} guards, {} hostages, {} pickups on {} rooms",
+                    _player ? 1 : 0, _guardsPlaced, _npcs.size(), _pickupsPlaced,
+                    ActiveRooms());
+}
+
+int Level::ActiveRooms() const {
+  int n = 0;
+  for (const TileList* list :
+       {&_borderTiles, &_possibleEntranceTiles, &_possibleExitTiIles, &_arenaTiles})
+    for (const auto& t : *list)
+      if (t && t->gameObject().activeSelf()) ++n;
+  return n;
 }
 
 void Level::FillLists() {
@@ -98,11 +110,14 @@ void Level::PlaceEntities() {
     if (auto* npc = hostage ? hostage->GetComponent<HostageMovementController>() : nullptr)
       _npcs.emplace_back(*npc);
   }
-  for (int i = 0; i < _enemiesPerLevel; ++i) SpawnEntity(_enemyPrefabs, "a guard");
+  for (int i = 0; i < _enemiesPerLevel; ++i)
+    if (SpawnEntity(_enemyPrefabs, "a guard").object) ++_guardsPlaced;
   for (int i = 0; i < _powerUpsPerLevel; ++i) {
     // A pickup is known by its template's exact name.
-    if (auto spawned = SpawnEntity(_powerUpPrefabs, "a pickup"); spawned.object)
+    if (auto spawned = SpawnEntity(_powerUpPrefabs, "a pickup"); spawned.object) {
       spawned.object->SetName(spawned.prefab->name);
+      ++_pickupsPlaced;
+    }
   }
 }
 

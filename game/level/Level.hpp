@@ -109,6 +109,11 @@ class Level : public engine::Component, public LevelRules {
   };
   Spawned SpawnEntity(const TemplateList& templates, const char* what);
 
+  // Rooms left once the border rooms were drawn, for the log.
+  int ActiveRooms() const;
+
+  int _guardsPlaced = 0;
+  int _pickupsPlaced = 0;
   bool _navigationBuilt = false;
   bool _reportedNoRoom = false;  // the reservation's error line, once until a room is freed
 };

@@ -85,11 +85,14 @@ void GameManager::Init() {
   }
   _current = list[std::size_t(index)];
   const LevelSettings& settings = *_current;
-  engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages", data.levelDisplay,
-                    settings.name, templates ? "template" : "ordered", index + 1, list.size(),
-                    settings.npcAmount);
-  if (Grid* grid = _grid.get()) grid->Init(settings.gridSize);
   LevelRules* level = _level.get();
+  if (level && !level->AdvancesProgression())
+    engine::Log::Info("Level {} kept: the scene plays its own level", data.levelDisplay);
+  else
+    engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages",
+                      data.levelDisplay, settings.name, templates ? "template" : "ordered",
+                      index + 1, list.size(), settings.npcAmount);
+  if (Grid* grid = _grid.get()) grid->Init(settings.gridSize);
   if (level) level->Init(settings, data.costumeIndex);
   if (SessionStore* store = _store.get(); store && data.tabs && data.seletectedIndex)
     store->Init(*data.tabs, *data.seletectedIndex);
