@@ -56,8 +56,7 @@ void Level::Start() {
   });
   PlacePlayer();
   engine::Log::Info("Arena populated: {} player, {} guards, {} hostages, {} pickups on {} rooms",
-                    _player ? 1 : 0, _guardsPlaced, _npcs.size(), _pickupsPlaced,
-                    ActiveRooms());
+                    _player ? 1 : 0, _guardsPlaced, _npcs.size(), _pickupsPlaced, ActiveRooms());
 }
 
 int Level::ActiveRooms() const {

@@ -240,8 +240,7 @@ TEST(Level, TheTileBelowAPointIsTheFloorsRoomElseAReservedFreeRoom) {
   // free rooms stay as they were.
   for (const Case& c : {Case{arenaRoom, {0, 1, 0}}, Case{arenaRoom, {0.6f, 9.5f, 0.3f}},
                         Case{entrance, {-0.4f, 2, 0}}}) {
-    EXPECT_EQ(level.GetTheTileBelowThisPosition(c.room->transform().position() + c.offset),
-              c.room);
+    EXPECT_EQ(level.GetTheTileBelowThisPosition(c.room->transform().position() + c.offset), c.room);
     EXPECT_EQ(Arena::Rooms(level._availableTiles), free);
   }
   // Between the rooms, too high above a floor, or under one: a free room,
