@@ -170,6 +170,7 @@ TEST(Level, RemovesBorderAndCandidateRoomsByChanceButNeverTheEntranceOrExit) {
     EXPECT_EQ(Arena::Rooms(level._availableTiles), Arena::Rooms(level._arenaTiles));
   }
   // With no chance every room stays; borders and arena rooms are free, in that order.
+  engine::Log::Capture quiet;
   Arena a(Layout{});
   for (const Tile* t : a.AllRooms()) EXPECT_TRUE(Arena::Active(t));
   std::vector<Tile*> free = Arena::Rooms(a.level->_borderTiles);
@@ -227,6 +228,7 @@ TEST(Level, AnEmptyRoomListPlacesNothingAndGivesNoRoom) {
 }
 
 TEST(Level, TheTileBelowAPointIsTheFloorsRoomElseAReservedFreeRoom) {
+  engine::Log::Capture quiet;
   Arena a(Layout{});
   game::Level& level = *a.level;
   const std::vector<Tile*> free = Arena::Rooms(level._availableTiles);
@@ -276,12 +278,33 @@ TEST(Level, TheMeshFollowsAfterAFifthOfASecondAndTheCameraAfterTwo) {
   a.fixture.Seconds(1.8f);
   EXPECT_EQ(a.camera->followed, &level._player->gameObject());
   EXPECT_EQ(a.camera->initialised, &level._player->gameObject());
-  // The first detection alerts the player and every hostage; no camera cut.
-  level.PlayerDetected(level._player->gameObject());
+}
+
+// Guards and hostages reach the arena's rules as they reach the generated
+// level's: a guard's detection alerts the player and every hostage, once,
+// with no camera cut; a freed hostage counts towards the rating.
+TEST(Level, TheCharactersDetectionsAndRescuesReachIt) {
+  engine::Log::Capture quiet;
+  Layout l;
+  l.hostages = 2, l.guards = 1;
+  Arena a(l, 0.5f);
+  game::Level& level = *a.level;
+  auto* guard = a.fixture.scene().FindObjectOfType<game::EnemyMovementController>();
+  ASSERT_NE(guard, nullptr);
+  ASSERT_EQ(level._npcs.size(), 2u);
+  engine::GameObject& player = level._player->gameObject();
+  guard->SetMovementTarget(&player);
   EXPECT_TRUE(level._playerDetected);
   EXPECT_TRUE(level._player->isAlerted);
   for (const auto& h : level._npcs) EXPECT_TRUE(h->isAlerted);
   EXPECT_EQ(a.camera->detections, 0);
+
+  EXPECT_EQ(level.CalculateLevelRating(), 0);
+  level._npcs[0]->SetMovementTarget(&player);
+  EXPECT_EQ(level.RescuedNPCs, 1);
+  EXPECT_EQ(level.CalculateLevelRating(), 1);
+  level._npcs[1]->SetMovementTarget(&player);
+  EXPECT_EQ(level.CalculateLevelRating(), 3);
 }
 
 }  // namespace
