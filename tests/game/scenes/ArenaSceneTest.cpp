@@ -132,6 +132,19 @@ TEST(ArenaScene, IsPlayedFromTheStartToTheResultsByWalkingItsDoors) {
   EXPECT_NE(g.fixture.scene().FindObjectOfType<game::Level>(), nullptr) << "the arena reloads";
 }
 
+// The session hands the saved costume to the arena before it places the player.
+TEST(ArenaScene, ThePlayerWearsTheSavedCostume) {
+  engine::Log::Capture quiet;
+  const int slots[] = {8};
+  game::MemorySystemData saved(1, slots);
+  saved.costumeIndex = 2;
+  ASSERT_TRUE(game::MemorySystem::SaveFile(saved));
+  ArenaGame g;
+  ASSERT_TRUE(g.level()._player);
+  EXPECT_EQ(g.level()._player->gameObject().name(), g.level().CostumeName(2));
+  EXPECT_NE(g.level().CostumeName(2), g.level().CostumeName(0));
+}
+
 // The shipped layout and chances leave a way through doors from the
 // entrance to the exit, whatever the draw.
 TEST(ArenaScene, EveryDrawLeavesAWayFromTheEntranceToTheExit) {
