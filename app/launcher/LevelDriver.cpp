@@ -9,13 +9,14 @@
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/level/LevelController.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/session/GameManager.hpp"
 
 namespace game {
 
 bool LevelDriver::Frame(engine::SceneManager& scenes) {
-  const LevelController* level = LevelController::levelSingleton.get();
+  const LevelRules* level = LevelRules::current.get();
   if (!level || !level->populated()) return true;
   if (autostart && pressedLoad_ != scenes.loads()) PressPlay(scenes);
   if (!exportPath.empty() && !exported_) {
