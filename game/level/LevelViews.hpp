@@ -23,6 +23,9 @@ class CameraRig : public engine::Component {
   // The detection focus on the guard `p_enemy`.
   virtual void GetDetected(engine::GameObject& p_enemy) = 0;
   virtual void SetBossCamera() = 0;
+  // A boss strike became live: the shake's boss reaction. A rig without
+  // shake and vibration does nothing.
+  virtual void OnBossAttack() {}
   // Play begins; the level ended.
   virtual void StartGame() = 0;
   virtual void SetResultsCamera() = 0;

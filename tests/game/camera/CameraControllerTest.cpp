@@ -34,6 +34,8 @@ class FeedbackProbe : public game::CameraFeedback {
   int vibrations = 0;
   void ShakeCamera(const game::CameraShakeSettings& s) override { shakes.push_back(s); }
   void Vibrate() override { ++vibrations; }
+  void OnBossAttack() override { ++bossAttacks; }
+  int bossAttacks = 0;
 };
 
 // The rig as the game places it, a player, a guard and a session controller.
@@ -43,8 +45,8 @@ struct Rig {
     engine::Scene& s = f.scene();
     engine::Scene::Batch batch(s);
     session = &s.CreateObject("GameManager").AddComponent<game::GameManager>();
-    session->_levelSettings = session->_levelTemplateSettings = {
-        std::make_shared<const game::LevelSettings>()};
+    session->_levelSettings =
+        session->_levelTemplateSettings = {std::make_shared<const game::LevelSettings>()};
     session->_assistModeTimer = 0;  // assist mode from the first frame of play
     rig = game::Place(s, "CameraController", Vec3(0)).GetComponent<CameraController>();
     feedback = &s.CreateObject("Shake").AddComponent<FeedbackProbe>();
@@ -82,9 +84,9 @@ TEST(CameraRig, TheLiveCameraFollowsTheLevelFromMenuToResults) {
   Rig r;
   r.f.Frames(1);
   const game::CameraData d = game::LoadCameraData(game::CameraDataPath());
-  EXPECT_EQ(r.Priorities(), (std::vector<int>{d.overView.priority, d.inGame.priority,
-                                              d.bossFight.priority, d.results.priority,
-                                              d.mainMenu.priority}));
+  EXPECT_EQ(r.Priorities(),
+            (std::vector<int>{d.overView.priority, d.inGame.priority, d.bossFight.priority,
+                              d.results.priority, d.mainMenu.priority}));
   EXPECT_EQ(r.Live(), r.rig->_overViewCamera.get());
 
   r.rig->Init(*r.player);
@@ -144,7 +146,8 @@ TEST(CameraRig, TheInGameViewFollowsAMovingPlayerSmoothly) {
   // The view looks down onto the player, who stays in the middle band.
   const Vec3 toPlayer = glm::normalize(Vec3(4, 0, 0) - brain.state().position);
   const Vec3 forward = brain.state().rotation * engine::vec3::forward;
-  EXPECT_GT(glm::dot(toPlayer, forward), std::cos(r.InGame().fieldOfView * 0.5f * engine::kDeg2Rad));
+  EXPECT_GT(glm::dot(toPlayer, forward),
+            std::cos(r.InGame().fieldOfView * 0.5f * engine::kDeg2Rad));
 }
 
 TEST(CameraRig, DetectionFocusesOnTheGuardThenReturnsToThePlayer) {
@@ -195,9 +198,7 @@ TEST(CameraRig, OverlappingFocusesReturnToThePlayer) {
 TEST(CameraRig, UpdateFovTakesPositiveValuesElseTheBase) {
   Rig r;
   const int base = r.rig->_baseFOV;
-  const struct {
-    int fov, expected;
-  } cases[] = {{55, 55}, {1, 1}, {0, base}, {-7, base}};
+  const struct { int fov, expected; } cases[] = {{55, 55}, {1, 1}, {0, base}, {-7, base}};
   for (const auto& c : cases) {
     r.rig->UpdateFOV(c.fov);
     EXPECT_EQ(r.rig->_currentFOV, c.expected) << c.fov;
