@@ -197,7 +197,12 @@ BossController& BuildBoss(GameObject& boss, const BossParts& p, const Layers& l)
   smash.SetActive(false);
   c.attackCollider = attack;
   c.smashCollider = smash;
-  c.attackFX = EffectChild(boss, "AttackFX", d.attackFX, d.attack.center);
+  // The thrust's jet starts at the strip's near end and blows along it.
+  const Vec3 jet(d.attack.center.x, d.attack.center.y, d.attack.center.z - 0.5f * d.attack.size.z);
+  if (engine::ParticleSystem* swipe = EffectChild(boss, "AttackFX", d.attackFX, jet)) {
+    swipe->transform().SetLocalEulerAngles({90, 0, 0});  // the cone opens along +y
+    c.attackFX = swipe;
+  }
   c.smashFX = EffectChild(boss, "SmashFX", d.smashFX, {d.smashCenter.x, 0.05f, d.smashCenter.z});
   c.expression = EffectChild(boss, "Expression", d.expression, {0, d.bodyHeight, 0});
   AddTriggers(boss, c, d, l.trigger);

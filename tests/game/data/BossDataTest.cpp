@@ -44,7 +44,11 @@ TEST(BossData, ABadFileIsOneLineNamingTheFileAndField) {
   const std::vector<Case> cases = {
       {"unknown field", [](json& j) { j["health"] = 3; }, "health"},
       {"pause under a second", [](json& j) { j["attackRate"] = 0.5; }, "field 'attackRate'"},
-      {"a flat strike", [](json& j) { j["attack"]["size"] = {1, 0, 1}; }, "field 'attack.size'"},
+      {"a flat strike",
+       [](json& j) {
+         j["attack"]["size"] = {1, 0, 1};
+       },
+       "field 'attack.size'"},
       {"no trigger volume", [](json& j) { j["triggers"] = json::array(); }, "field 'triggers'"},
       {"a trigger without its kind", [](json& j) { j["triggers"][0].erase("melee"); },
        "field 'triggers[0].melee'"},
@@ -83,8 +87,8 @@ TEST(BossData, ALookAnimatorOrEffectTheGameLacksIsRefusedAtRegistration) {
     SCOPED_TRACE(c.name);
     game::BossData d = game::DefaultBossData();
     c.edit(d);
-    ExpectDataError([&](const std::string&) { game::RegisterBossPrefabs(d); },
-                    game::BossDataPath(), c.error);
+    ExpectDataError([&](const std::string&) { game::RegisterBossPrefabs(d); }, game::BossDataPath(),
+                    c.error);
   }
 }
 
