@@ -43,6 +43,8 @@ TEST(BossLevel, TheTriggerTileRaisesTheBossCameraAlertsThePlayerAndWakesTheBoss)
   b.fixture.Seconds(game::BossTile::kWakeDelay);
   EXPECT_TRUE(b.boss->isActivated);
   EXPECT_TRUE(b.player().GetComponent<engine::CharacterController>()->enabled());
+  b.fixture.Seconds(4);  // its opening strikes
+  EXPECT_EQ(log.errors(), 0) << (log.errors() ? log.lines().back().text : "");
 }
 
 TEST(BossLevel, IsWonByGettingRoundTheBossToTheFinish) {
