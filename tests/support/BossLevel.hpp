@@ -97,8 +97,8 @@ struct BossLevel {
   }
   // On the bridge, just short of the trigger tile.
   void OnBridge() {
-    player().transform().SetPosition(InArena(game::DefaultBossData().arena.triggerTile.center) -
-                                     engine::Vec3(1.0f, 0, 0));
+    player().transform().SetPosition(
+        InArena(game::DefaultBossData().arena.triggerTile.center - engine::Vec3(1.0f, 0, 0)));
     fixture.Frames(2);
   }
 
