@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "engine/anim/Animator.hpp"
@@ -252,6 +253,41 @@ TEST(BossFight, AStrikeKillsThePlayerItReaches) {
   a.boss->AttackStart();
   a.maze.PhysicsStep();
   EXPECT_TRUE(a.combat->isDead);
+}
+
+// Waking starts with a smash: its ring shows on the floor, grows while the
+// boss winds up and goes as the smash lands; the attack strike that
+// follows shows its strip the same way.
+TEST(BossFight, TheFloorWarnsOfEachStrikeUntilItLands) {
+  engine::Random::Seed(10);
+  Arena a;
+  a.Teleport({0, 0, -30});
+  engine::GameObject& ring = a.boss->transform().Find("SmashTelegraph")->gameObject();
+  engine::GameObject& strip = a.boss->transform().Find("AttackTelegraph")->gameObject();
+  EXPECT_FALSE(ring.activeSelf());
+  a.boss->Activate();
+  struct Seen {
+    bool shown = false, grew = false, shownWhileLive = false;
+    float scale = 0;
+  } smash, attack;
+  for (int i = 0; i < 60 * 5; ++i) {
+    a.Frames(1);
+    for (auto [mark, volume, seen] : {std::tuple{&ring, a.boss->smashCollider.get(), &smash},
+                                      std::tuple{&strip, a.boss->attackCollider.get(), &attack}}) {
+      if (!mark->activeSelf()) continue;
+      seen->shown = true;
+      seen->shownWhileLive |= volume->activeSelf();
+      const float k = mark->transform().localScale().x;
+      seen->grew |= k > seen->scale && seen->scale > 0;
+      seen->scale = k;
+    }
+  }
+  for (const Seen* s : {&smash, &attack}) {
+    EXPECT_TRUE(s->shown);
+    EXPECT_TRUE(s->grew);
+    EXPECT_FALSE(s->shownWhileLive);
+  }
+  EXPECT_GE(a.rig->bossAttacks, 2) << "both strikes landed";
 }
 
 }  // namespace
