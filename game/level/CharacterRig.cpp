@@ -197,6 +197,7 @@ std::optional<Pose> PoseForState(std::string_view state) {
 std::optional<Pose> PoseForState(CharacterKind kind, std::string_view state) {
   const std::optional<Pose> pose = PoseForState(state);
   if (kind != CharacterKind::Boss) return pose;
+  if (state.find("Dormant") != std::string_view::npos) return Pose::BossDormant;
   if (state.find("Smash") != std::string_view::npos) return Pose::BossSmash;
   if (pose == Pose::AttackLeap) return Pose::BossStrike;
   if (!pose || pose == Pose::Idle || state.find("Spin") != std::string_view::npos)
@@ -206,6 +207,8 @@ std::optional<Pose> PoseForState(CharacterKind kind, std::string_view state) {
 
 float PoseSeconds(Pose pose, float strideRate) {
   switch (pose) {
+    case Pose::BossDormant:
+      return 3.0f;
     case Pose::BossSpin:
       return 1.2f;
     case Pose::BossStrike:
@@ -354,6 +357,17 @@ Stance BossSpinStance(float t) {
   return s;
 }
 
+// Asleep on its feet before the fight: hunched, fists hanging low.
+Stance BossDormantStance(float t) {
+  Stance s;
+  const float breath = std::sin(t * kTau / 3.0f);
+  s.lean = 7 + 2 * breath;
+  s.squash = 0.94f + 0.03f * breath;
+  s.armL = s.armR = 8;
+  s.armSpread = 12;
+  return s;
+}
+
 // Blends `from` into `to` by `k` (0 to 1).
 Stance Mix(const Stance& from, const Stance& to, float k) {
   auto m = [k](float a, float b) { return a + (b - a) * k; };
@@ -421,6 +435,8 @@ Stance BossSmashStance(float t) {
 
 Stance StanceOf(Pose pose, float t, float strideRate) {
   switch (pose) {
+    case Pose::BossDormant:
+      return BossDormantStance(t);
     case Pose::BossSpin:
       return BossSpinStance(t);
     case Pose::BossStrike:
@@ -464,8 +480,8 @@ void CharacterRig::Apply(float t) {
   set(armL_, {s.armL, 0, -s.armSpread});
   set(armR_, {s.armR, 0, s.armSpread});
   if (head_.object) {
-    head_.object->transform().SetLocalEulerAngles(
-        {pose_ == Pose::Death ? -20.0f : -s.lean * 0.5f, 0, 0});
+    const float nod = pose_ == Pose::BossDormant ? 12.0f : -s.lean * 0.5f;  // the boss dozes
+    head_.object->transform().SetLocalEulerAngles({pose_ == Pose::Death ? -20.0f : nod, 0, 0});
   }
 }
 

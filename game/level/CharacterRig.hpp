@@ -25,17 +25,18 @@ enum class Pose {
   Death,
   Celebration,
   Freed,
-  BossSpin,    // arms out, fists clenched, swaying
-  BossStrike,  // wind-up with both fists back, then a two-fisted thrust forward
-  BossSmash,   // both fists raised overhead, then slammed into the ground
+  BossDormant,  // slumped, head bowed, slow breaths
+  BossSpin,     // arms out, fists clenched, swaying
+  BossStrike,   // wind-up with both fists back, then a two-fisted thrust forward
+  BossSmash,    // both fists raised overhead, then slammed into the ground
 };
 
 // The pose an animator state stands for, from words in its name ("Run",
 // "Idle", "Alert", "Attack", "Death", "Celebrate", "Freed" and kin), or
 // none when its name says nothing the rig knows.
 std::optional<Pose> PoseForState(std::string_view state);
-// The same for a character of `kind`: the boss's states ("Spin", "Attack",
-// "Smash") have poses of their own.
+// The same for a character of `kind`: the boss's states ("Dormant", "Spin",
+// "Attack", "Smash") have poses of their own.
 std::optional<Pose> PoseForState(CharacterKind kind, std::string_view state);
 // Seconds of one pass of `pose` (a cycle, or the whole one-shot move).
 float PoseSeconds(Pose pose, float strideRate);

@@ -1,7 +1,8 @@
-// The boss fight drawn for real: the player in the arena, the boss awake
-// and winding up a strike whose warning lies on the floor, an arena wall
-// already broken. With HEXCAPE_SCREENS_DIR set, the picture is saved there
-// as boss.png (docs/screens/boss.png).
+// The boss fight drawn for real: first the player on the bridge before the
+// trigger tile, the boss dozing in its arena; then the fight, the boss
+// awake and winding up a strike whose warning lies on the floor, an arena
+// wall already broken. With HEXCAPE_SCREENS_DIR set, the pictures are saved
+// there as boss-approach.png and boss.png (docs/screens).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +25,10 @@ TEST(BossScreen, TheBossWindsUpAStrikeInItsArena) {
   engine::Log::Capture quiet;
   hexcape::testing::BossLevel b;
   ASSERT_TRUE(b.ready());
+  b.OnBridge();
+  b.fixture.Seconds(1.5f);
+  ASSERT_FALSE(b.boss->isActivated);
+  const std::vector<std::uint8_t> approach = painter.Draw(b.fixture.scene());
   b.StartTheFight();
   b.Run({b.OnRing(160)}, 2);
   // Until the boss winds up an attack strike, its warning on the floor.
@@ -45,6 +50,7 @@ TEST(BossScreen, TheBossWindsUpAStrikeInItsArena) {
   ASSERT_FALSE(b.combat().isDead);
   const std::vector<std::uint8_t> picture = painter.Draw(b.fixture.scene());
   if (const char* out = std::getenv("HEXCAPE_SCREENS_DIR")) {
+    EXPECT_TRUE(engine::SavePng(std::string(out) + "/boss-approach.png", kW, kH, approach));
     EXPECT_TRUE(engine::SavePng(std::string(out) + "/boss.png", kW, kH, picture));
   }
 }

@@ -91,8 +91,8 @@ TEST(CharacterRig, PosesMoveTheBody) {
 // before, thrust forward (the attack) or brought down (the smash) at once.
 TEST(CharacterRig, TheBossesBlowsLandAtItsClipsStrikeMoments) {
   for (auto [state, pose] :
-       {std::pair{"Spin", Pose::BossSpin}, std::pair{"Attack", Pose::BossStrike},
-        std::pair{"Smash", Pose::BossSmash}})
+       {std::pair{"Dormant", Pose::BossDormant}, std::pair{"Spin", Pose::BossSpin},
+        std::pair{"Attack", Pose::BossStrike}, std::pair{"Smash", Pose::BossSmash}})
     EXPECT_EQ(game::PoseForState(CharacterKind::Boss, state), pose) << state;
   EXPECT_EQ(game::PoseForState(CharacterKind::Guard, "Attack"), Pose::AttackLeap);
 
