@@ -15,13 +15,10 @@ using engine::MeshBuilder;
 using engine::MeshData;
 using engine::Vec3;
 
-constexpr int kFloorSides = 12;
-constexpr float kFloorThickness = 0.3f;
-
 MeshData ArenaFloor(const BossArenaData& a) {
   MeshBuilder b("BossArenaFloor");
   b.BeginSlot();  // 0: stone
-  b.AddPrism({0, 0, 0}, kFloorSides, a.floorRadius, -kFloorThickness, 0, 15);
+  b.AddPrism({0, 0, 0}, kArenaFloorSides, a.floorRadius, -kArenaFloorDepth, 0, kArenaFloorTurn);
   b.BeginSlot();  // 1: inlay, a ring and a cross of lines
   b.AddPrism({0, 0, 0}, 24, a.wallRadius * 0.62f, 0, 0.012f, 0, true);
   b.AddPrism({0, 0, 0}, 24, a.wallRadius * 0.52f, 0.012f, 0.02f, 0, true);
@@ -30,7 +27,7 @@ MeshData ArenaFloor(const BossArenaData& a) {
 
 // One segment of the ring: a stone block with spikes along its top.
 MeshData ArenaWall(const BossArenaData& a) {
-  const float length = 2 * a.wallRadius * std::sin(engine::kPi / float(a.walls)) * 1.02f;
+  const float length = ArenaWallLength(a) * 1.02f;  // the blocks meet without a crack
   MeshBuilder b("BossArenaWall");
   b.BeginSlot();  // 0: stone
   b.AddBox({0, a.wallHeight * 0.5f, 0}, {length, a.wallHeight, a.wallThickness});
@@ -82,6 +79,22 @@ MeshData SmashZone() {
 }
 
 }  // namespace
+
+std::vector<Vec3> ArenaFloorHull(float radius) {
+  std::vector<Vec3> hull;
+  for (int i = 0; i < kArenaFloorSides; ++i) {
+    // As MeshBuilder::AddPrism lays its corners out.
+    const float a = (kArenaFloorTurn + 360.0f * float(i) / kArenaFloorSides) * engine::kDeg2Rad;
+    const Vec3 rim(std::sin(a) * radius, 0, std::cos(a) * radius);
+    hull.push_back(rim);
+    hull.push_back(rim - Vec3(0, kArenaFloorDepth, 0));
+  }
+  return hull;
+}
+
+float ArenaWallLength(const BossArenaData& a) {
+  return 2 * a.wallRadius * std::sin(engine::kPi / float(a.walls));
+}
 
 void RegisterBossModels(const BossArenaData& arena, float bridgeLength) {
   const BossArenaData a = arena;

@@ -40,9 +40,6 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-constexpr int kFloorSides = 12;   // the arena floor's, as BossModels draws it
-constexpr float kFloorTurn = 15;  // degrees: a flat side faces the way in and the way out
-constexpr float kFloorDepth = 0.3f;
 constexpr float kMarkLift = 0.03f;  // telegraphs float this far above the floor
 // Where the bridge starts: the exit door, on the room's flat side toward +x.
 constexpr float kDoorX = 0.5f * kRoomWidth - 0.05f;
@@ -103,16 +100,10 @@ BossParts MakeParts(const BossData& d) {
         std::pair{"effects.expression", &d.expression}}) {
     if (!HasEffect(name->c_str())) throw BadData(field, "an effect of data/effects", *name);
   }
-  std::vector<Vec3> hull;
-  for (int i = 0; i < kFloorSides; ++i) {
-    const float a = (kFloorTurn + 360.0f * float(i) / kFloorSides) * engine::kDeg2Rad;
-    const Vec3 rim(std::sin(a) * d.arena.floorRadius, 0, std::cos(a) * d.arena.floorRadius);
-    hull.push_back(rim);
-    hull.push_back(rim - Vec3(0, kFloorDepth, 0));
-  }
-  p.floorHull = std::make_shared<const engine::ColliderMesh>(engine::ColliderMesh{hull, {}});
+  p.floorHull = std::make_shared<const engine::ColliderMesh>(
+      engine::ColliderMesh{ArenaFloorHull(d.arena.floorRadius), {}});
   // From the exit door to the arena's flat side facing it, a little onto it.
-  const float edge = d.arena.floorRadius * std::cos(kFloorTurn * engine::kDeg2Rad);
+  const float edge = d.arena.floorRadius * std::cos(kArenaFloorTurn * engine::kDeg2Rad);
   p.bridgeLength = std::max(d.arena.center.x - edge - kDoorX + 0.1f, 0.2f);
   return p;
 }
@@ -215,8 +206,7 @@ void BuildWalls(GameObject& arena, const BossArenaData& a, const Layers& l) {
   const Art& art = Art::Get();
   const engine::MaterialList stone = {art.Material("ArenaWall"), art.Material("ArenaSpikes")};
   const engine::Prefab* breakFX = engine::PrefabCatalogue::Find("WallBreakFX");
-  const float length = 2 * a.wallRadius * std::sin(engine::kPi / float(a.walls));
-  const Vec3 size(length, a.wallHeight, a.wallThickness);
+  const Vec3 size(ArenaWallLength(a), a.wallHeight, a.wallThickness);
   const Vec3 middle(0, 0.5f * a.wallHeight, 0);
   for (int i = 0; i < a.walls; ++i) {
     const float deg = (float(i) + 0.5f) * 360.0f / float(a.walls);
