@@ -47,7 +47,9 @@ struct Drawing {
     if (!options.screenshot.empty()) {
       if (!renderer.BeginOffscreen(options.width, options.height)) return;
       renderer.Render(scene, view, options.width, options.height);
-      ui.Draw(scene, engine::Vec2(float(options.width), float(options.height)));
+      const engine::Vec2 size(float(options.width), float(options.height));
+      ui.Draw(scene, size);
+      renderer.RenderPreviews(scene, size, options.width, options.height);
       picture = renderer.EndOffscreen();
       return;
     }
@@ -57,6 +59,7 @@ struct Drawing {
     renderer.Render(scene, view, pixels.width, pixels.height);
     const engine::Vec2 screen(float(std::max(units.width, 1)), float(std::max(units.height, 1)));
     ui.Draw(scene, screen, engine::Vec2(float(pixels.width), float(pixels.height)) / screen);
+    renderer.RenderPreviews(scene, screen, pixels.width, pixels.height);
   }
 };
 

@@ -15,7 +15,6 @@
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/data/Art.hpp"
-#include "game/data/StoreData.hpp"
 #include "game/data/UiData.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/ui/AdsButton.hpp"
@@ -26,7 +25,6 @@
 #include "game/ui/PopIn.hpp"
 #include "game/ui/ScreenFade.hpp"
 #include "game/ui/SocialAnalytics.hpp"
-#include "game/ui/Store.hpp"
 #include "game/ui/Tutorial.hpp"
 #include "game/ui/UiManager.hpp"
 #include "game/ui/UiPulse.hpp"
@@ -116,10 +114,6 @@ const Data& ReadOnce(const std::string& path, Data (*load)(const std::string&, s
 
 const UiData& Screens() {
   return ReadOnce(UiDataPath(), &LoadUiData);
-}
-
-const StoreData& Catalogue() {
-  return ReadOnce(StoreDataPath(), &LoadStoreData);
 }
 
 GameObject& Stretched(GameObject& parent, const char* name) {
@@ -408,10 +402,6 @@ void BuildRatingStar(GameObject& star) {
   star.AddComponent<PopIn>();
 }
 
-void BuildStore(GameObject& o) {
-  o.AddComponent<Store>().catalogue = Catalogue();
-}
-
 // Its rewards are the scene's (the menu's daily gift) unless the scene names them.
 void BuildAdsManager(GameObject& o) {
   o.AddComponent<AdsManager>();
@@ -431,7 +421,6 @@ void RegisterScreenPrefabs() {
   engine::PrefabCatalogue::Register("HUD", BuildHud);
   engine::PrefabCatalogue::Register("RatingStar", BuildRatingStar);
   engine::PrefabCatalogue::Register("UiManager", BuildUiManager);
-  engine::PrefabCatalogue::Register("Store", BuildStore);
   engine::PrefabCatalogue::Register("AdsManager", BuildAdsManager);
   engine::PrefabCatalogue::Register("EventTracker", BuildEventTracker);
   engine::PrefabCatalogue::Register("SocialAnalytics", BuildSocialAnalytics);

@@ -16,6 +16,7 @@
 #include "game/prefabs/PropPrefabs.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
 #include "game/prefabs/SessionPrefabs.hpp"
+#include "game/prefabs/StorePrefabs.hpp"
 #include "game/scenes/MazeScene.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/session/GameManager.hpp"
@@ -79,6 +80,7 @@ void BuildGameScene(Scene& scene) {
     RegisterPickupPrefabs();
     RegisterPropPrefabs();
     RegisterScreenPrefabs();
+    RegisterStorePrefabs();
     RegisterCameraPrefabs();
     RegisterSessionPrefabs();
     return true;

@@ -16,6 +16,7 @@
 #include "game/maze/Grid.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/SessionViews.hpp"
+#include "game/session/WornItems.hpp"
 
 namespace game {
 
@@ -89,13 +90,27 @@ void GameManager::Init() {
   engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages", data.levelDisplay,
                     settings.name, templates ? "template" : "ordered", index + 1, list.size(),
                     settings.npcAmount);
+  FitRecordToStore();
   if (Grid* grid = _grid.get()) grid->Init(settings.gridSize);
-  if (LevelController* level = _level.get()) level->Init(settings, data.costumeIndex);
+  if (LevelController* level = _level.get())
+    level->Init(settings, WornItems::Slot(data, WornItems::kSkinTab));
   if (SessionStore* store = _store.get(); store && data.tabs && data.seletectedIndex)
     store->Init(*data.tabs, *data.seletectedIndex);
   if (SessionUi* ui = _uiManager.get())
     ui->Init(data.money, data.keys, data.levelDisplay, settings.npcAmount);
   if (SessionAds* ads = _adsManager.get()) ads->Init(data.isNewSave);
+}
+
+void GameManager::FitRecordToStore() {
+  // A save from an older store (fewer skins, fewer tabs) grows to this one's
+  // shape, so that every slot shown can be owned, bought and selected; the
+  // skins earned by progress are owned in the store.
+  // Owned before the fit, which moves a selection off a slot not owned.
+  WornItems::OwnProgressSkins(data);
+  SessionStore* store = _store.get();
+  if (store && data.FitToStore(store->SlotsPerTab()))
+    engine::Log::Info("The save record's store arrays were fitted to the store");
+  WornItems::OwnProgressSkins(data);  // a skin tab that grew
 }
 
 void GameManager::Update() {
@@ -194,7 +209,12 @@ void GameManager::DataManagement(bool won) {
     if (data.nextCostumeProgression >= 100) {
       data.nextCostumeProgression = 0;
       const int skins = _level ? _level->NumberOfSkins() : 0;
-      if (data.costumeIndex + 1 < skins) ++data.costumeIndex;
+      if (data.costumeIndex + 1 < skins) {
+        ++data.costumeIndex;
+        // The new skin is worn at once, and owned in the store.
+        WornItems::Unequip(WornItems::kSkinTab);
+        WornItems::OwnProgressSkins(data);
+      }
     }
     if (tracker) tracker->OnWin(data);
   } else if (tracker) {
@@ -206,6 +226,8 @@ void GameManager::DataManagement(bool won) {
 void GameManager::ResetSaveData() {
   ResumeTime();
   MemorySystem::DeleteFile();
+  if (const SessionStore* store = _store.get())
+    for (int tab = 0; tab < store->NumberOfTabs(); ++tab) WornItems::Unequip(tab);
   if (engine::SceneManager* manager = scene().manager()) manager->Reload();
 }
 
