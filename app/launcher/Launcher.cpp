@@ -101,6 +101,7 @@ void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running, 
 LevelDriver Driver(const LaunchOptions& options) {
   LevelDriver driver;
   driver.autostart = options.autostart;
+  driver.openStore = options.openStore;
   driver.exportPath = options.exportLevel;
   driver.seed = options.seed.value_or(0);
   return driver;
@@ -196,9 +197,11 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
-  if ((options.autostart || !options.exportLevel.empty()) && options.scene != "game") {
-    engine::Log::Error("hexcape: --autostart and --export-level need the game scene, not '{}'",
-                       options.scene);
+  if ((options.autostart || options.openStore || !options.exportLevel.empty()) &&
+      options.scene != "game") {
+    engine::Log::Error(
+        "hexcape: --autostart, --open-store and --export-level need the game scene, not '{}'",
+        options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && !options.screenshot.empty()) {

@@ -42,8 +42,8 @@ using engine::Vec4;
 // Where the preview models stand, far from any maze; the eye looks at them
 // from the front, a little above.
 const Vec3 kPreviewSpot(0, -80, 0);
-const Vec3 kEyeOffset(0, 1.05f, -3.3f);
-const Vec3 kEyeTarget(0, 0.78f, 0);
+const Vec3 kEyeOffset(0, 1.15f, -2.7f);
+const Vec3 kEyeTarget(0, 0.72f, 0);
 
 // Designer data, read once per asset path.
 template <class Data>
@@ -142,7 +142,7 @@ void BuildLock(GameObject& slot) {
   Paint(price, "Pill", ui.Color("TextDark"));
   GameObject& coin = Fixed(price, "Coin", {0, 0.5f}, {40, 40}, {6, 0});
   Coin(coin);
-  Write(Area(price, "Amount", {0.3f, 0}, {0.95f, 1}), 36, ui.Color("Text"), "0");
+  Write(Area(price, "Amount", {0.3f, 0}, {0.95f, 1}), 38, ui.Color("Text"), "0");
 }
 
 // Child 0: the icon (its picture names the slot) with its figure; 1: the
@@ -161,7 +161,7 @@ void BuildSlot(GameObject& o) {
   Paint(worn, "Pill", ui.Color("Won"));
   Write(Area(worn, "Text"), 26, ui.Color("Text"), "WORN");
   worn.SetActive(false);
-  Write(Area(o, "Name", {0.02f, 0.64f}, {0.98f, 0.8f}), 34, ui.Color("TextDark"), "");
+  Write(Area(o, "Name", {0.02f, 0.64f}, {0.98f, 0.8f}), 38, ui.Color("TextDark"), "");
 }
 
 // ---- Preview models ----
@@ -176,18 +176,22 @@ void RegisterPreviews(const StoreData& catalogue) {
       const std::string effect = slot.effect;
       engine::PrefabCatalogue::Register(
           PreviewName(slot.name), [look, skin, effect](GameObject& root) {
-            CharacterRig& rig = CharacterRig::Build(root, look);
-            Turntable& turn = root.AddComponent<Turntable>();
             if (skin) {
+              CharacterRig::Build(root, look);
+              root.AddComponent<Turntable>();
               root.transform().SetLocalEulerAngles({0, 200, 0});
               return;
             }
-            // A runner circling, so that its trail shows behind it.
-            rig.SetPose(Pose::Run);
-            turn.radius = 0.55f;
-            turn.degreesPerSecond = 150;
+            // A runner circling a little further back, so that its trail
+            // shows behind it.
+            GameObject& runner = root.scene().CreateObject("Runner", &root.transform());
+            runner.transform().SetLocalPosition({0, 0, 0.9f});
+            CharacterRig::Build(runner, look).SetPose(Pose::Run);
+            Turntable& turn = runner.AddComponent<Turntable>();
+            turn.radius = 0.45f;
+            turn.degreesPerSecond = 140;
             if (effect.empty()) return;
-            GameObject& trail = root.scene().CreateObject("Trail", &root.transform());
+            GameObject& trail = root.scene().CreateObject("Trail", &runner.transform());
             trail.transform().SetLocalPosition({0, 0.35f, 0});
             AddEffect(trail, effect.c_str());
           });
@@ -218,12 +222,11 @@ void BuildHeader(GameObject& screen, StoreScreen& view) {
 // The selected slot: its turning preview, its name, its price, the buy control.
 void BuildDetail(GameObject& screen, Store& store, StoreScreen& view) {
   const UiData& ui = Ui();
-  GameObject& card = Fixed(screen, "DetailCard", {0.5f, 0}, {720, 880}, {560, 150});
+  GameObject& card = Fixed(screen, "DetailCard", {0.5f, 0}, {720, 840}, {560, 150});
   view._detailCard = card.GetComponent<engine::RectTransform>();
   Paint(card, "Card", ui.Color("Panel"));
-  GameObject& stage = Area(card, "Stage", {0.05f, 0.04f}, {0.95f, 0.62f});
+  GameObject& stage = Area(card, "Stage", {0.05f, 0.04f}, {0.95f, 0.6f});
   Paint(stage, "Card", ui.Color("BarBack"));
-  Paint(Area(stage, "Floor", {0.22f, 0.78f}, {0.78f, 0.94f}), "Pill", Vec4(0.8f, 0.84f, 0.92f, 1));
   auto& viewport = Area(stage, "View").AddComponent<engine::PreviewViewport>();
   viewport.layer = kStorePreviewLayer;
   GameObject& eye = screen.scene().CreateObject("PreviewEye", &screen.transform());
@@ -231,13 +234,13 @@ void BuildDetail(GameObject& screen, Store& store, StoreScreen& view) {
   eye.transform().SetLocalRotation(engine::LookRotation(kEyeTarget - kEyeOffset));
   viewport.eye = eye;
   store._storeSlotName =
-      Write(Area(card, "Name", {0.05f, 0.63f}, {0.95f, 0.73f}), 64, ui.Color("TextDark"), "");
-  GameObject& price = Fixed(card, "Price", {0.5f, 1}, {300, 84}, {0, -190});
+      Write(Area(card, "Name", {0.05f, 0.61f}, {0.95f, 0.7f}), 60, ui.Color("TextDark"), "");
+  GameObject& price = Fixed(card, "Price", {0.5f, 1}, {300, 84}, {0, -160});
   Paint(price, "Pill", ui.Color("TextDark"));
   Coin(Fixed(price, "Coin", {0, 0.5f}, {60, 60}, {12, 0}));
   store._priceTag = Write(Fixed(price, "Amount", {1, 0.5f}, {200, 84}, {-24, 0}), 48,
                           ui.Color("Text"), "000");
-  GameObject& buy = Fixed(card, "Buy", {0.5f, 1}, {460, 124}, {0, -40});
+  GameObject& buy = Fixed(card, "Buy", {0.5f, 1}, {460, 124}, {0, -24});
   engine::Button& button = PillButton(buy, ui.Color("Play"), "BUY", 60, ui.Color("Text"));
   button.AddListener(store, [&store] { store.BuySelectedStoreSlot(); });
   store._equipStoreSlot = button;
@@ -328,7 +331,7 @@ void BuildStore(GameObject& root) {
   view._screen = screen;
   screen.AddComponent<engine::PanelGroup>();
   const Vec4 backdrop = ui.Color("Backdrop");
-  Paint(Area(screen, "Backdrop"), "", Vec4(Vec3(backdrop), 0.97f)).raycastTarget = true;
+  Paint(Area(screen, "Backdrop"), "", Vec4(Vec3(backdrop), 1)).raycastTarget = true;
   BuildHeader(screen, view);
   GameObject& tabs = Fixed(screen, "Tabs", {0.5f, 0}, {1040, 96}, {-420, 150});
   view._tabRow = tabs.GetComponent<engine::RectTransform>();
@@ -336,7 +339,7 @@ void BuildStore(GameObject& root) {
   UiGrid& tabGrid = tabs.AddComponent<UiGrid>();
   tabGrid.columns = int(Catalogue().tabs.size());
   tabGrid.cell = {300, 96};
-  GameObject& grid = Fixed(screen, "GridCard", {0.5f, 0}, {1040, 760}, {-420, 270});
+  GameObject& grid = Fixed(screen, "GridCard", {0.5f, 0}, {1040, 720}, {-420, 270});
   view._gridCard = grid.GetComponent<engine::RectTransform>();
   Paint(grid, "Card", ui.Color("Panel"));
   GameObject& content = Area(grid, "Content");

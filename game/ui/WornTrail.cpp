@@ -12,12 +12,17 @@
 namespace game {
 
 void WornTrail::Update() {
+  // The level wears what was worn as it started: a purchase waits for the next.
+  if (_slot == kUnread) {
+    const GameManager* session = GameManager::Singleton.get();
+    if (!session || !session->levelSettings()) return;
+    _slot = WornItems::Slot(session->data, _tab);
+  }
   const LevelController* level = LevelController::levelSingleton.get();
-  const GameManager* session = GameManager::Singleton.get();
   PlayerController* player = level ? level->player.get() : nullptr;
-  if (!player || !session) return;
+  if (!player) return;
   SetEnabled(false);
-  const int slot = WornItems::Slot(session->data, _tab);
+  const int slot = _slot;
   if (slot < 0 || std::size_t(slot) >= _trails.size() || !_trails[std::size_t(slot)]) return;
   engine::GameObject& trail =
       scene().Instantiate(*_trails[std::size_t(slot)], &player->transform());

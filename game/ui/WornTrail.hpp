@@ -1,7 +1,7 @@
 // WornTrail: puts the trail the player wears (the store's trails tab, by
-// WornItems) on the level's player once it is placed: a copy of that slot's
-// template under the player. Sleeps once the trail is on (or when the slot
-// wears none).
+// WornItems, as the level starts) on the level's player once it is placed: a
+// copy of that slot's template under the player. Sleeps once the trail is
+// on (or when the slot wears none).
 #pragma once
 
 #include <vector>
@@ -31,6 +31,8 @@ class WornTrail : public engine::Component {
   void Update() override;
 
  private:
+  static constexpr int kUnread = -2;
+  int _slot = kUnread;  // the slot worn, read once the session has started
   engine::Ref<engine::GameObject> _trail;
 };
 
