@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/data/Art.hpp"
 #include "game/data/UiData.hpp"
+#include "game/prefabs/DesignerAssets.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/ui/AdsButton.hpp"
 #include "game/ui/AdsManager.hpp"
@@ -102,15 +103,6 @@ void BuildHud(GameObject& canvas) {
 }
 
 // ---- The screens of a level ("UiManager") ----
-
-// Designer data sized by the skins of art.json, read once per asset path.
-template <class Data>
-const Data& ReadOnce(const std::string& path, Data (*load)(const std::string&, std::size_t)) {
-  static std::map<std::string, Data> loaded;
-  auto it = loaded.find(path);
-  if (it == loaded.end()) it = loaded.emplace(path, load(path, Art::Get().skins().size())).first;
-  return it->second;
-}
 
 const UiData& Screens() {
   return ReadOnce(UiDataPath(), &LoadUiData);

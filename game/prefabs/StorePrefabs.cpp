@@ -18,6 +18,7 @@
 #include "game/data/Art.hpp"
 #include "game/data/StoreData.hpp"
 #include "game/data/UiData.hpp"
+#include "game/prefabs/DesignerAssets.hpp"
 #include "game/level/CharacterRig.hpp"
 #include "game/prefabs/EffectPrefabs.hpp"
 #include "game/ui/Store.hpp"
@@ -44,15 +45,6 @@ using engine::Vec4;
 const Vec3 kPreviewSpot(0, -80, 0);
 const Vec3 kEyeOffset(0, 1.15f, -2.7f);
 const Vec3 kEyeTarget(0, 0.72f, 0);
-
-// Designer data, read once per asset path.
-template <class Data>
-const Data& ReadOnce(const std::string& path, Data (*load)(const std::string&, std::size_t)) {
-  static std::map<std::string, Data> loaded;
-  auto it = loaded.find(path);
-  if (it == loaded.end()) it = loaded.emplace(path, load(path, Art::Get().skins().size())).first;
-  return it->second;
-}
 
 const UiData& Ui() { return ReadOnce(UiDataPath(), &LoadUiData); }
 const StoreData& Catalogue() { return ReadOnce(StoreDataPath(), &LoadStoreData); }
