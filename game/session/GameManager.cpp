@@ -114,7 +114,9 @@ void GameManager::FitRecordToStore() {
 }
 
 void GameManager::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::Escape)) ReloadLevel();
+  const SessionStore* store = _store.get();
+  if (engine::Input::GetKeyDown(engine::Key::Escape) && !(store && store->TookBackKey()))
+    ReloadLevel();
   if (engine::Input::GetKeyDown(engine::Key::Tab)) ResetSaveData();
   if (isPlaying && _assitMode != 1) {
     _assistModeTimer -= engine::Time::deltaTime();

@@ -9,6 +9,7 @@
 #include "engine/ui/Label.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/WornItems.hpp"
+#include "game/ui/StoreScreen.hpp"
 #include "game/ui/StoreSlot.hpp"
 
 namespace game {
@@ -116,6 +117,11 @@ void Store::SelectStoreSlot(int p_price, const std::string& p_name, int p_catego
   _currentCategory = p_categoryIndex;
   _currentStoreSlotIndex = p_slotIndex;
   ShowPreview(p_categoryIndex, p_slotIndex, true);
+}
+
+bool Store::TookBackKey() const {
+  const StoreScreen* screen = GetComponent<StoreScreen>();
+  return screen && screen->TookBackKey();
 }
 
 void Store::BuySelectedStoreSlot() {

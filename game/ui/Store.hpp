@@ -43,6 +43,8 @@ class Store : public SessionStore {
   void SelectStoreSlot(int p_price, const std::string& p_name, int p_categoryIndex,
                        int p_slotIndex);
   void BuySelectedStoreSlot();
+  // Its screen (StoreScreen, on the same object) is open or just closed by the back key.
+  bool TookBackKey() const override;
 
   int currentPrice() const { return _currentPrice; }
   int currentCategory() const { return _currentCategory; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -52,8 +53,17 @@ void StoreScreen::Close() {
   SetEnabled(false);  // nothing to refresh until it opens again
 }
 
+bool StoreScreen::TookBackKey() const {
+  return isOpen() || _backKeyFrame == engine::Time::frameCount();
+}
+
 void StoreScreen::Update() {
   if (!isOpen()) return;
+  if (engine::Input::GetKeyDown(engine::Key::Escape)) {
+    _backKeyFrame = engine::Time::frameCount();
+    Close();
+    return;
+  }
   if (const auto* canvas = GetComponentInParent<engine::Canvas>()) {
     engine::Vec2 screen = engine::Input::screenSize();
     if (screen.x <= 0 || screen.y <= 0) screen = canvas->referenceResolution;

@@ -5,11 +5,15 @@
 // ("BUY", "EQUIP", "EQUIPPED"); it reads the store, the session and
 // WornItems every frame and keeps no copies.
 //
+// The back key (Escape, a phone's back) closes it, and does not reach the
+// session (which would leave the level).
+//
 // Layout: the cards side by side on a wide screen; on a tall (or square)
 // one stacked and enlarged to fill the width: every rect, font and grid
 // under the screen scales by one zoom from the sizes it was built with.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,8 @@ class StoreScreen : public engine::Component {
   void Open();
   void Close();
   bool isOpen() const;
+  // Open, or closed by the back key (Escape) this frame: the key is the screen's.
+  bool TookBackKey() const;
   // The buy control's caption for the store's current slot.
   std::string BuyCaption() const;
   // Lays the screen out for a canvas of `canvasSize` units.
@@ -82,6 +88,7 @@ class StoreScreen : public engine::Component {
   std::vector<RectBase> _rects;
   std::vector<LabelBase> _labels;
   std::vector<GridBase> _grids;
+  std::int64_t _backKeyFrame = -1;  // the frame the back key closed the screen
   bool _captured = false;
   bool _stacked = false;
   float _zoom = 1;

@@ -26,6 +26,7 @@
 #include "game/session/GameManager.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/SessionViews.hpp"
+#include "game/ui/StoreScreen.hpp"
 #include "game/ui/UiEvents.hpp"
 #include "tests/support/AnalyticsCount.hpp"
 #include "tests/support/SceneFixture.hpp"
@@ -301,6 +302,24 @@ TEST(GameScene, TheSkinAndTrailBoughtInTheStoreAreWornFromTheNextLevel) {
   ASSERT_TRUE(g.level().player);
   EXPECT_EQ(g.level().player->gameObject().name(), game::PlayerSkinPrefab(1));
   EXPECT_EQ(trails(), 1) << "the trail follows the player in play";
+}
+
+TEST(GameScene, TheBackKeyClosesTheStoreWithoutLeavingTheLevel) {
+  Game g;
+  g.fixture.Seconds(0.6f);
+  auto* screen = g.fixture.scene().FindObjectOfType<game::StoreScreen>(true);
+  ASSERT_NE(screen, nullptr);
+  game::UiEvents::OpenStore.Invoke();
+  g.fixture.Frames(1);
+  ASSERT_TRUE(screen->isOpen());
+  g.input.Tap(Key::Escape);
+  g.fixture.Seconds(1.2f);
+  EXPECT_FALSE(screen->isOpen());
+  EXPECT_EQ(g.loads(), 1);
+  EXPECT_EQ(Reported("Level_Fail"), 0);
+  g.input.Tap(Key::Escape);  // from the menu, as before
+  g.fixture.Seconds(1.2f);
+  EXPECT_EQ(g.loads(), 2);
 }
 
 }  // namespace
