@@ -52,6 +52,7 @@ void TabSystem::SetUpNewTabsPanel() {
   engine::GameObject* tabs = _tabPanel.get();
   engine::GameObject* content = _tabContentPanel.get();
   if (!tabs || !content) return;
+  const engine::Scene::Batch batch(scene());  // the copies wake once set up
   _storeSlotsCategories.assign(std::size_t(_numberOfTabs), TabContentDisplay{});
   RemoveChildren(*tabs, [](engine::GameObject&) { return true; });
   RemoveChildren(*content, [](engine::GameObject&) { return true; });
@@ -62,6 +63,7 @@ void TabSystem::AddNewTab() {
   engine::GameObject* tabs = _tabPanel.get();
   engine::GameObject* content = _tabContentPanel.get();
   if (!tabs || !content) return;
+  const engine::Scene::Batch batch(scene());
   ++_numberOfTabs;
   _storeSlotsCategories.emplace_back();
   AddTab(*tabs, *content);
@@ -75,6 +77,8 @@ void TabSystem::SetStoreSlotsIcons() {
   engine::GameObject* content = _tabContentPanel.get();
   engine::GameObject* displays = _slotDisplayParent.get();
   if (!content || !displays || !_storeSlotPrefab) return;
+  // The slots wake (and take their icon's name) once their icons are set.
+  const engine::Scene::Batch batch(scene());
   for (engine::Transform* panel : content->transform().children())
     RemoveChildren(panel->gameObject(),
                    [](engine::GameObject& o) { return o.GetComponent<StoreSlot>() != nullptr; });

@@ -297,6 +297,8 @@ TEST(TabSystem, BuildsATabButtonPanelSlotsAndHiddenPreviewsPerCategory) {
   ts.SetStoreSlotsIcons();
   EXPECT_EQ(a.Slots(), (std::vector<int>{3, 2}));
   EXPECT_EQ(a.Count(ts._slotDisplayParent), 2);
+  EXPECT_EQ(ts._tabContentPanel->transform().GetChild(0).GetChild(2).gameObject().name(), "T0S2")
+      << "a slot made in play takes its icon's name too";
   ts.AddNewTab();
   EXPECT_EQ(ts._numberOfTabs, 3);
   EXPECT_EQ(ts._storeSlotsCategories.size(), 3u);
