@@ -103,9 +103,9 @@ void GameManager::Init() {
 
 void GameManager::FitRecordToStore() {
   // A save from an older store (fewer skins, fewer tabs) grows to this one's
-  // shape, so that every slot shown can be owned, bought and selected; the
-  // skins earned by progress are owned in the store.
-  // Owned before the fit, which moves a selection off a slot not owned.
+  // shape, so that every slot shown can be owned, bought and selected. The
+  // skins earned by progress are owned in the store, before the fit too
+  // (which moves a selection off a slot not owned).
   WornItems::OwnProgressSkins(data);
   SessionStore* store = _store.get();
   if (store && data.FitToStore(store->SlotsPerTab()))
@@ -213,9 +213,9 @@ void GameManager::DataManagement(bool won) {
       const int skins = _level ? _level->NumberOfSkins() : 0;
       if (data.costumeIndex + 1 < skins) {
         ++data.costumeIndex;
-        // The new skin is worn at once, and owned in the store.
-        WornItems::Unequip(WornItems::kSkinTab);
-        WornItems::OwnProgressSkins(data);
+        // A skin new to the player is worn at once (one bought before
+        // leaves the equipped skin on), and owned in the store.
+        if (WornItems::OwnProgressSkins(data)) WornItems::Unequip(WornItems::kSkinTab);
       }
     }
     if (tracker) tracker->OnWin(data);

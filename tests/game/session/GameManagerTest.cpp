@@ -312,20 +312,29 @@ TEST(GameManager, TheSkinWornIsTheOneEquippedWhileOwnedElseTheProgressSkin) {
   }
 }
 
-TEST(GameManager, ASkinUnlockedByProgressIsWornAtOnceOverTheEquippedOne) {
-  MemorySystemData saved(2, std::vector<int>{4, 3});
-  (*(*saved.tabs)[0])[3] = true;
-  saved.nextCostumeProgression = 90;
-  ASSERT_TRUE(MemorySystem::SaveFile(saved));
-  game::WornItems::Equip(game::WornItems::kSkinTab, 3);
-  Session s;
-  EXPECT_EQ(Worn(s), game::PlayerSkinPrefab(3));
-  s.Play(true, 1);
-  s.Continue();
-  EXPECT_EQ(s.gm().data.costumeIndex, 1);
-  EXPECT_EQ(Worn(s), game::PlayerSkinPrefab(1));
-  EXPECT_TRUE((*(*Session::OnDisk().tabs)[0])[1]) << "the unlocked skin is owned";
-  EXPECT_FALSE(engine::SettingsStore::Shared().Has(game::WornItems::Key(0)));
+TEST(GameManager, ASkinUnlockedByProgressIsWornAtOnceUnlessItWasBoughtBefore) {
+  struct Case {
+    const char* what;
+    bool nextBought;  // the skin progress unlocks was bought in the store
+    int worn;         // after the unlock
+  };
+  for (const Case& c : {Case{"a new skin", false, 1}, Case{"a skin bought before", true, 3}}) {
+    SCOPED_TRACE(c.what);
+    engine::SettingsStore::Shared().DeleteAll();
+    MemorySystemData saved(2, std::vector<int>{4, 3});
+    (*(*saved.tabs)[0])[3] = true;
+    (*(*saved.tabs)[0])[1] = c.nextBought;
+    saved.nextCostumeProgression = 90;
+    ASSERT_TRUE(MemorySystem::SaveFile(saved));
+    game::WornItems::Equip(game::WornItems::kSkinTab, 3);
+    Session s;
+    EXPECT_EQ(Worn(s), game::PlayerSkinPrefab(3));
+    s.Play(true, 1);
+    s.Continue();
+    EXPECT_EQ(s.gm().data.costumeIndex, 1);
+    EXPECT_EQ(Worn(s), game::PlayerSkinPrefab(c.worn));
+    EXPECT_TRUE((*(*Session::OnDisk().tabs)[0])[1]) << "the unlocked skin is owned";
+  }
 }
 
 }  // namespace
