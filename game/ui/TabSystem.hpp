@@ -24,8 +24,8 @@ namespace game {
 
 struct StoreSlotDisplay {
   UiPicture icon;  // on the slot button's first child; its name names the slot
-  UiPicture mark;  // a figure over the icon (the icon child's first child), if it has one
   const engine::Prefab* prefab = nullptr;  // the preview model
+  UiPicture mark;  // a figure over the icon (the icon child's first child), if it has one
 };
 
 struct TabContentDisplay {

@@ -63,7 +63,7 @@ TabSystem& Authoring(GameObject& root, const Prices& prices) {
   for (std::size_t t = 0; t < prices.size(); ++t)
     for (std::size_t s = 0; s < prices[t].size(); ++s)
       system._storeSlotsCategories[t].slots.push_back(
-          {{"T" + std::to_string(t) + "S" + std::to_string(s)}, {}, &PreviewTemplate()});
+          {{"T" + std::to_string(t) + "S" + std::to_string(s)}, &PreviewTemplate(), {}});
   system.SetStoreSlotsIcons();
   return system;
 }
