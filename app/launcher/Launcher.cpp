@@ -49,7 +49,9 @@ struct Drawing {
     if (!options.screenshot.empty()) {
       if (!renderer.BeginOffscreen(options.width, options.height)) return;
       renderer.Render(scene, view, options.width, options.height);
-      ui.Draw(scene, engine::Vec2(float(options.width), float(options.height)));
+      const engine::Vec2 size(float(options.width), float(options.height));
+      ui.Draw(scene, size);
+      renderer.RenderPreviews(scene, size, options.width, options.height);
       picture = renderer.EndOffscreen();
       return;
     }
@@ -59,6 +61,7 @@ struct Drawing {
     renderer.Render(scene, view, pixels.width, pixels.height);
     const engine::Vec2 screen(float(std::max(units.width, 1)), float(std::max(units.height, 1)));
     ui.Draw(scene, screen, engine::Vec2(float(pixels.width), float(pixels.height)) / screen);
+    renderer.RenderPreviews(scene, screen, pixels.width, pixels.height);
   }
 };
 
@@ -100,6 +103,7 @@ void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running, 
 LevelDriver Driver(const LaunchOptions& options) {
   LevelDriver driver;
   driver.autostart = options.autostart;
+  driver.openStore = options.openStore;
   driver.exportPath = options.exportLevel;
   driver.seed = options.seed.value_or(0);
   return driver;
@@ -199,6 +203,10 @@ int Launch(const LaunchOptions& options) {
   if (options.autostart && options.scene != "game" && options.scene != "arena") {
     engine::Log::Error("hexcape: --autostart needs the game or arena scene, not '{}'",
                        options.scene);
+    return 2;
+  }
+  if (options.openStore && options.scene != "game") {
+    engine::Log::Error("hexcape: --open-store needs the game scene, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && options.scene != "game") {

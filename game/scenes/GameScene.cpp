@@ -17,6 +17,7 @@
 #include "game/prefabs/PropPrefabs.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
 #include "game/prefabs/SessionPrefabs.hpp"
+#include "game/prefabs/StorePrefabs.hpp"
 #include "game/scenes/MazeScene.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/session/GameManager.hpp"
@@ -61,6 +62,7 @@ void RegisterGameTemplates() {
     RegisterPickupPrefabs();
     RegisterPropPrefabs();
     RegisterScreenPrefabs();
+    RegisterStorePrefabs();
     RegisterCameraPrefabs();
     RegisterSessionPrefabs();
     return true;

@@ -15,6 +15,7 @@
 #include "game/maze/Grid.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/SessionViews.hpp"
+#include "game/session/WornItems.hpp"
 
 namespace game {
 
@@ -92,8 +93,9 @@ void GameManager::Init() {
     engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages",
                       data.levelDisplay, settings.name, templates ? "template" : "ordered",
                       index + 1, list.size(), settings.npcAmount);
+  FitRecordToStore();
   if (Grid* grid = _grid.get()) grid->Init(settings.gridSize);
-  if (level) level->Init(settings, data.costumeIndex);
+  if (level) level->Init(settings, WornItems::Slot(data, WornItems::kSkinTab));
   if (SessionStore* store = _store.get(); store && data.tabs && data.seletectedIndex)
     store->Init(*data.tabs, *data.seletectedIndex);
   if (SessionUi* ui = _uiManager.get())
@@ -102,8 +104,22 @@ void GameManager::Init() {
   if (SessionAds* ads = _adsManager.get()) ads->Init(data.isNewSave);
 }
 
+void GameManager::FitRecordToStore() {
+  // A save from an older store (fewer skins, fewer tabs) grows to this one's
+  // shape, so that every slot shown can be owned, bought and selected. The
+  // skins earned by progress are owned in the store, before the fit too
+  // (which moves a selection off a slot not owned).
+  WornItems::OwnProgressSkins(data);
+  SessionStore* store = _store.get();
+  if (store && data.FitToStore(store->SlotsPerTab()))
+    engine::Log::Info("The save record's store arrays were fitted to the store");
+  WornItems::OwnProgressSkins(data);  // a skin tab that grew
+}
+
 void GameManager::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::Escape)) ReloadLevel();
+  const SessionStore* store = _store.get();
+  if (engine::Input::GetKeyDown(engine::Key::Escape) && !(store && store->TookBackKey()))
+    ReloadLevel();
   if (engine::Input::GetKeyDown(engine::Key::Tab)) ResetSaveData();
   if (isPlaying && _assitMode != 1) {
     _assistModeTimer -= engine::Time::deltaTime();
@@ -202,7 +218,12 @@ void GameManager::DataManagement(bool won) {
     if (data.nextCostumeProgression >= 100) {
       data.nextCostumeProgression = 0;
       const int skins = _level ? _level->NumberOfSkins() : 0;
-      if (data.costumeIndex + 1 < skins) ++data.costumeIndex;
+      if (data.costumeIndex + 1 < skins) {
+        ++data.costumeIndex;
+        // A skin new to the player is worn at once (one bought before
+        // leaves the equipped skin on), and owned in the store.
+        if (WornItems::OwnProgressSkins(data)) WornItems::Unequip(WornItems::kSkinTab);
+      }
     }
     if (tracker) tracker->OnWin(data);
   } else if (tracker) {
@@ -214,6 +235,8 @@ void GameManager::DataManagement(bool won) {
 void GameManager::ResetSaveData() {
   ResumeTime();
   MemorySystem::DeleteFile();
+  if (const SessionStore* store = _store.get())
+    for (int tab = 0; tab < store->NumberOfTabs(); ++tab) WornItems::Unequip(tab);
   if (engine::SceneManager* manager = scene().manager()) manager->Reload();
 }
 

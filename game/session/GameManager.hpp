@@ -83,6 +83,7 @@ class GameManager : public LevelEnd {
 
  private:
   void Init();
+  void FitRecordToStore();
   void DataManagement(bool won);
   int DrawTemplateLevel() const;
   // Game time runs again at its recorded step if TogglePause stopped it.
