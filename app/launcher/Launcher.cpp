@@ -24,6 +24,7 @@
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
 #include "game/data/AssetFolder.hpp"
+#include "game/scenes/ArenaScene.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MazeViewerScene.hpp"
 #include "game/scenes/ModelGalleryScene.hpp"
@@ -38,6 +39,7 @@ std::shared_ptr<const LevelSettings> g_replayAsset;
 engine::SceneManager::Builder BuilderFor(const std::string& scene) {
   if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
   if (scene == "models") return BuildModelGalleryScene;
+  if (scene == "arena") return BuildArenaScene;
   return GameSceneBuilder(g_replayAsset);
 }
 
@@ -52,6 +54,7 @@ struct Recorder {
     BeginRecording(recording, o.seed.value_or(0), "");
     // Its presses of Play come from the driver, not from the input.
     if (o.autostart) recording.header.emplace("autostart", "yes");
+    if (o.openStore) recording.header.emplace("open-store", "yes");
   }
   // The source the frame loop polls: `inner` itself, or through the recorder.
   engine::InputSource* Wrap(engine::InputSource* inner) {
@@ -75,6 +78,7 @@ int Replay(const LaunchOptions& options, engine::SceneManager& scenes,
   bool running = true;
   LevelDriver driver;
   driver.autostart = recording.header.count("autostart") > 0;
+  driver.openStore = recording.header.count("open-store") > 0;
   loop.onInput = [&] {
     if (window) running = window->PumpEvents() && running;
     engine::Input::BeginFrame();
@@ -113,7 +117,9 @@ struct Drawing {
     if (!options.screenshot.empty()) {
       if (!renderer.BeginOffscreen(options.width, options.height)) return;
       renderer.Render(scene, view, options.width, options.height);
-      ui.Draw(scene, engine::Vec2(float(options.width), float(options.height)));
+      const engine::Vec2 size(float(options.width), float(options.height));
+      ui.Draw(scene, size);
+      renderer.RenderPreviews(scene, size, options.width, options.height);
       picture = renderer.EndOffscreen();
       return;
     }
@@ -123,6 +129,7 @@ struct Drawing {
     renderer.Render(scene, view, pixels.width, pixels.height);
     const engine::Vec2 screen(float(std::max(units.width, 1)), float(std::max(units.height, 1)));
     ui.Draw(scene, screen, engine::Vec2(float(pixels.width), float(pixels.height)) / screen);
+    renderer.RenderPreviews(scene, screen, pixels.width, pixels.height);
   }
 };
 
@@ -164,6 +171,7 @@ void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running, 
 LevelDriver Driver(const LaunchOptions& options) {
   LevelDriver driver;
   driver.autostart = options.autostart;
+  driver.openStore = options.openStore;
   driver.exportPath = options.exportLevel;
   driver.seed = options.seed.value_or(0);
   return driver;
@@ -263,8 +271,9 @@ int Launch(const LaunchOptions& options) {
     run.seed = (std::uint64_t(engine::Random::Next()) << 32) | engine::Random::Next();
   }
   engine::Random::Seed(*run.seed);
-  if (options.scene != "game" && options.scene != "maze" && options.scene != "models") {
-    engine::Log::Error("hexcape: unknown scene '{}' (expected game, maze or models)",
+  if (options.scene != "game" && options.scene != "maze" && options.scene != "models" &&
+      options.scene != "arena") {
+    engine::Log::Error("hexcape: unknown scene '{}' (expected game, arena, maze or models)",
                        options.scene);
     return 2;
   }
@@ -274,9 +283,17 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
-  if ((options.autostart || !options.exportLevel.empty()) && options.scene != "game") {
-    engine::Log::Error("hexcape: --autostart and --export-level need the game scene, not '{}'",
+  if (options.autostart && options.scene != "game" && options.scene != "arena") {
+    engine::Log::Error("hexcape: --autostart needs the game or arena scene, not '{}'",
                        options.scene);
+    return 2;
+  }
+  if (options.openStore && options.scene != "game") {
+    engine::Log::Error("hexcape: --open-store needs the game scene, not '{}'", options.scene);
+    return 2;
+  }
+  if (!options.exportLevel.empty() && options.scene != "game") {
+    engine::Log::Error("hexcape: --export-level needs the game scene, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && !options.screenshot.empty()) {
@@ -291,11 +308,12 @@ int Launch(const LaunchOptions& options) {
   }
 
   if (!options.replay.empty() &&
-      (!options.record.empty() || options.autostart || !options.exportLevel.empty() ||
+      (!options.record.empty() || options.autostart || options.openStore ||
+       !options.exportLevel.empty() ||
        !options.screenshot.empty() || options.scene != "game")) {
     engine::Log::Error(
         "hexcape: --replay plays the game scene back as it was recorded; it takes no --record, "
-        "--autostart, --export-level, --screenshot or --scene");
+        "--autostart, --open-store, --export-level, --screenshot or --scene");
     return 2;
   }
   std::string error;

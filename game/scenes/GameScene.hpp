@@ -13,9 +13,17 @@ class Scene;
 
 namespace game {
 
+struct LevelData;
+
 void BuildGameScene(engine::Scene& scene);
 // Registers the templates the game scene and its level assets name (once a
 // run; later calls do nothing). BuildGameScene calls it first.
 void RegisterGameTemplates();
+
+// The templates every played scene instantiates (characters, pickups, props,
+// screens, camera rig, session), registered once a run.
+void RegisterGameTemplates();
+// data/level/level.json, read once a run (after RegisterGameTemplates).
+const LevelData& DefaultLevelData();
 
 }  // namespace game
