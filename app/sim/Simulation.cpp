@@ -19,6 +19,7 @@
 #include "game/bot/CarefulBot.hpp"
 #include "game/bot/RandomBot.hpp"
 #include "game/level/LevelController.hpp"
+#include "game/npc/BossController.hpp"
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/npc/HostageMovementController.hpp"
 #include "game/player/PlayerCombat.hpp"
@@ -121,9 +122,12 @@ void LevelWatch::End(const GameManager& session) {
     current_.rating = level->CalculateLevelRating();
     current_.rescued = level->RescuedNPCs;
   }
-  if (!current_.won)
-    current_.cause =
-        player && player->transform().position().y < kUnderWater ? "drowned" : "caught";
+  if (!current_.won) {
+    const BossController* boss = level ? level->scene().FindObjectOfType<BossController>() : nullptr;
+    if (player && player->transform().position().y < kUnderWater) current_.cause = "drowned";
+    else if (boss && boss->isActivated) current_.cause = "boss";
+    else current_.cause = "caught";
+  }
 }
 
 // Resident memory of this process, in KiB (0 where /proc is missing).

@@ -21,6 +21,7 @@ constexpr float kWatchedRoom = 6.0f;
 constexpr float kGuardRoom = 10.0f;
 constexpr float kBlockedRoom = 40.0f;
 constexpr float kPickupDetour = 1.5f;  // hostages before pickups at equal ways
+constexpr float kAhead = 0.4f;         // seconds the guards' motion is foreseen
 
 engine::Vec2 Stick(Vec3 direction) {
   return {direction.x, direction.z};
@@ -159,7 +160,7 @@ Vec3 CarefulBot::Heading(const LevelSight& sight, Vec3 target) const {
   return Unit(target - p);
 }
 
-Vec3 CarefulBot::Escape(const LevelSight& sight, Vec3 wanted) const {
+Vec3 CarefulBot::Escape(const LevelSight& sight, Vec3 wanted, bool bossOnly) const {
   const Vec3 p = sight.player();
   Vec3 best(0);
   float bestScore = -kFar;
@@ -168,7 +169,7 @@ Vec3 CarefulBot::Escape(const LevelSight& sight, Vec3 wanted) const {
     const float a = float(i) * (2.0f * engine::kPi / 16.0f);
     const Vec3 d(std::sin(a), 0, std::cos(a));
     const Vec3 q = p + d * 0.8f;
-    if (sight.Seen(q, margin)) continue;
+    if (sight.Seen(q, margin, kAhead, bossOnly)) continue;
     // Walkable straight on: the mesh's way there is no longer than the step.
     if (!sight.Path(p, q, corners) || corners.size() > 2) continue;
     if (glm::distance(Flat(corners.back()), q) > 0.1f) continue;
@@ -244,16 +245,17 @@ engine::Vec2 CarefulBot::Want(const LevelSight& sight, float dt) {
   }
   if (way_.empty()) return {0, 0};
   const Vec3 direction = Heading(sight, way_.front().at);
-  if (sight.alarm() || clock_ < boldUntil_) return Stick(direction);
-
-  if (sight.Seen(p, margin)) {
-    const Vec3 away = Escape(sight, direction);
+  // Once seen (or made bold by a long wait) only the boss's blows count.
+  const bool bossOnly = sight.alarm() || clock_ < boldUntil_;
+  if (sight.Seen(p, margin, kAhead, bossOnly)) {
+    const Vec3 away = Escape(sight, direction, bossOnly);
     return Stick(away != Vec3(0) ? away : direction);
   }
   const Vec3 ahead = p + direction * lookAhead;
-  const bool blocked = sight.Seen(p + direction * (0.5f * lookAhead), margin) ||
-                       sight.Seen(ahead, margin) ||
-                       (!sight.WithinSearch(p, 0) && sight.WithinSearch(ahead, margin));
+  const bool blocked =
+      sight.Seen(p + direction * (0.5f * lookAhead), margin, kAhead, bossOnly) ||
+      sight.Seen(ahead, margin, kAhead, bossOnly) ||
+      (!bossOnly && !sight.WithinSearch(p, 0) && sight.WithinSearch(ahead, margin));
   if (!blocked) {
     waited_ = 0;
     return Stick(direction);

@@ -3,7 +3,8 @@
 // runs through the rooms' doors, dearer through rooms a guard watches, and
 // along the navigation mesh within them; it holds back while the next steps
 // would enter a guard's fan and steps out of one that sweeps over it. Once
-// the alarm is up it runs for the finish.
+// the alarm is up it runs for the finish, keeping clear of the boss's blows
+// (its smash around it, its strike ahead of it) in a boss level's arena.
 #pragma once
 
 #include <vector>
@@ -48,7 +49,7 @@ class CarefulBot final : public Bot {
   void Avoid(float seconds);
   engine::Vec3 Heading(const LevelSight& sight, engine::Vec3 target) const;
   // A step out of sight, as near `wanted` as may be; zero when none.
-  engine::Vec3 Escape(const LevelSight& sight, engine::Vec3 wanted) const;
+  engine::Vec3 Escape(const LevelSight& sight, engine::Vec3 wanted, bool bossOnly) const;
 
   std::vector<Waypoint> way_;  // the goal last
   Goal goal_ = Goal::Finish;

@@ -18,6 +18,7 @@
 #include "game/maze/Side.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/npc/AICombatController.hpp"
+#include "game/npc/BossController.hpp"
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/npc/HostageMovementController.hpp"
 #include "game/player/PlayerController.hpp"
@@ -31,6 +32,11 @@ using engine::Vec3;
 constexpr float kNear = 1.5f;       // guards notice nearer than this, fan or not
 constexpr float kBodyReach = 0.6f;  // beyond a fan's drawn end
 constexpr float kSightReach = 25.0f;  // a tracking guard's
+// The boss's strikes as a player learns them: the forward strike's length
+// and half its width's angle, the smash's radius, with a step to spare.
+constexpr float kBossStrikeReach = 4.2f;
+constexpr float kBossStrikeHalfAngle = 22.0f;
+constexpr float kBossSmashReach = 2.3f;
 
 Vec3 Flat(Vec3 v) {
   return {v.x, 0, v.z};
@@ -71,6 +77,12 @@ bool LevelSight::Read(engine::Scene& scene) {
     g.body = move->gameObject();
     g.combat = move->GetComponent<AICombatController>();
     if (engine::Transform* fan = move->transform().Find("VisionCone")) g.fan = fan->gameObject();
+    guardRefs_.push_back(std::move(g));
+  }
+  for (auto* boss : scene.FindObjectsOfType<BossController>()) {
+    GuardRef g;
+    g.body = boss->gameObject();
+    g.boss = boss;
     guardRefs_.push_back(std::move(g));
   }
   for (const auto& h : level->_npcs) hostageRefs_.push_back(h);
@@ -137,10 +149,18 @@ void LevelSight::Refresh() {
     const engine::GameObject* body = g.body.get();
     const AICombatController* combat = g.combat.get();
     if (!Live(body) || (combat && combat->isDead)) continue;
+    // A dormant boss strikes nobody.
+    const BossController* boss = g.boss.get();
+    if (boss && !boss->isActivated) continue;
     Guard seen;
     seen.position = Flat(body->transform().position());
     seen.forward = Flat(body->transform().forward());
-    if (const engine::GameObject* fan = g.fan.get(); Live(fan)) {
+    if (boss) {
+      seen.boss = true;
+      seen.range = kBossStrikeReach;
+      seen.halfAngle = kBossStrikeHalfAngle;
+      seen.near = kBossSmashReach;
+    } else if (const engine::GameObject* fan = g.fan.get(); Live(fan)) {
       const Vec3 s = fan->transform().lossyScale();
       seen.range = std::abs(s.z);
       seen.halfAngle = std::atan2(std::abs(s.x), std::max(std::abs(s.z), 1e-4f)) * engine::kRad2Deg;
@@ -157,9 +177,9 @@ void LevelSight::Refresh() {
       seen.velocity = 0.7f * g.last.velocity + 0.3f * v;
       seen.turnRate = 0.7f * g.last.turnRate + 0.3f * turn;
     }
-    seen.tracking = g.last.tracking ||
+    seen.tracking = !boss && (g.last.tracking ||
                     (seen.range > 0 && glm::distance(seen.position, playerPosition_) <
-                                           seen.range + kBodyReach);
+                                           seen.range + kBodyReach));
     seen.mobile = g.last.mobile || glm::length(seen.velocity) > 0.3f ||
                   std::abs(seen.turnRate) > 90.0f;
     g.last = seen;
@@ -203,6 +223,13 @@ bool LevelSight::WallBetween(Vec3 a, Vec3 b) const {
 bool LevelSight::SeenBy(const Guard& g, Vec3 at, Vec3 forward, Vec3 p, float margin) const {
   const Vec3 to = p - at;
   const float d = glm::length(to);
+  // The boss strikes what comes within its smash or stands before it.
+  if (g.boss) {
+    if (d < g.near + margin) return true;
+    if (d > g.range + margin) return false;
+    const float angle = std::acos(std::clamp(glm::dot(to / d, forward), -1.0f, 1.0f));
+    return angle * engine::kRad2Deg < g.halfAngle + 12.0f * margin;
+  }
   // Too near to pass unnoticed, fan or not.
   if (d < kNear + margin) return !WallBetween(at, p);
   // The fan's length is measured to the guard's body; it reaches the
@@ -218,9 +245,10 @@ bool LevelSight::SeenBy(const Guard& g, Vec3 at, Vec3 forward, Vec3 p, float mar
   return !WallBetween(at, p);
 }
 
-bool LevelSight::Seen(Vec3 p, float margin, float ahead) const {
+bool LevelSight::Seen(Vec3 p, float margin, float ahead, bool bossOnly) const {
   p = Flat(p);
   for (const Guard& g : guardsNow_) {
+    if (bossOnly && !g.boss) continue;
     if (SeenBy(g, g.position, g.forward, p, margin)) return true;
     if (ahead <= 0) continue;
     const float turn = g.turnRate * ahead * engine::kDeg2Rad;
@@ -235,7 +263,7 @@ bool LevelSight::Seen(Vec3 p, float margin, float ahead) const {
 bool LevelSight::WithinSearch(Vec3 p, float margin) const {
   p = Flat(p);
   for (const Guard& g : guardsNow_)
-    if (!g.tracking && g.range > 0 && glm::distance(g.position, p) < g.range + kBodyReach + margin)
+    if (!g.boss && !g.tracking && g.range > 0 && glm::distance(g.position, p) < g.range + kBodyReach + margin)
       return true;
   return false;
 }

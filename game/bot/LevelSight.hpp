@@ -20,6 +20,7 @@ class Scene;
 namespace game {
 
 class AICombatController;
+class BossController;
 class HostageMovementController;
 class PlayerController;
 class Tile;
@@ -44,6 +45,10 @@ class LevelSight {
     bool tracking = false;
     // It was seen to walk or to turn fast: its fan may swing any way.
     bool mobile = false;
+    // The boss: `range` and `halfAngle` are its forward strike's reach,
+    // `near` its smash's; it never tracks.
+    bool boss = false;
+    float near = 0;
   };
 
   // Reads the level of `scene`; false while it is not populated yet.
@@ -70,7 +75,8 @@ class LevelSight {
   // A guard's fan or its nearness covers `p`, now or `ahead` seconds on as
   // the guards move and turn, with `margin` units (and 12 x degrees) to
   // spare; walls between them hide it.
-  bool Seen(engine::Vec3 p, float margin, float ahead = 0.4f) const;
+  // With `bossOnly`, only the boss's blows count.
+  bool Seen(engine::Vec3 p, float margin, float ahead = 0.4f, bool bossOnly = false) const;
   // `p` lies within the search of a guard that has not marked the player
   // yet (walls do not stop a search).
   bool WithinSearch(engine::Vec3 p, float margin) const;
@@ -94,6 +100,7 @@ class LevelSight {
     engine::Ref<engine::GameObject> body;
     engine::Ref<engine::GameObject> fan;
     engine::Ref<AICombatController> combat;
+    engine::Ref<BossController> boss;
     Guard last;      // as seen on the previous frame
     bool seen = false;
   };
