@@ -29,7 +29,7 @@ struct SimLevel {
   int moneyFound = 0;  // money picked up during play
   int hostages = 0;
   int rescued = 0;
-  std::string cause;   // of a loss ("caught", "drowned", "abandoned"); empty for a win
+  std::string cause;  // of a loss ("caught", "boss", "drowned", "abandoned"); empty for a win
   double seconds = 0;  // game time from Play to the end
   double detectedAt = -1;  // game time from Play to the first detection; -1: never
   std::int64_t frames = 0;
