@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "app/launcher/LevelDriver.hpp"
 #include "app/launcher/Replay.hpp"
 #include "app/sim/Simulation.hpp"
+#include "engine/platform/AnalyticsLog.hpp"
 #include "engine/platform/InputRecording.hpp"
 #include "engine/core/DataReader.hpp"
 #include "engine/core/FrameLoop.hpp"
@@ -336,6 +338,15 @@ int Launch(const LaunchOptions& options) {
       return 1;
     }
     engine::Random::Seed(ReplaySeed(recording));
+    // The copy of the replay's starting files goes with the run.
+    struct Tidy {
+      std::string folder = engine::DataFolder::Path();
+      ~Tidy() {
+        engine::AnalyticsLog::Instance().Flush();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+      }
+    } tidy;
     return Run(run, &recording);
   } catch (const engine::DataError& e) {
     engine::Log::Error("hexcape: {}", e.what());
