@@ -37,24 +37,8 @@ json LevelJson(const SimLevel& l) {
 
 }  // namespace
 
-FrameTimes Distribution(std::vector<float> ms) {
-  FrameTimes t;
-  t.count = ms.size();
-  if (ms.empty()) return t;
-  std::sort(ms.begin(), ms.end());
-  double sum = 0;
-  for (float m : ms) sum += m;
-  auto at = [&](double q) { return double(ms[std::min(ms.size() - 1, std::size_t(q * ms.size()))]); };
-  t.mean = sum / double(ms.size());
-  t.p50 = at(0.5);
-  t.p90 = at(0.9);
-  t.p99 = at(0.99);
-  t.max = ms.back();
-  return t;
-}
-
 std::string ReportJson(const std::string& bot, const std::vector<SimLevel>& levels,
-                       const FrameTimes& frames) {
+                       const FrameHistogram& frames) {
   json list = json::array();
   int won = 0, reward = 0, found = 0, hostages = 0, rescued = 0;
   double seconds = 0;
@@ -79,10 +63,13 @@ std::string ReportJson(const std::string& bot, const std::vector<SimLevel>& leve
                         {"rescued", rescued},
                         {"seconds", std::round(seconds * 1000.0) / 1000.0},
                         {"frames", frameCount}};
-  report["frameTime"] = json{{"unit", "ms"},        {"frames", frames.count},
-                             {"mean", Rounded(frames.mean)}, {"p50", Rounded(frames.p50)},
-                             {"p90", Rounded(frames.p90)},   {"p99", Rounded(frames.p99)},
-                             {"max", Rounded(frames.max)}};
+  report["frameTime"] = json{{"unit", "ms"},
+                             {"frames", frames.count()},
+                             {"mean", Rounded(frames.mean())},
+                             {"p50", Rounded(frames.Percentile(0.5))},
+                             {"p90", Rounded(frames.Percentile(0.9))},
+                             {"p99", Rounded(frames.Percentile(0.99))},
+                             {"max", Rounded(frames.max())}};
   return report.dump(2) + "\n";
 }
 

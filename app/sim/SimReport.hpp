@@ -10,14 +10,8 @@
 
 namespace game {
 
-struct FrameTimes {
-  std::size_t count = 0;
-  double mean = 0, p50 = 0, p90 = 0, p99 = 0, max = 0;  // milliseconds
-};
-FrameTimes Distribution(std::vector<float> milliseconds);
-
 std::string ReportJson(const std::string& bot, const std::vector<SimLevel>& levels,
-                       const FrameTimes& frames);
+                       const FrameHistogram& frames);
 std::string ReportCsv(const std::vector<SimLevel>& levels);
 // The levels of a report written by ReportJson; false with `error` set when
 // `json` is not one.

@@ -62,22 +62,6 @@ bool WriteText(const std::string& path, const std::string& text) {
   return false;
 }
 
-bool WriteFrameTimes(const std::string& path, const std::vector<float>& ms) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(ms.data());
-  std::string why;
-  if (engine::WriteFileAtomic(path, std::span(bytes, ms.size() * sizeof(float)), why)) return true;
-  engine::Log::Error("hexcape-sim: cannot write {}: {}", path, why);
-  return false;
-}
-
-std::vector<float> ReadFrameTimes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<float> ms;
-  float v = 0;
-  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) ms.push_back(v);
-  return ms;
-}
-
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -87,7 +71,7 @@ std::string ReadText(const std::string& path) {
 
 struct Gathered {
   std::vector<SimLevel> levels;
-  std::vector<float> frames;
+  FrameHistogram frames;
 };
 
 // One seed in this process, in `folder`.
@@ -109,7 +93,7 @@ bool PlayHere(const SimToolOptions& o, std::uint64_t seed, const std::string& fo
   SimRun run = PlayLevels(sim);
   engine::AnalyticsLog::Instance().Flush();
   out.levels.insert(out.levels.end(), run.levels.begin(), run.levels.end());
-  out.frames.insert(out.frames.end(), run.frameMilliseconds.begin(), run.frameMilliseconds.end());
+  out.frames.Merge(run.frameTimes);
   if (!run.error.empty()) {
     engine::Log::Error("hexcape-sim: seed {}: {}", seed, run.error);
     return false;
@@ -123,7 +107,7 @@ std::vector<std::string> ChildArguments(const SimToolOptions& o, const char* sel
                                 "--seed",   std::to_string(seed), "--bot",
                                 o.bot,      "--data-dir",   folder,
                                 "--out",    (fs::path(folder) / "report.json").string(),
-                                "--frame-times", (fs::path(folder) / "frames.bin").string(),
+                                "--frame-times", (fs::path(folder) / "frames.txt").string(),
                                 "--no-progress", "--assets", AssetFolder()};
   if (!o.levelSettings.empty()) a.insert(a.end(), {"--level-settings", o.levelSettings});
   if (!o.replays.empty()) a.insert(a.end(), {"--replays", SeedFolder(o.replays, o, seed)});
@@ -178,8 +162,12 @@ bool PlayInChildren(const SimToolOptions& o, const char* self, const std::string
       engine::Log::Error("hexcape-sim: seed {}: {}", s, why);
       return false;
     }
-    const std::vector<float> ms = ReadFrameTimes((fs::path(folder) / "frames.bin").string());
-    out.frames.insert(out.frames.end(), ms.begin(), ms.end());
+    FrameHistogram ms;
+    if (!FrameHistogram::Parse(ReadText((fs::path(folder) / "frames.txt").string()), ms)) {
+      engine::Log::Error("hexcape-sim: seed {}: its frame times are unreadable", s);
+      return false;
+    }
+    out.frames.Merge(ms);
   }
   return true;
 }
@@ -194,13 +182,13 @@ std::string DataRoot(const SimToolOptions& o) {
 
 bool Write(const SimToolOptions& o, const Gathered& g) {
   const bool csv = fs::path(o.out).extension() == ".csv";
-  const std::string text = csv ? ReportCsv(g.levels) : ReportJson(o.bot, g.levels, Distribution(g.frames));
+  const std::string text = csv ? ReportCsv(g.levels) : ReportJson(o.bot, g.levels, g.frames);
   if (o.out.empty()) {
     std::fputs(text.c_str(), stdout);
     return true;
   }
   if (!WriteText(o.out, text)) return false;
-  return o.frameTimes.empty() || WriteFrameTimes(o.frameTimes, g.frames);
+  return o.frameTimes.empty() || WriteText(o.frameTimes, g.frames.Text());
 }
 
 }  // namespace

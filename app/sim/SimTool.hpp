@@ -20,7 +20,7 @@ struct SimToolOptions {
   std::string dataDir;  // "" = a fresh temporary folder
   std::string replays;  // "" = none
   bool progress = true;  // a progress bar when standard error is a terminal
-  std::string frameTimes;  // child processes: raw frame times go here
+  std::string frameTimes;  // child processes: the frame-time histogram goes here
 };
 
 // Runs the tool; returns the exit code (0; 1 after one error line for a bad

@@ -204,12 +204,11 @@ SimRun PlayLevels(const SimOptions& options) {
     levelDone = watch.Frame(options.seed);
   };
   std::int64_t levelFrames = 0;
-  run.frameMilliseconds.reserve(std::size_t(options.levels) * 4000);
   while (int(run.levels.size()) < options.levels) {
     const auto before = std::chrono::steady_clock::now();
     loop.Step(kStep);
     const auto after = std::chrono::steady_clock::now();
-    run.frameMilliseconds.push_back(std::chrono::duration<float, std::milli>(after - before).count());
+    run.frameTimes.Add(std::chrono::duration<float, std::milli>(after - before).count());
     ++run.frames;
     if (options.hashPositions) HashFrame(run.positionHash);
     if (levelDone) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/FrameHistogram.hpp"
 #include "game/data/LevelSettings.hpp"
 
 namespace engine {
@@ -53,7 +54,7 @@ struct SimOptions {
 
 struct SimRun {
   std::vector<SimLevel> levels;
-  std::vector<float> frameMilliseconds;  // wall-clock cost of every frame
+  FrameHistogram frameTimes;             // wall-clock cost of every frame
   std::uint64_t positionHash = 0;        // with SimOptions::hashPositions
   std::int64_t frames = 0;
   std::string error;  // the run stopped early: why
