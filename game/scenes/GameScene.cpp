@@ -87,6 +87,7 @@ void BuildGameScene(Scene& scene) {
   auto* camera = PlaceController<CameraController>(scene, "CameraController");
   if (auto* shake = PlaceController<CameraShake>(scene, "CameraShake"); shake && camera) {
     shake->_inGameCamera = camera->_inGameCamera;
+    shake->_shakenWithInGame = {camera->_bossFightCamera};
     camera->cameraShake = shake;
   }
   Place(scene, "SocialAnalytics", engine::Vec3(0));
