@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "hexcape [--headless [--frames N]] [--scene game|maze|models] [--width W] [--height H] "
+    "hexcape [--headless [--frames N]] [--scene game|arena|maze|models] [--width W] [--height H] "
     "[--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--autostart] [--open-store] [--export-level FILE] "
     "[--seed S] [--data-dir DIR] [--assets DIR]; --help";
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   app.add_option("--scene", options.scene,
                  "Scene to show: game; maze (a generated maze, orbiting camera); models (every "
                  "model and pose)")
-      ->check(CLI::IsMember({"game", "maze", "models"}));
+      ->check(CLI::IsMember({"game", "arena", "maze", "models"}));
   app.add_option("--width", options.width, "Window width (screenshot width in pixels)")
       ->type_name("W")
       ->check(WholeNumber(16, 8192));

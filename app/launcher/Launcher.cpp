@@ -19,6 +19,7 @@
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
 #include "game/data/AssetFolder.hpp"
+#include "game/scenes/ArenaScene.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MazeViewerScene.hpp"
 #include "game/scenes/ModelGalleryScene.hpp"
@@ -30,6 +31,7 @@ namespace {
 engine::SceneManager::Builder BuilderFor(const std::string& scene) {
   if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
   if (scene == "models") return BuildModelGalleryScene;
+  if (scene == "arena") return BuildArenaScene;
   return BuildGameScene;
 }
 
@@ -186,8 +188,9 @@ int Launch(const LaunchOptions& options) {
     run.seed = (std::uint64_t(engine::Random::Next()) << 32) | engine::Random::Next();
   }
   engine::Random::Seed(*run.seed);
-  if (options.scene != "game" && options.scene != "maze" && options.scene != "models") {
-    engine::Log::Error("hexcape: unknown scene '{}' (expected game, maze or models)",
+  if (options.scene != "game" && options.scene != "maze" && options.scene != "models" &&
+      options.scene != "arena") {
+    engine::Log::Error("hexcape: unknown scene '{}' (expected game, arena, maze or models)",
                        options.scene);
     return 2;
   }
@@ -197,11 +200,14 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
-  if ((options.autostart || options.openStore || !options.exportLevel.empty()) &&
-      options.scene != "game") {
-    engine::Log::Error(
-        "hexcape: --autostart, --open-store and --export-level need the game scene, not '{}'",
-        options.scene);
+  if ((options.autostart || options.openStore) && options.scene != "game" &&
+      options.scene != "arena") {
+    engine::Log::Error("hexcape: --autostart and --open-store need the game or arena scene, not '{}'",
+                       options.scene);
+    return 2;
+  }
+  if (!options.exportLevel.empty() && options.scene != "game") {
+    engine::Log::Error("hexcape: --export-level needs the game scene, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && !options.screenshot.empty()) {

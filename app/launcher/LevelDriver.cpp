@@ -9,6 +9,7 @@
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/level/LevelController.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/ui/UiEvents.hpp"
@@ -22,7 +23,7 @@ bool LevelDriver::Frame(engine::SceneManager& scenes) {
     storeLoad_ = scenes.loads();
     UiEvents::OpenStore.Invoke();
   }
-  const LevelController* level = LevelController::levelSingleton.get();
+  const LevelRules* level = LevelRules::current.get();
   if (!level || !level->populated()) return true;
   if (autostart && pressedLoad_ != scenes.loads()) PressPlay(scenes);
   if (!exportPath.empty() && !exported_) {

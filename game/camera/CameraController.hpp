@@ -59,7 +59,7 @@ class CameraController : public CameraRig {
   void Focus(engine::GameObject& p_target, std::int32_t p_initialInFOV, float p_duration,
              std::int32_t p_finalPoV, const CameraShakeSettings& p_shakeSettings,
              const HapticSettings& p_hapticSettings);
-  void SetFollowTarget(engine::GameObject* _targetToBeSet);
+  void SetFollowTarget(engine::GameObject* _targetToBeSet) override;
   void SetLookAtTarget(engine::GameObject* _targetToBeSet);
   void SetPriority(std::int32_t _priority);
 

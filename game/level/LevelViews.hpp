@@ -23,6 +23,8 @@ class CameraRig : public engine::Component {
   // The detection focus on the guard `p_enemy`.
   virtual void GetDetected(engine::GameObject& p_enemy) = 0;
   virtual void SetBossCamera() = 0;
+  // The in-game camera follows `p_target` (none: nothing).
+  virtual void SetFollowTarget(engine::GameObject* /*p_target*/) {}
   // Play begins; the level ended.
   virtual void StartGame() = 0;
   virtual void SetResultsCamera() = 0;

@@ -11,7 +11,6 @@
 #include "engine/platform/Browser.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/Input.hpp"
-#include "game/level/LevelController.hpp"
 #include "game/level/LevelViews.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/session/MemorySystem.hpp"
@@ -87,17 +86,21 @@ void GameManager::Init() {
   }
   _current = list[std::size_t(index)];
   const LevelSettings& settings = *_current;
-  engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages", data.levelDisplay,
-                    settings.name, templates ? "template" : "ordered", index + 1, list.size(),
-                    settings.npcAmount);
+  LevelRules* level = _level.get();
+  if (level && !level->AdvancesProgression())
+    engine::Log::Info("Level {} kept: the scene plays its own level", data.levelDisplay);
+  else
+    engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages",
+                      data.levelDisplay, settings.name, templates ? "template" : "ordered",
+                      index + 1, list.size(), settings.npcAmount);
   FitRecordToStore();
   if (Grid* grid = _grid.get()) grid->Init(settings.gridSize);
-  if (LevelController* level = _level.get())
-    level->Init(settings, WornItems::Slot(data, WornItems::kSkinTab));
+  if (level) level->Init(settings, WornItems::Slot(data, WornItems::kSkinTab));
   if (SessionStore* store = _store.get(); store && data.tabs && data.seletectedIndex)
     store->Init(*data.tabs, *data.seletectedIndex);
   if (SessionUi* ui = _uiManager.get())
-    ui->Init(data.money, data.keys, data.levelDisplay, settings.npcAmount);
+    ui->Init(data.money, data.keys, data.levelDisplay,
+             level ? level->HostageCount() : settings.npcAmount);
   if (SessionAds* ads = _adsManager.get()) ads->Init(data.isNewSave);
 }
 
@@ -129,8 +132,8 @@ void GameManager::StartGame() {
   _assitMode = 0;
   engine::Log::Info("Level {} starts", data.levelDisplay);
   if (SessionTracker* tracker = _eventTracker.get()) tracker->OnStartGame(data);
-  if (LevelController* level = _level.get())
-    if (CameraRig* rig = level->cameraController.get()) rig->StartGame();
+  if (LevelRules* level = _level.get())
+    if (CameraRig* rig = level->Camera()) rig->StartGame();
   OnGameStart.Invoke();
 }
 
@@ -156,7 +159,7 @@ void GameManager::OnEndGame(bool p_won) {
   isPlaying = false;
   _ended = true;
   if (CameraRig* rig = _cameraController.get()) rig->SetResultsCamera();
-  LevelController* level = _level.get();
+  LevelRules* level = _level.get();
   data.isNewSession = false;
   if (data.isNewSave) data.isNewSave = false;
   const int rating = level ? level->CalculateLevelRating() : 3;
@@ -171,7 +174,7 @@ void GameManager::OnEndGame(bool p_won) {
     if (!ui || _reloading) return;
     _unpaidReward = 0;  // the results sequence pays it
     // After the last skin there is no next one: the last shows as unlocked.
-    const LevelController* lc = _level.get();
+    const LevelRules* lc = _level.get();
     const int skins = lc ? lc->NumberOfSkins() : 0;
     const int next = std::min(data.costumeIndex + 1, std::max(skins - 1, 0));
     const bool last = next != data.costumeIndex + 1;
@@ -202,12 +205,16 @@ void GameManager::ReloadLevel() {
 
 void GameManager::DataManagement(bool won) {
   SessionTracker* tracker = _eventTracker.get();
-  if (won) {
+  // A level outside the numbered road (a hand-made arena) keeps the road where it is.
+  const bool advances = !_level || _level->AdvancesProgression();
+  if (won && advances) {
     ++data.levelDisplay;
     if (data.levelDisplay > int(_levelSettings.size()))
       data.level = DrawTemplateLevel();
     else
       ++data.level;
+  }
+  if (won) {
     if (data.nextCostumeProgression >= 100) {
       data.nextCostumeProgression = 0;
       const int skins = _level ? _level->NumberOfSkins() : 0;
