@@ -84,6 +84,10 @@ void CameraController::SetBossCamera() {
   Raise(_mainMenuCam, 0);
 }
 
+void CameraController::OnBossAttack() {
+  if (CameraFeedback* feedback = cameraShake.get()) feedback->OnBossAttack();
+}
+
 void CameraController::SetResultsCamera() {
   Raise(_overViewCamera, 0);
   Raise(_inGameCamera, 0);

@@ -51,6 +51,8 @@ class CameraController : public CameraRig {
   void Init(engine::GameObject& p_player) override;
   void StartGame() override;
   void SetBossCamera() override;
+  // Hands the boss strike to the shake and vibration component.
+  void OnBossAttack() override;
   void SetResultsCamera() override;
   void GetDetected(engine::GameObject& p_enemy) override;
   void GetUndetected();

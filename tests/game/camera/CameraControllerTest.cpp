@@ -35,7 +35,8 @@ class FeedbackProbe : public game::CameraFeedback {
   int vibrations = 0;
   void ShakeCamera(const game::CameraShakeSettings& s) override { shakes.push_back(s); }
   void Vibrate() override { ++vibrations; }
-  void OnBossAttack() override {}
+  void OnBossAttack() override { ++bossAttacks; }
+  int bossAttacks = 0;
 };
 
 // The rig as the game places it, a player, a guard and a session controller.
