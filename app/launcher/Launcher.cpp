@@ -200,13 +200,10 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
-  if (options.autostart && options.scene != "game" && options.scene != "arena") {
-    engine::Log::Error("hexcape: --autostart needs the game or arena scene, not '{}'",
+  if ((options.autostart || options.openStore) && options.scene != "game" &&
+      options.scene != "arena") {
+    engine::Log::Error("hexcape: --autostart and --open-store need the game or arena scene, not '{}'",
                        options.scene);
-    return 2;
-  }
-  if (options.openStore && options.scene != "game") {
-    engine::Log::Error("hexcape: --open-store needs the game scene, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && options.scene != "game") {
