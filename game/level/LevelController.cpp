@@ -246,6 +246,7 @@ void LevelController::SpawnProps() {
 void LevelController::PlayerDetected(engine::GameObject& p_enemy) {
   if (_playerDetected) return;
   SetAlarm();
+  OnAlarm.Invoke();
   if (CameraRig* rig = cameraController.get()) rig->GetDetected(p_enemy);
   if (PlayerController* p = player.get()) p->PlayerDetected();
   for (const auto& npc : _npcs)
@@ -284,6 +285,7 @@ std::string LevelController::CostumeName(int p_index) const {
 
 void LevelController::BeginBossFight() {
   if (CameraRig* rig = cameraController.get()) rig->SetBossCamera();
+  OnBossFight.Invoke();
 }
 
 Tile* LevelController::GetRandomAvailableTile() {

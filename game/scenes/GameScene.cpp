@@ -10,6 +10,7 @@
 #include "game/level/LevelController.hpp"
 #include "game/level/LevelViews.hpp"
 #include "game/maze/Grid.hpp"
+#include "game/prefabs/AudioPrefabs.hpp"
 #include "game/prefabs/CameraPrefabs.hpp"
 #include "game/prefabs/CharacterPrefabs.hpp"
 #include "game/prefabs/PickupPrefabs.hpp"
@@ -81,6 +82,7 @@ void BuildGameScene(Scene& scene) {
     RegisterScreenPrefabs();
     RegisterCameraPrefabs();
     RegisterSessionPrefabs();
+    RegisterAudioPrefabs();
     return true;
   }();
   (void)registered;
@@ -98,6 +100,7 @@ void BuildGameScene(Scene& scene) {
   auto* tracker = Controller<SessionTracker>(scene, "EventTracker");
   auto* camera = Controller<CameraRig>(scene, "CameraController");
   Place(scene, "SocialAnalytics", engine::Vec3(0));
+  Place(scene, "GameAudio", engine::Vec3(0));
   maze.level->cameraController = camera;
   // Last, so that its start-up, which sets the others up, comes after theirs.
   GameManager* session = Controller<GameManager>(scene, "GameManager");
