@@ -6,6 +6,7 @@
 
 #include "app/launcher/AwayPause.hpp"
 #include "app/launcher/LevelDriver.hpp"
+#include "engine/audio/AudioDevice.hpp"
 #include "engine/core/DataReader.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
@@ -130,6 +131,9 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
     ~Unhook() { engine::Input::SetSource(nullptr); }
   } unhook;
 
+  // Sound for play in the window; a screenshot is silent.
+  std::unique_ptr<engine::AudioDevice> audio;
+  if (!capture) audio = engine::AudioDevice::Open();
   scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
   engine::FrameLoop loop(scenes);
   bool running = true;

@@ -120,17 +120,10 @@ void GameAudio::Update() {
 void GameAudio::Footsteps() {
   PlayerController* player = Player();
   if (!player || !bank) return;
-  const FootstepData& steps = bank->footsteps();
   const engine::Vec3 v = player->velocity();
   const float speed = glm::length(engine::Vec2(v.x, v.z));
-  if (speed < steps.minimumSpeed) {
-    _stepDistance = steps.stride * 0.6f;  // the first step comes soon after setting off
-    return;
-  }
-  _stepDistance += speed * engine::Time::deltaTime();
-  if (_stepDistance < steps.stride) return;
-  _stepDistance -= steps.stride;
-  PlaySoundAt("Footstep", player->transform().position());
+  if (_footsteps.Advance(bank->footsteps(), speed, engine::Time::deltaTime()))
+    PlaySoundAt("Footstep", player->transform().position());
 }
 
 void GameAudio::LateUpdate() {

@@ -14,6 +14,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
+#include "game/audio/FootstepPacer.hpp"
 
 namespace game {
 
@@ -46,7 +47,7 @@ class GameAudio : public engine::Component {
   std::vector<engine::Subscription> _subscriptions;
   std::unordered_map<const void*, double> _lastPlayed;  // by sound, unscaled seconds
   engine::SynthRandom _random{0x51ed2701u};  // pitch variations, apart from the game's draws
-  float _stepDistance = 0;  // world units walked since the last step
+  FootstepPacer _footsteps;
 };
 
 }  // namespace game

@@ -1,0 +1,190 @@
+// The game's sounds heard through the recording output, in the game scene
+// as the launcher builds it: each moment once, across reloads; the music's
+// choice; the player's volumes.
+#include "game/audio/GameAudio.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/audio/AudioRecorder.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/audio/MusicDirector.hpp"
+#include "game/audio/SoundBank.hpp"
+#include "game/level/LevelController.hpp"
+#include "game/maze/DoorController.hpp"
+#include "game/maze/Side.hpp"
+#include "game/npc/EnemyCombatController.hpp"
+#include "game/npc/EnemyMovementController.hpp"
+#include "game/player/MoneyGetter.hpp"
+#include "game/player/PlayerCombat.hpp"
+#include "game/player/PowerUpManager.hpp"
+#include "game/scenes/GameScene.hpp"
+#include "game/session/GameManager.hpp"
+#include "game/session/PlayerSettings.hpp"
+#include "game/ui/UiEvents.hpp"
+#include "tests/support/SceneFixture.hpp"
+
+namespace {
+
+using game::SoundBank;
+
+// The game scene with sound: the recorder is the output before the scene
+// is built, as the device is in the launcher.
+struct HeardGame {
+  HeardGame() : fixture(game::BuildGameScene) {
+    SoundBank::Shared().WaitUntilReady();
+    Frames(2);
+  }
+  // Frames of the game, and the sound of the same time.
+  void Frames(int n) {
+    fixture.Frames(n);
+    rec.Render(n * engine::kSampleRate / 60);
+  }
+  const engine::AudioClip* Sound(const char* name) {
+    const SoundBank::Sound* s = SoundBank::Shared().FindSound(name);
+    EXPECT_NE(s, nullptr) << name;
+    return s ? &s->clip : nullptr;
+  }
+  const engine::AudioClip* Loop(const char* name) { return SoundBank::Shared().FindLoop(name); }
+  bool Press(const std::string& name) {
+    for (auto* b : fixture.scene().FindObjectsOfType<engine::Button>(true))
+      if (b->gameObject().name() == name) return b->Press();
+    ADD_FAILURE() << "no button " << name;
+    return false;
+  }
+  void StartPlay() {
+    fixture.Seconds(0.6f);  // populated
+    ASSERT_TRUE(Press("Play"));
+    Frames(2);
+  }
+
+  engine::AudioRecorder rec;
+  hexcape::testing::SceneFixture fixture;
+};
+
+struct Moment {
+  const char* sound;
+  std::function<void()> raise;
+};
+
+const std::vector<Moment>& Moments() {
+  using namespace game;
+  const engine::Vec3 here{0, 0, 0};
+  static const std::vector<Moment> moments = {
+      {"DoorOpen", [=] { DoorController::DoorOpened.Invoke(here); }},
+      {"DoorClose", [=] { DoorController::DoorClosed.Invoke(here); }},
+      {"Pickup", [] { PowerUpManager::PickPowerUp.Invoke(); }},
+      {"PowerUp.Swiftness", [] { PowerUpManager::PowerUpStarted.Invoke(1); }},
+      {"PowerUp.SuperSoaker", [] { PowerUpManager::PowerUpStarted.Invoke(6); }},
+      {"PowerUpEnd", [] { PowerUpManager::PowerUpEnded.Invoke(1); }},
+      {"Money", [=] { MoneyGetter::MoneyFound.Invoke(here); }},
+      {"HostageFreed", [] { LevelController::OnNpcRescued.Invoke(); }},
+      {"Alarm", [] { LevelController::OnAlarm.Invoke(); }},
+      {"GuardAlert", [=] { EnemyMovementController::GuardAlerted.Invoke(here); }},
+      {"Leap", [=] { EnemyCombatController::EnemyLeap.Invoke(here); }},
+      {"Slam", [] { EnemyCombatController::EnemyAttack.Invoke(); }},
+      {"WallBreak", [] { Side::WallBreak.Invoke(); }},
+      {"Splash", [=] { PlayerCombat::PlayerSplash.Invoke(here); }},
+      {"PlayerDeath", [] { PlayerCombat::PlayerDeath.Invoke(); }},
+      {"Win", [] { GameManager::LevelEnded.Invoke(true); }},
+      {"Lose", [] { GameManager::LevelEnded.Invoke(false); }},
+      {"Star", [] { UiEvents::StarShown.Invoke(); }},
+      {"Coin", [] { UiEvents::CoinCounted.Invoke(); }},
+      {"RewardReady", [] { UiEvents::RewardReady.Invoke(); }},
+      {"Button", [] { engine::Button::AnyPressed.Invoke(); }},
+  };
+  return moments;
+}
+
+TEST(GameAudio, EachMomentPlaysItsSoundOnceAlsoAfterThreeReloads) {
+  HeardGame game;
+  for (int load = 0; load < 4; ++load) {
+    SCOPED_TRACE(::testing::Message() << "load " << load);
+    if (load > 0) {
+      game.fixture.scenes.Reload();
+      game.Frames(3);
+      ASSERT_EQ(game.fixture.scenes.loads(), load + 1);
+    }
+    for (const Moment& m : Moments()) {
+      SCOPED_TRACE(m.sound);
+      game.rec.Clear();
+      m.raise();
+      EXPECT_EQ(game.rec.CountPlayed(game.Sound(m.sound)), 1);
+      EXPECT_EQ(game.rec.played().size(), 1u) << "and nothing else";
+    }
+    game.Frames(3);  // past the repeat gap
+  }
+}
+
+TEST(GameAudio, ARealPressSoundsTheButton) {
+  HeardGame game;
+  game.fixture.Seconds(0.6f);
+  game.rec.Clear();
+  ASSERT_TRUE(game.Press("Play"));
+  EXPECT_EQ(game.rec.CountPlayed(game.Sound("Button")), 1);
+  game.Frames(10);
+  EXPECT_GT(game.rec.Peak(), 0.0f);
+}
+
+TEST(GameAudio, ThePlayersVolumesApplyAtOnce) {
+  using game::PlayerSettings;
+  HeardGame game;
+  game.Frames(120);  // the menu's loop has faded in
+  auto loudness = [&] {
+    const std::size_t from = game.rec.samples().size() / 2;
+    game.Frames(30);
+    return game.rec.Peak(from + 512);  // past one block of the gain's glide
+  };
+  EXPECT_GT(loudness(), 0.02f);
+  PlayerSettings::SetMasterVolume(0);
+  EXPECT_EQ(loudness(), 0.0f);
+  PlayerSettings::SetMasterVolume(100);
+  PlayerSettings::SetMusicVolume(0);
+  EXPECT_EQ(loudness(), 0.0f);
+  PlayerSettings::SetEffectsVolume(0);
+  game::UiEvents::StarShown.Invoke();
+  EXPECT_EQ(loudness(), 0.0f) << "an effect at effects volume 0";
+  PlayerSettings::SetEffectsVolume(100);
+  game::UiEvents::CoinCounted.Invoke();
+  EXPECT_GT(loudness(), 0.0f);
+  PlayerSettings::SetMusicVolume(100);
+  EXPECT_GT(loudness(), 0.02f);
+}
+
+TEST(MusicDirector, TheMenuThenPlayThenTheAlarmThenTheBossThenTheEnd) {
+  HeardGame game;
+  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Menu"));
+  game.StartPlay();
+  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Play"));
+
+  // The first detection of the level raises the alarm (the first level has
+  // no guards: a stand-in notices).
+  game::LevelController& level = *game::LevelController::levelSingleton;
+  level.PlayerDetected(game.fixture.scene().CreateObject("Watcher"));
+  game.Frames(2);
+  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Alarm"));
+
+  level.BeginBossFight();
+  game.Frames(2);
+  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Boss"));
+
+  game::GameManager::Singleton->OnEndGame(true);
+  game.Frames(2);
+  EXPECT_EQ(game.rec.mixer().music(), nullptr) << "quiet for the fanfare";
+  game.fixture.Seconds(float(game::MusicDirector::kEndSilence) + 0.5f);
+  game.Frames(2);
+  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Menu"));
+}
+
+TEST(MusicDirector, APauseKeepsThePlayLoop) {
+  HeardGame game;
+  game.StartPlay();
+  game::GameManager::Singleton->TogglePause();
+  game.Frames(5);
+  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Play"));
+  game::GameManager::Singleton->TogglePause();
+}
+
+}  // namespace
