@@ -19,6 +19,7 @@
 #include "engine/render/SdlInput.hpp"
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
+#include "game/audio/SoundBank.hpp"
 #include "game/data/AssetFolder.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MazeViewerScene.hpp"
@@ -106,6 +107,11 @@ LevelDriver Driver(const LaunchOptions& options) {
 
 int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   const bool capture = !options.screenshot.empty();
+  // Sound for play in the window (a screenshot is silent), made while the
+  // window opens.
+  std::unique_ptr<engine::AudioDevice> audio;
+  if (!capture) audio = engine::AudioDevice::Open();
+  if (audio) SoundBank::Shared().Preload(SoundDataPath(), MusicDataPath());
   engine::WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
@@ -131,9 +137,6 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
     ~Unhook() { engine::Input::SetSource(nullptr); }
   } unhook;
 
-  // Sound for play in the window; a screenshot is silent.
-  std::unique_ptr<engine::AudioDevice> audio;
-  if (!capture) audio = engine::AudioDevice::Open();
   scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
   engine::FrameLoop loop(scenes);
   bool running = true;

@@ -31,8 +31,32 @@ SoundBank::~SoundBank() {
   if (worker_.joinable()) worker_.join();
 }
 
+void SoundBank::Preload(const std::string& soundsPath, const std::string& musicPath) {
+  if (loaded_ || preload_.valid()) return;
+  std::promise<void> read;
+  preload_ = read.get_future().share();
+  worker_ = std::thread([this, soundsPath, musicPath, read = std::move(read)]() mutable {
+    try {
+      Read(soundsPath, musicPath);
+    } catch (...) {
+      read.set_exception(std::current_exception());
+      return;
+    }
+    read.set_value();
+    Work();
+  });
+}
+
 void SoundBank::Load(const std::string& soundsPath, const std::string& musicPath) {
   if (loaded_) return;
+  if (preload_.valid())
+    preload_.get();  // rethrows the worker's DataError
+  else
+    Read(soundsPath, musicPath);
+  loaded_ = true;
+}
+
+void SoundBank::Read(const std::string& soundsPath, const std::string& musicPath) {
   SoundData sounds = LoadSoundData(soundsPath);
   MusicData music = LoadMusicData(musicPath);
   footsteps_ = sounds.footsteps;
@@ -48,7 +72,6 @@ void SoundBank::Load(const std::string& soundsPath, const std::string& musicPath
     l->song = std::move(song);
     loops_.push_back(std::move(l));
   }
-  loaded_ = true;
 }
 
 void SoundBank::Synthesise() {

@@ -1,13 +1,16 @@
 // SoundBank: the game's sounds and music loops, synthesised once a run from
-// the designer data. Load reads both files at once (a bad file throws
-// DataError there, at start-up); Synthesise, called once there is an output
-// to hear them, leaves the work to a worker thread, so no frame waits for
-// it: the effects come first (a few milliseconds), then the loops. Until a
-// sound is made, asking for it gives none and the moment is silent.
+// the designer data. Load reads both files (a bad file throws DataError
+// there, at start-up); Synthesise, called once there is an output to hear
+// them, leaves the work to a worker thread, so no frame waits for it: the
+// effects come first (a few milliseconds), then the loops. Preload, called
+// at process start, does the reading on the worker too, while the window
+// opens; Load then only waits for it and rethrows its error. Until a sound
+// is made, asking for it gives none and the moment is silent.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +46,10 @@ class SoundBank {
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
 
-  // Reads the files; once only (later calls do nothing). Throws
-  // engine::DataError.
+  // Reads the files and makes everything on the worker; once only.
+  void Preload(const std::string& soundsPath, const std::string& musicPath);
+  // Reads the files, or waits for Preload to have read them; once only
+  // (later calls do nothing). Throws engine::DataError.
   void Load(const std::string& soundsPath, const std::string& musicPath);
   bool loaded() const { return loaded_; }
   // Starts the worker once (after Load; later calls do nothing).
@@ -64,6 +69,7 @@ class SoundBank {
   double loopsSeconds() const { return loopsSeconds_; }
 
  private:
+  void Read(const std::string& soundsPath, const std::string& musicPath);
   void Work();
 
   bool loaded_ = false;
@@ -71,6 +77,7 @@ class SoundBank {
   std::vector<std::unique_ptr<Sound>> sounds_;  // sorted by name
   std::vector<std::unique_ptr<Loop>> loops_;
   std::thread worker_;
+  std::shared_future<void> preload_;  // valid once Preload ran: the files are read
   std::atomic<bool> cancel_{false}, done_{false};
   double effectsSeconds_ = 0, loopsSeconds_ = 0;  // written by the worker before done_
 };
