@@ -65,26 +65,16 @@ void Mixer::SetListener(Vec3 position, Vec3 right) {
   Send(c);
 }
 
-void Mixer::SetMasterVolume(float volume) {
+void Mixer::SendVolume(int which, float volume) {
   Command c{Command::Kind::Volume};
-  c.which = 0;
+  c.which = which;
   c.value = std::clamp(volume, 0.0f, 1.0f);
   Send(c);
 }
 
-void Mixer::SetMusicVolume(float volume) {
-  Command c{Command::Kind::Volume};
-  c.which = 1;
-  c.value = std::clamp(volume, 0.0f, 1.0f);
-  Send(c);
-}
-
-void Mixer::SetEffectsVolume(float volume) {
-  Command c{Command::Kind::Volume};
-  c.which = 2;
-  c.value = std::clamp(volume, 0.0f, 1.0f);
-  Send(c);
-}
+void Mixer::SetMasterVolume(float volume) { SendVolume(0, volume); }
+void Mixer::SetMusicVolume(float volume) { SendVolume(1, volume); }
+void Mixer::SetEffectsVolume(float volume) { SendVolume(2, volume); }
 
 void Mixer::PlayMusic(const AudioClip* clip, float fadeSeconds, bool keepPhase) {
   Command c{Command::Kind::Music};

@@ -110,6 +110,7 @@ class Mixer {
   };
 
   void Send(const Command& c);
+  void SendVolume(int which, float volume);
   void Apply(const Command& c);
   void StartVoice(const Command& c);
   void StartMusic(const Command& c);
