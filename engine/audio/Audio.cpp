@@ -4,7 +4,7 @@ namespace engine {
 
 VoiceId Audio::Play(const AudioClip& clip, const VoiceParams& params) {
   if (!mixer_) return 0;
-  if (played_) played_->push_back(&clip);
+  if (played_) played_->push_back({&clip, params});
   return mixer_->Play(clip, params);
 }
 
@@ -31,7 +31,7 @@ void Audio::SetPaused(bool paused) {
   if (mixer_) mixer_->SetPaused(paused);
 }
 
-void Audio::Install(Mixer* mixer, std::vector<const AudioClip*>* played) {
+void Audio::Install(Mixer* mixer, std::vector<PlayedClip>* played) {
   mixer_ = mixer;
   played_ = mixer ? played : nullptr;
 }

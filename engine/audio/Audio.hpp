@@ -10,6 +10,12 @@
 
 namespace engine {
 
+// A clip started, as a recorder notes it.
+struct PlayedClip {
+  const AudioClip* clip = nullptr;
+  VoiceParams params;
+};
+
 class Audio {
  public:
   // The installed mixer, or nullptr.
@@ -24,11 +30,11 @@ class Audio {
 
   // For outputs: `mixer` (not owned) receives the calls; with `played`,
   // every clip started is also appended there (tests). nullptr uninstalls.
-  static void Install(Mixer* mixer, std::vector<const AudioClip*>* played = nullptr);
+  static void Install(Mixer* mixer, std::vector<PlayedClip>* played = nullptr);
 
  private:
   static inline Mixer* mixer_ = nullptr;
-  static inline std::vector<const AudioClip*>* played_ = nullptr;
+  static inline std::vector<PlayedClip>* played_ = nullptr;
 };
 
 }  // namespace engine

@@ -33,7 +33,8 @@ float AudioRecorder::Peak(std::size_t from) const {
 }
 
 int AudioRecorder::CountPlayed(const AudioClip* clip) const {
-  return int(std::count(played_.begin(), played_.end(), clip));
+  return int(std::count_if(played_.begin(), played_.end(),
+                           [clip](const PlayedClip& p) { return p.clip == clip; }));
 }
 
 void AudioRecorder::Clear() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/audio/Audio.hpp"
 #include "engine/audio/Mixer.hpp"
 
 namespace engine {
@@ -26,15 +27,15 @@ class AudioRecorder {
   const std::vector<float>& samples() const { return samples_; }
   // The largest absolute sample from stereo frame `from` on.
   float Peak(std::size_t from = 0) const;
-  // Every clip started, in order.
-  const std::vector<const AudioClip*>& played() const { return played_; }
+  // Every clip started through Audio, in order, with how it was played.
+  const std::vector<PlayedClip>& played() const { return played_; }
   int CountPlayed(const AudioClip* clip) const;
   void Clear();
 
  private:
   Mixer mixer_;
   std::vector<float> samples_;
-  std::vector<const AudioClip*> played_;
+  std::vector<PlayedClip> played_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "game/audio/GameAudio.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/Audio.hpp"
@@ -77,7 +79,7 @@ void GameAudio::SubscribeWorld() {
 void GameAudio::SubscribeInterface() {
   auto plain = [this](const char* name) { return [this, name] { PlaySound(name); }; };
   auto& s = _subscriptions;
-  s.push_back(UiEvents::StarShown.Subscribe(plain("Star")));
+  s.push_back(UiEvents::StarShown.Subscribe([this] { Star(); }));
   s.push_back(UiEvents::CoinCounted.Subscribe(plain("Coin")));
   s.push_back(UiEvents::RewardReady.Subscribe(plain("RewardReady")));
   s.push_back(engine::Button::AnyPressed.Subscribe(plain("Button")));
@@ -97,7 +99,15 @@ void GameAudio::PlaySoundAt(std::string_view name, engine::Vec3 position) {
   Play(name, &position);
 }
 
-void GameAudio::Play(std::string_view name, const engine::Vec3* position) {
+void GameAudio::Star() {
+  static constexpr int kChord[] = {0, 4, 7, 12};  // semitones
+  const double now = engine::Time::unscaledTime();
+  _stars = now - _lastStar < kStarRun ? _stars + 1 : 0;
+  _lastStar = now;
+  Play("Star", nullptr, std::exp2(float(kChord[std::min(_stars, 3)]) / 12));
+}
+
+void GameAudio::Play(std::string_view name, const engine::Vec3* position, float pitch) {
   const SoundBank::Sound* sound = bank ? bank->FindSound(name) : nullptr;
   if (!sound || !engine::Audio::mixer()) return;
   const double now = engine::Time::unscaledTime();
@@ -105,7 +115,7 @@ void GameAudio::Play(std::string_view name, const engine::Vec3* position) {
   if (!first && now - last->second < kRepeatGap) return;
   last->second = now;
   engine::VoiceParams params;
-  params.pitch = 1 + sound->def.pitchVariation * _random.Bipolar();
+  params.pitch = pitch * (1 + sound->def.pitchVariation * _random.Bipolar());
   params.spatial = sound->def.spatial && position;
   if (position) params.position = *position;
   params.minDistance = sound->def.minDistance;

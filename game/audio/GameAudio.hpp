@@ -24,6 +24,8 @@ class GameAudio : public engine::Component {
  public:
   // The same sound again within this many seconds is not played twice.
   static constexpr double kRepeatGap = 0.03;
+  // Stars shown less than this many seconds apart climb a major chord.
+  static constexpr double kStarRun = 1.5;
 
   SoundBank* bank = nullptr;  // designer: the sounds to play
 
@@ -38,7 +40,8 @@ class GameAudio : public engine::Component {
   void LateUpdate() override;
 
  private:
-  void Play(std::string_view name, const engine::Vec3* position);
+  void Play(std::string_view name, const engine::Vec3* position, float pitch = 1);
+  void Star();
   void SubscribeWorld();
   void SubscribeInterface();
   void Footsteps();
@@ -48,6 +51,8 @@ class GameAudio : public engine::Component {
   std::unordered_map<const void*, double> _lastPlayed;  // by sound, unscaled seconds
   engine::SynthRandom _random{0x51ed2701u};  // pitch variations, apart from the game's draws
   FootstepPacer _footsteps;
+  int _stars = 0;           // stars in the current run
+  double _lastStar = -1e9;  // unscaled seconds
 };
 
 }  // namespace game

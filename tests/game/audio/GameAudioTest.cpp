@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/audio/AudioRecorder.hpp"
@@ -116,6 +117,36 @@ TEST(GameAudio, EachMomentPlaysItsSoundOnceAlsoAfterThreeReloads) {
     }
     game.Frames(3);  // past the repeat gap
   }
+}
+
+TEST(GameAudio, StarsInARunClimbAChordAndAPauseStartsAgain) {
+  HeardGame game;
+  std::vector<float> pitches;
+  for (int star = 0; star < 5; ++star) {
+    if (star == 3) game.fixture.Seconds(float(game::GameAudio::kStarRun) + 0.2f);
+    game.rec.Clear();
+    game::UiEvents::StarShown.Invoke();
+    ASSERT_EQ(game.rec.played().size(), 1u);
+    pitches.push_back(game.rec.played()[0].params.pitch);
+    game.Frames(20);
+  }
+  const float third = std::exp2(4.0f / 12), fifth = std::exp2(7.0f / 12);
+  EXPECT_FLOAT_EQ(pitches[0], 1);
+  EXPECT_FLOAT_EQ(pitches[1], third);
+  EXPECT_FLOAT_EQ(pitches[2], fifth);
+  EXPECT_FLOAT_EQ(pitches[3], 1) << "a new run";
+  EXPECT_FLOAT_EQ(pitches[4], third);
+}
+
+TEST(GameAudio, SpatialMomentsSoundFromWhereTheyHappen) {
+  HeardGame game;
+  game.rec.Clear();
+  game::DoorController::DoorOpened.Invoke({3, 0, 4});
+  engine::Button::AnyPressed.Invoke();
+  ASSERT_EQ(game.rec.played().size(), 2u);
+  EXPECT_TRUE(game.rec.played()[0].params.spatial);
+  EXPECT_EQ(game.rec.played()[0].params.position, engine::Vec3(3, 0, 4));
+  EXPECT_FALSE(game.rec.played()[1].params.spatial) << "the interface has no place";
 }
 
 TEST(GameAudio, ARealPressSoundsTheButton) {
