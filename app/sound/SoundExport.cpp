@@ -38,6 +38,8 @@ bool Write(const std::filesystem::path& folder, const std::string& file, const e
 }  // namespace
 
 int ExportSounds(const std::string& folder) {
+  SoundBank& bank = SoundBank::Shared();
+  bank.Load(SoundDataPath(), MusicDataPath());
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec || !std::filesystem::is_directory(folder)) {
@@ -45,8 +47,6 @@ int ExportSounds(const std::string& folder) {
                  ec ? ec.message().c_str() : "not a folder");
     return 1;
   }
-  SoundBank& bank = SoundBank::Shared();
-  bank.Load(SoundDataPath(), MusicDataPath());
   bank.WaitUntilReady();
   for (const auto& s : bank.sounds())
     if (!Write(folder, s->name + ".wav", s->clip)) return 1;

@@ -53,6 +53,9 @@ TEST(AssetsCli, ABrokenFieldIsOneLineNamingTheFileAndTheFieldAndExitCodeOne) {
   const Command viewer{"hexcape",
                        {"--headless", "--scene", "maze", "--frames", "2", "--seed", "1"}};
   const Command gallery{"hexcape", {"--headless", "--scene", "models", "--frames", "2"}};
+  const Command game{"hexcape", {"--headless", "--frames", "2", "--seed", "1"}};
+  // The data is read before the folder is made.
+  const Command sound{"hexcape-sound", {"--out", "/nonexistent/wav"}};
   struct Case {
     Command run;
     std::string file, pointer;
@@ -65,6 +68,8 @@ TEST(AssetsCli, ABrokenFieldIsOneLineNamingTheFileAndTheFieldAndExitCodeOne) {
       {viewer, "maze/maze.json", "/wall/layer", 40, "wall.layer"},
       {viewer, "art.json", "/environment/fogStart", -1, "environment.fogStart"},
       {gallery, "art.json", "/colors/Skin", "pink", "colors.Skin"},
+      {game, "sounds.json", "/sounds/Alarm/layers/0/wave", "siren", "sounds.Alarm.layers[0].wave"},
+      {sound, "music.json", "/loops/Boss/bars", 0, "loops.Boss.bars"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.run.tool + " " + c.run.args[1] + ": " + c.field);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "engine/audio/AudioRecorder.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/audio/MusicDirector.hpp"
@@ -34,14 +36,17 @@ using game::SoundBank;
 // The game scene with sound: the recorder is the output before the scene
 // is built, as the device is in the launcher.
 struct HeardGame {
-  HeardGame() : fixture(game::BuildGameScene) {
+  // Without `heard`, the same game with no output.
+  explicit HeardGame(bool heard = true)
+      : rec(heard ? std::make_unique<engine::AudioRecorder>() : nullptr),
+        fixture(game::BuildGameScene) {
     SoundBank::Shared().WaitUntilReady();
     Frames(2);
   }
   // Frames of the game, and the sound of the same time.
   void Frames(int n) {
     fixture.Frames(n);
-    rec.Render(n * engine::kSampleRate / 60);
+    if (rec) rec->Render(n * engine::kSampleRate / 60);
   }
   const engine::AudioClip* Sound(const char* name) {
     const SoundBank::Sound* s = SoundBank::Shared().FindSound(name);
@@ -61,7 +66,7 @@ struct HeardGame {
     Frames(2);
   }
 
-  engine::AudioRecorder rec;
+  std::unique_ptr<engine::AudioRecorder> rec;
   hexcape::testing::SceneFixture fixture;
 };
 
@@ -110,10 +115,10 @@ TEST(GameAudio, EachMomentPlaysItsSoundOnceAlsoAfterThreeReloads) {
     }
     for (const Moment& m : Moments()) {
       SCOPED_TRACE(m.sound);
-      game.rec.Clear();
+      game.rec->Clear();
       m.raise();
-      EXPECT_EQ(game.rec.CountPlayed(game.Sound(m.sound)), 1);
-      EXPECT_EQ(game.rec.played().size(), 1u) << "and nothing else";
+      EXPECT_EQ(game.rec->CountPlayed(game.Sound(m.sound)), 1);
+      EXPECT_EQ(game.rec->played().size(), 1u) << "and nothing else";
     }
     game.Frames(3);  // past the repeat gap
   }
@@ -124,10 +129,10 @@ TEST(GameAudio, StarsInARunClimbAChordAndAPauseStartsAgain) {
   std::vector<float> pitches;
   for (int star = 0; star < 5; ++star) {
     if (star == 3) game.fixture.Seconds(float(game::GameAudio::kStarRun) + 0.2f);
-    game.rec.Clear();
+    game.rec->Clear();
     game::UiEvents::StarShown.Invoke();
-    ASSERT_EQ(game.rec.played().size(), 1u);
-    pitches.push_back(game.rec.played()[0].params.pitch);
+    ASSERT_EQ(game.rec->played().size(), 1u);
+    pitches.push_back(game.rec->played()[0].params.pitch);
     game.Frames(20);
   }
   const float third = std::exp2(4.0f / 12), fifth = std::exp2(7.0f / 12);
@@ -140,23 +145,50 @@ TEST(GameAudio, StarsInARunClimbAChordAndAPauseStartsAgain) {
 
 TEST(GameAudio, SpatialMomentsSoundFromWhereTheyHappen) {
   HeardGame game;
-  game.rec.Clear();
+  game.rec->Clear();
   game::DoorController::DoorOpened.Invoke({3, 0, 4});
   engine::Button::AnyPressed.Invoke();
-  ASSERT_EQ(game.rec.played().size(), 2u);
-  EXPECT_TRUE(game.rec.played()[0].params.spatial);
-  EXPECT_EQ(game.rec.played()[0].params.position, engine::Vec3(3, 0, 4));
-  EXPECT_FALSE(game.rec.played()[1].params.spatial) << "the interface has no place";
+  ASSERT_EQ(game.rec->played().size(), 2u);
+  EXPECT_TRUE(game.rec->played()[0].params.spatial);
+  EXPECT_EQ(game.rec->played()[0].params.position, engine::Vec3(3, 0, 4));
+  EXPECT_FALSE(game.rec->played()[1].params.spatial) << "the interface has no place";
+}
+
+// A scripted stretch of play: the game's own moments and some raised here.
+std::uint32_t PlayAScript(HeardGame& game) {
+  game.StartPlay();
+  for (int i = 0; i < 6; ++i) {
+    game::EnemyCombatController::EnemyAttack.Invoke();
+    game::DoorController::DoorOpened.Invoke({float(i), 0, 2});
+    game.Frames(15);
+  }
+  return engine::Random::Next();
+}
+
+TEST(GameAudio, ARunMixesTheSameSoundEveryTimeAndLeavesTheGamesDrawsAlone) {
+  std::vector<float> first;
+  std::uint32_t heardDraw = 0;
+  for (int run = 0; run < 2; ++run) {
+    engine::Random::Seed(99);
+    HeardGame game;
+    heardDraw = PlayAScript(game);
+    if (run == 0) first = game.rec->samples();
+    else EXPECT_EQ(game.rec->samples(), first);
+  }
+  EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.01f);
+  engine::Random::Seed(99);
+  HeardGame silent(false);
+  EXPECT_EQ(PlayAScript(silent), heardDraw) << "sound draws from its own generator";
 }
 
 TEST(GameAudio, ARealPressSoundsTheButton) {
   HeardGame game;
   game.fixture.Seconds(0.6f);
-  game.rec.Clear();
+  game.rec->Clear();
   ASSERT_TRUE(game.Press("Play"));
-  EXPECT_EQ(game.rec.CountPlayed(game.Sound("Button")), 1);
+  EXPECT_EQ(game.rec->CountPlayed(game.Sound("Button")), 1);
   game.Frames(10);
-  EXPECT_GT(game.rec.Peak(), 0.0f);
+  EXPECT_GT(game.rec->Peak(), 0.0f);
 }
 
 TEST(GameAudio, ThePlayersVolumesApplyAtOnce) {
@@ -164,9 +196,9 @@ TEST(GameAudio, ThePlayersVolumesApplyAtOnce) {
   HeardGame game;
   game.Frames(120);  // the menu's loop has faded in
   auto loudness = [&] {
-    const std::size_t from = game.rec.samples().size() / 2;
+    const std::size_t from = game.rec->samples().size() / 2;
     game.Frames(30);
-    return game.rec.Peak(from + 512);  // past one block of the gain's glide
+    return game.rec->Peak(from + 512);  // past one block of the gain's glide
   };
   EXPECT_GT(loudness(), 0.02f);
   PlayerSettings::SetMasterVolume(0);
@@ -186,27 +218,27 @@ TEST(GameAudio, ThePlayersVolumesApplyAtOnce) {
 
 TEST(MusicDirector, TheMenuThenPlayThenTheAlarmThenTheBossThenTheEnd) {
   HeardGame game;
-  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Menu"));
+  EXPECT_EQ(game.rec->mixer().music(), game.Loop("Menu"));
   game.StartPlay();
-  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Play"));
+  EXPECT_EQ(game.rec->mixer().music(), game.Loop("Play"));
 
   // The first detection of the level raises the alarm (the first level has
   // no guards: a stand-in notices).
   game::LevelController& level = *game::LevelController::levelSingleton;
   level.PlayerDetected(game.fixture.scene().CreateObject("Watcher"));
   game.Frames(2);
-  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Alarm"));
+  EXPECT_EQ(game.rec->mixer().music(), game.Loop("Alarm"));
 
   level.BeginBossFight();
   game.Frames(2);
-  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Boss"));
+  EXPECT_EQ(game.rec->mixer().music(), game.Loop("Boss"));
 
   game::GameManager::Singleton->OnEndGame(true);
   game.Frames(2);
-  EXPECT_EQ(game.rec.mixer().music(), nullptr) << "quiet for the fanfare";
+  EXPECT_EQ(game.rec->mixer().music(), nullptr) << "quiet for the fanfare";
   game.fixture.Seconds(float(game::MusicDirector::kEndSilence) + 0.5f);
   game.Frames(2);
-  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Menu"));
+  EXPECT_EQ(game.rec->mixer().music(), game.Loop("Menu"));
 }
 
 TEST(MusicDirector, APauseKeepsThePlayLoop) {
@@ -214,7 +246,7 @@ TEST(MusicDirector, APauseKeepsThePlayLoop) {
   game.StartPlay();
   game::GameManager::Singleton->TogglePause();
   game.Frames(5);
-  EXPECT_EQ(game.rec.mixer().music(), game.Loop("Play"));
+  EXPECT_EQ(game.rec->mixer().music(), game.Loop("Play"));
   game::GameManager::Singleton->TogglePause();
 }
 
