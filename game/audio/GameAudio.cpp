@@ -60,10 +60,7 @@ void GameAudio::SubscribeWorld() {
   s.push_back(DoorController::DoorClosed.Subscribe(at("DoorClose")));
   s.push_back(PowerUpManager::PickPowerUp.Subscribe(plain("Pickup")));
   s.push_back(PowerUpManager::PowerUpStarted.Subscribe([this](int i) { PlaySound(PowerUpSound(i, "")); }));
-  s.push_back(PowerUpManager::PowerUpEnded.Subscribe([this](int i) {
-    const std::string own = PowerUpSound(i, ".End");
-    PlaySound(bank && bank->FindSound(own) ? std::string_view(own) : "PowerUpEnd");
-  }));
+  s.push_back(PowerUpManager::PowerUpEnded.Subscribe([this](int i) { PlaySound(PowerUpSound(i, ".End")); }));
   s.push_back(MoneyGetter::MoneyFound.Subscribe(at("Money")));
   s.push_back(LevelController::OnNpcRescued.Subscribe(plain("HostageFreed")));
   s.push_back(LevelController::OnAlarm.Subscribe(plain("Alarm")));

@@ -44,22 +44,23 @@ void ReadFilter(const DataReader& f, SynthLayer& layer) {
   layer.resonance = Optional(f["resonance"], layer.resonance, 0.5f, 12);
 }
 
+// A frequency in Hz or a note name; `fallback` when missing.
+float Hertz(const DataReader& f, float fallback) {
+  if (f.missing()) return fallback;
+  if (!f.json().is_string()) return f.Number(20, 20000, "a frequency in Hz from 20 to 20000");
+  const std::optional<float> hz = NoteFrequency(f.Text());
+  f.Check(hz.has_value(), "a frequency in Hz or a note name such as \"A4\" or \"C#5\"");
+  return *hz;
+}
+
 void ReadPitch(const DataReader& l, bool ratio, SynthLayer& layer) {
   if (ratio) {
     layer.frequency = Optional(l["ratio"], 1, 0.0625f, 16);
     layer.frequencyEnd = l["ratioEnd"].missing() ? 0 : l["ratioEnd"].Number(0.0625f, 16);
     return;
   }
-  const DataReader f = l["frequency"];
-  if (f.missing() || f.json().is_string()) {
-    const std::string name = f.missing() ? "A4" : f.Text();
-    const std::optional<float> hz = NoteFrequency(name);
-    f.Check(hz.has_value(), "a frequency in Hz or a note name such as \"A4\" or \"C#5\"");
-    layer.frequency = *hz;
-  } else {
-    layer.frequency = f.Number(20, 20000, "a frequency in Hz from 20 to 20000");
-  }
-  layer.frequencyEnd = Optional(l["frequencyEnd"], 0, 20, 20000);
+  layer.frequency = Hertz(l["frequency"], 440);
+  layer.frequencyEnd = Hertz(l["frequencyEnd"], 0);
 }
 
 }  // namespace
@@ -154,10 +155,11 @@ SoundData LoadSoundData(const std::string& path) {
     d.sounds.emplace(name, ReadSound(s));
   for (const char* name : kSoundNames)
     sounds[name].Check(d.sounds.count(name) > 0, "a sound object");
-  for (const std::string& power : PowerUpNames()) {
-    const std::string name = kPowerUpSoundPrefix + power;
-    sounds[name].Check(d.sounds.count(name) > 0, "a sound object");
-  }
+  for (const std::string& power : PowerUpNames())
+    for (const char* end : {"", ".End"}) {
+      const std::string name = kPowerUpSoundPrefix + power + end;
+      sounds[name].Check(d.sounds.count(name) > 0, "a sound object");
+    }
   return d;
 }
 

@@ -38,9 +38,10 @@ struct SoundData {
   FootstepData footsteps;
 };
 
-// The sounds the game plays; each power-up also has "PowerUp.<name>".
+// The sounds the game plays; each power-up also has its start,
+// "PowerUp.<name>", and its end, "PowerUp.<name>.End".
 inline constexpr const char* kSoundNames[] = {
-    "Footstep", "DoorOpen",   "DoorClose",   "Pickup", "Money",   "PowerUpEnd",
+    "Footstep", "DoorOpen",   "DoorClose",   "Pickup", "Money",
     "HostageFreed", "Alarm",  "GuardAlert",  "Leap",   "Slam",    "WallBreak",
     "Splash",   "PlayerDeath", "Win",        "Lose",   "Star",    "Coin",
     "RewardReady", "Button"};

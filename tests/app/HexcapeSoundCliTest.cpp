@@ -25,7 +25,7 @@ TEST(HexcapeSoundCli, WritesEverySoundAndLoopAsAWavFile) {
     EXPECT_EQ(std::string(head + 8, 4), "WAVE") << entry.path();
     ++files;
   }
-  EXPECT_GE(files, int(std::size(game::kSoundNames)) + 7 + 4);  // + a start a power-up, + loops
+  EXPECT_GE(files, int(std::size(game::kSoundNames)) + 2 * 7 + 4);  // + power-ups, + loops
   EXPECT_TRUE(std::filesystem::exists(out + "/music-Alarm.wav"));
   EXPECT_NE(r.out.find("Footstep.wav"), std::string::npos) << r.out;
 }

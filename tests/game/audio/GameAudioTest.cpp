@@ -84,7 +84,7 @@ const std::vector<Moment>& Moments() {
       {"Pickup", [] { PowerUpManager::PickPowerUp.Invoke(); }},
       {"PowerUp.Swiftness", [] { PowerUpManager::PowerUpStarted.Invoke(1); }},
       {"PowerUp.SuperSoaker", [] { PowerUpManager::PowerUpStarted.Invoke(6); }},
-      {"PowerUpEnd", [] { PowerUpManager::PowerUpEnded.Invoke(1); }},
+      {"PowerUp.Swiftness.End", [] { PowerUpManager::PowerUpEnded.Invoke(1); }},
       {"Money", [=] { MoneyGetter::MoneyFound.Invoke(here); }},
       {"HostageFreed", [] { LevelController::OnNpcRescued.Invoke(); }},
       {"Alarm", [] { LevelController::OnAlarm.Invoke(); }},

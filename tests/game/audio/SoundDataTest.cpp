@@ -75,6 +75,7 @@ TEST(SoundData, AWrongSoundsFileIsOneLineNamingTheField) {
        "field 'sounds.Slam.layers': expected a non-empty list of layers"},
       {[](json& j) { j["sounds"].erase("Button"); }, "field 'sounds.Button': expected a sound object"},
       {[](json& j) { j["sounds"].erase("PowerUp.Phantom"); }, "field 'sounds.PowerUp.Phantom'"},
+      {[](json& j) { j["sounds"].erase("PowerUp.Smasher.End"); }, "field 'sounds.PowerUp.Smasher.End'"},
       {[](json& j) { j["sounds"]["Coin"]["layers"][0]["filter"] = {{"type", "lowpass"}}; },
        "field 'sounds.Coin.layers[0].filter.cutoff'"},
       {[](json& j) { j["sounds"]["Coin"]["loud"] = true; }, "sounds.Coin"},
