@@ -72,6 +72,13 @@ void SoundBank::Read(const std::string& soundsPath, const std::string& musicPath
     l->song = std::move(song);
     loops_.push_back(std::move(l));
   }
+  // The menu's loop first: it is the first heard.
+  auto rank = [](const std::string& name) {
+    const auto* at = std::find(std::begin(kMusicNames), std::end(kMusicNames), name);
+    return at - std::begin(kMusicNames);
+  };
+  std::stable_sort(loops_.begin(), loops_.end(),
+                   [&](const auto& a, const auto& b) { return rank(a->name) < rank(b->name); });
 }
 
 void SoundBank::Synthesise() {

@@ -75,7 +75,7 @@ class SoundBank {
   bool loaded_ = false;
   FootstepData footsteps_;
   std::vector<std::unique_ptr<Sound>> sounds_;  // sorted by name
-  std::vector<std::unique_ptr<Loop>> loops_;
+  std::vector<std::unique_ptr<Loop>> loops_;    // in the order of kMusicNames, then the rest
   std::thread worker_;
   std::shared_future<void> preload_;  // valid once Preload ran: the files are read
   std::atomic<bool> cancel_{false}, done_{false};
