@@ -24,7 +24,8 @@ double Rms(const engine::AudioClip& clip) {
   return clip.samples.empty() ? 0 : std::sqrt(sum / double(clip.samples.size()));
 }
 
-bool Write(const std::filesystem::path& folder, const std::string& file, const engine::AudioClip& clip) {
+bool Write(const std::filesystem::path& folder, const std::string& file,
+           const engine::AudioClip& clip) {
   std::string error;
   if (!engine::WriteWav((folder / file).string(), clip, error)) {
     std::fprintf(stderr, "hexcape-sound: %s\n", error.c_str());

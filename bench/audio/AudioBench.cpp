@@ -98,7 +98,8 @@ BENCHMARK(BM_FrameAudioWork);
 void BM_SynthesiseEffects(benchmark::State& state) {
   const game::SoundData data = game::LoadSoundData(game::SoundDataPath());
   for (auto _ : state)
-    for (const auto& [name, def] : data.sounds) benchmark::DoNotOptimize(engine::RenderPatch(def.patch));
+    for (const auto& [name, def] : data.sounds)
+      benchmark::DoNotOptimize(engine::RenderPatch(def.patch));
   state.counters["sounds"] = double(data.sounds.size());
 }
 BENCHMARK(BM_SynthesiseEffects)->Unit(benchmark::kMillisecond);

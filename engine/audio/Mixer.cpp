@@ -31,7 +31,8 @@ float SoftClip(float x) {
 float DistanceGain(float distance, float minDistance, float maxDistance) {
   if (distance <= minDistance) return 1;
   if (distance >= maxDistance) return 0;
-  const float taper = std::clamp((maxDistance - distance) / (0.25f * (maxDistance - minDistance)), 0.0f, 1.0f);
+  const float taper =
+      std::clamp((maxDistance - distance) / (0.25f * (maxDistance - minDistance)), 0.0f, 1.0f);
   return minDistance / distance * taper;
 }
 
@@ -72,9 +73,15 @@ void Mixer::SendVolume(int which, float volume) {
   Send(c);
 }
 
-void Mixer::SetMasterVolume(float volume) { SendVolume(0, volume); }
-void Mixer::SetMusicVolume(float volume) { SendVolume(1, volume); }
-void Mixer::SetEffectsVolume(float volume) { SendVolume(2, volume); }
+void Mixer::SetMasterVolume(float volume) {
+  SendVolume(0, volume);
+}
+void Mixer::SetMusicVolume(float volume) {
+  SendVolume(1, volume);
+}
+void Mixer::SetEffectsVolume(float volume) {
+  SendVolume(2, volume);
+}
 
 void Mixer::PlayMusic(const AudioClip* clip, float fadeSeconds, bool keepPhase) {
   Command c{Command::Kind::Music};
@@ -99,7 +106,9 @@ bool Mixer::IsPlaying(VoiceId id) const {
 
 void Mixer::Apply(const Command& c) {
   switch (c.kind) {
-    case Command::Kind::Play: StartVoice(c); break;
+    case Command::Kind::Play:
+      StartVoice(c);
+      break;
     case Command::Kind::Stop:
       for (Voice& v : voices_)
         if (v.id == c.id) v.fading = true;
@@ -108,9 +117,15 @@ void Mixer::Apply(const Command& c) {
       listener_ = c.a;
       right_ = glm::length(c.b) > 1e-6f ? glm::normalize(c.b) : Vec3(1, 0, 0);
       break;
-    case Command::Kind::Volume: volumes_[c.which] = c.value; break;
-    case Command::Kind::Music: StartMusic(c); break;
-    case Command::Kind::Pause: paused_ = c.flag; break;
+    case Command::Kind::Volume:
+      volumes_[c.which] = c.value;
+      break;
+    case Command::Kind::Music:
+      StartMusic(c);
+      break;
+    case Command::Kind::Pause:
+      paused_ = c.flag;
+      break;
   }
 }
 
@@ -217,7 +232,8 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
   v.position = pos;
   v.gainL = targetL;
   v.gainR = targetR;
-  v.loudness = v.params.volume * spatial * (v.params.loop ? clip.loudest : clip.LevelAt(std::size_t(pos)));
+  v.loudness =
+      v.params.volume * spatial * (v.params.loop ? clip.loudest : clip.LevelAt(std::size_t(pos)));
   if (ended || v.fading) v.id = 0;
 }
 

@@ -27,14 +27,14 @@ namespace engine {
 using VoiceId = std::uint32_t;
 
 struct VoiceParams {
-  float volume = 1;         // linear, 0 .. 1 (more is allowed)
-  float pitch = 1;          // playback rate, 0.25 .. 4
-  float pan = 0;            // -1 left .. 1 right, added to the spatial pan
-  bool loop = false;        // plays until stopped
-  bool spatial = false;     // attenuated and panned by `position`
-  Vec3 position{0};         // world units
-  float minDistance = 4;    // full volume within, world units
-  float maxDistance = 40;   // silent beyond, world units
+  float volume = 1;        // linear, 0 .. 1 (more is allowed)
+  float pitch = 1;         // playback rate, 0.25 .. 4
+  float pan = 0;           // -1 left .. 1 right, added to the spatial pan
+  bool loop = false;       // plays until stopped
+  bool spatial = false;    // attenuated and panned by `position`
+  Vec3 position{0};        // world units
+  float minDistance = 4;   // full volume within, world units
+  float maxDistance = 40;  // silent beyond, world units
 };
 
 // The attenuation of a spatial voice `distance` away: 1 within

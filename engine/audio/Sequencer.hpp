@@ -22,10 +22,10 @@ struct Instrument {
 };
 
 struct SongNote {
-  int step = 0;          // start on the step grid
-  int length = 1;        // steps held
-  float frequency = 0;   // Hz (unused by unpitched instruments)
-  float velocity = 1;    // 0 .. 1
+  int step = 0;         // start on the step grid
+  int length = 1;       // steps held
+  float frequency = 0;  // Hz (unused by unpitched instruments)
+  float velocity = 1;   // 0 .. 1
 };
 
 struct SongTrack {
@@ -37,19 +37,19 @@ struct SongTrack {
 };
 
 struct Echo {
-  float delay = 0.375f;   // seconds between repeats
+  float delay = 0.375f;    // seconds between repeats
   float feedback = 0.35f;  // 0 .. 0.9
   float damping = 3500;    // Hz: each repeat is darker
 };
 
 struct Song {
-  float tempo = 110;     // beats a minute
+  float tempo = 110;  // beats a minute
   int stepsPerBeat = 4;
-  int steps = 64;        // loop length
+  int steps = 64;  // loop length
   std::vector<Instrument> instruments;
   std::vector<SongTrack> tracks;
   Echo echo;
-  float volume = 0.6f;   // the clip's peak
+  float volume = 0.6f;  // the clip's peak
 
   float stepSeconds() const { return 60.0f / (tempo * stepsPerBeat); }
   float seconds() const { return steps * stepSeconds(); }

@@ -63,10 +63,14 @@ struct Svf {
     ic1 = 2 * v1 - ic1;
     ic2 = 2 * v2 - ic2;
     switch (type) {
-      case FilterType::LowPass: return v2;
-      case FilterType::HighPass: return x - k * v1 - v2;
-      case FilterType::BandPass: return v1;
-      case FilterType::None: break;
+      case FilterType::LowPass:
+        return v2;
+      case FilterType::HighPass:
+        return x - k * v1 - v2;
+      case FilterType::BandPass:
+        return v1;
+      case FilterType::None:
+        break;
     }
     return x;
   }

@@ -28,16 +28,16 @@ struct Envelope {
 
 struct SynthLayer {
   Wave wave = Wave::Sine;
-  float frequency = 440;     // Hz at the start (a ratio of the note in music)
-  float frequencyEnd = 0;    // Hz at the end of the duration; 0: no sweep
-  float duration = 0.2f;     // seconds from the start to the release; 0: the note's length
-  float delay = 0;           // seconds before the layer starts
-  float gain = 1;            // linear
-  float pan = 0;             // -1 left .. 1 right (stereo renders only)
-  float duty = 0.5f;         // square wave's high share, 0.05 .. 0.95
-  float detune = 0;          // cents of a second, detuned oscillator (0: none)
-  float vibratoRate = 0;     // Hz
-  float vibratoDepth = 0;    // semitones
+  float frequency = 440;   // Hz at the start (a ratio of the note in music)
+  float frequencyEnd = 0;  // Hz at the end of the duration; 0: no sweep
+  float duration = 0.2f;   // seconds from the start to the release; 0: the note's length
+  float delay = 0;         // seconds before the layer starts
+  float gain = 1;          // linear
+  float pan = 0;           // -1 left .. 1 right (stereo renders only)
+  float duty = 0.5f;       // square wave's high share, 0.05 .. 0.95
+  float detune = 0;        // cents of a second, detuned oscillator (0: none)
+  float vibratoRate = 0;   // Hz
+  float vibratoDepth = 0;  // semitones
   Envelope envelope;
   FilterType filter = FilterType::None;
   float cutoff = 2000;       // Hz at the start

@@ -59,8 +59,10 @@ void GameAudio::SubscribeWorld() {
   s.push_back(DoorController::DoorOpened.Subscribe(at("DoorOpen")));
   s.push_back(DoorController::DoorClosed.Subscribe(at("DoorClose")));
   s.push_back(PowerUpManager::PickPowerUp.Subscribe(plain("Pickup")));
-  s.push_back(PowerUpManager::PowerUpStarted.Subscribe([this](int i) { PlaySound(PowerUpSound(i, "")); }));
-  s.push_back(PowerUpManager::PowerUpEnded.Subscribe([this](int i) { PlaySound(PowerUpSound(i, ".End")); }));
+  s.push_back(
+      PowerUpManager::PowerUpStarted.Subscribe([this](int i) { PlaySound(PowerUpSound(i, "")); }));
+  s.push_back(PowerUpManager::PowerUpEnded.Subscribe(
+      [this](int i) { PlaySound(PowerUpSound(i, ".End")); }));
   s.push_back(MoneyGetter::MoneyFound.Subscribe(at("Money")));
   s.push_back(LevelController::OnNpcRescued.Subscribe(plain("HostageFreed")));
   s.push_back(LevelController::OnAlarm.Subscribe(plain("Alarm")));
@@ -70,7 +72,8 @@ void GameAudio::SubscribeWorld() {
   s.push_back(Side::WallBreak.Subscribe(plain("WallBreak")));
   s.push_back(PlayerCombat::PlayerSplash.Subscribe(at("Splash")));
   s.push_back(PlayerCombat::PlayerDeath.Subscribe(plain("PlayerDeath")));
-  s.push_back(GameManager::LevelEnded.Subscribe([this](bool won) { PlaySound(won ? "Win" : "Lose"); }));
+  s.push_back(
+      GameManager::LevelEnded.Subscribe([this](bool won) { PlaySound(won ? "Win" : "Lose"); }));
 }
 
 void GameAudio::SubscribeInterface() {

@@ -34,8 +34,8 @@ void MusicDirector::Update() {
   if (same || !engine::Audio::mixer()) return;
   const engine::AudioClip* clip = next && bank ? bank->FindLoop(next) : nullptr;
   if (next && !clip) return;  // not made yet
-  const bool inStep = _playing && next && std::strcmp(_playing, "Play") == 0 &&
-                      std::strcmp(next, "Alarm") == 0;
+  const bool inStep =
+      _playing && next && std::strcmp(_playing, "Play") == 0 && std::strcmp(next, "Alarm") == 0;
   const float fade = !next ? kEndFade : inStep ? kSwitchFade : kChangeFade;
   engine::Audio::PlayMusic(clip, fade, inStep);
   _playing = next;

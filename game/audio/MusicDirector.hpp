@@ -14,10 +14,10 @@ class SoundBank;
 
 class MusicDirector : public engine::Component {
  public:
-  static constexpr float kSwitchFade = 0.6f;   // seconds, play to alarm (in step)
-  static constexpr float kChangeFade = 1.5f;   // seconds, other changes
-  static constexpr float kEndFade = 0.3f;      // seconds, at the level's end
-  static constexpr double kEndSilence = 4.0;   // unscaled seconds before the menu's loop
+  static constexpr float kSwitchFade = 0.6f;  // seconds, play to alarm (in step)
+  static constexpr float kChangeFade = 1.5f;  // seconds, other changes
+  static constexpr float kEndFade = 0.3f;     // seconds, at the level's end
+  static constexpr double kEndSilence = 4.0;  // unscaled seconds before the menu's loop
 
   const SoundBank* bank = nullptr;  // designer
 

@@ -81,7 +81,8 @@ std::vector<engine::SongNote> ReadPattern(const DataReader& p, bool pitched, int
   return out;
 }
 
-engine::SongTrack ReadTrack(const DataReader& t, const Instruments& names, const engine::Song& song) {
+engine::SongTrack ReadTrack(const DataReader& t, const Instruments& names,
+                            const engine::Song& song) {
   t.Object("a track object");
   t.OnlyFields({"instrument", "pattern", "gain", "pan", "echo"});
   engine::SongTrack track;
@@ -137,7 +138,8 @@ MusicData LoadMusicData(const std::string& path) {
     engine::Instrument instrument;
     instrument.pitched = i["pitched"].Bool();
     for (const DataReader& l : i["layers"].Items(1, "a non-empty list of layers"))
-      instrument.layers.push_back(sound_detail::ReadLayer(l, instrument.pitched, !instrument.pitched));
+      instrument.layers.push_back(
+          sound_detail::ReadLayer(l, instrument.pitched, !instrument.pitched));
     names.emplace(name, int(instruments.size()));
     instruments.push_back(std::move(instrument));
   }

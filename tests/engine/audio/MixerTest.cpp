@@ -23,8 +23,12 @@ AudioClip Constant(float value, std::size_t frames) {
   return c;
 }
 
-float Left(const AudioRecorder& r, std::size_t frame) { return r.samples()[2 * frame]; }
-float Right(const AudioRecorder& r, std::size_t frame) { return r.samples()[2 * frame + 1]; }
+float Left(const AudioRecorder& r, std::size_t frame) {
+  return r.samples()[2 * frame];
+}
+float Right(const AudioRecorder& r, std::size_t frame) {
+  return r.samples()[2 * frame + 1];
+}
 
 TEST(Mixer, AVoiceSoundsAtItsVolumeAndPan) {
   struct Case {
@@ -136,7 +140,8 @@ TEST(Mixer, StopFadesALoopOut) {
 TEST(Mixer, VolumesScaleEffectsAndMusicAndMasterMutesAll) {
   struct Case {
     float master, music, effects, expected;  // effect 0.2 + music 0.3
-  } cases[] = {{1, 1, 1, 0.5f}, {1, 0, 1, 0.2f}, {1, 1, 0, 0.3f}, {0.5f, 1, 1, 0.25f}, {0, 1, 1, 0}};
+  } cases[] = {
+      {1, 1, 1, 0.5f}, {1, 0, 1, 0.2f}, {1, 1, 0, 0.3f}, {0.5f, 1, 1, 0.25f}, {0, 1, 1, 0}};
   const AudioClip effect = Constant(0.2f, 44100), music = Constant(0.3f, 44100);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.master << " " << c.music << " " << c.effects);

@@ -172,8 +172,10 @@ TEST(GameAudio, ARunMixesTheSameSoundEveryTimeAndLeavesTheGamesDrawsAlone) {
     engine::Random::Seed(99);
     HeardGame game;
     heardDraw = PlayAScript(game);
-    if (run == 0) first = game.rec->samples();
-    else EXPECT_EQ(game.rec->samples(), first);
+    if (run == 0)
+      first = game.rec->samples();
+    else
+      EXPECT_EQ(game.rec->samples(), first);
   }
   EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.01f);
   engine::Random::Seed(99);

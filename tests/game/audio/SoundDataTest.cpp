@@ -73,10 +73,14 @@ TEST(SoundData, AWrongSoundsFileIsOneLineNamingTheField) {
       {[](json& j) { j["sounds"]["Slam"]["volume"] = 2; }, "field 'sounds.Slam.volume'"},
       {[](json& j) { j["sounds"]["Slam"]["layers"] = json::array(); },
        "field 'sounds.Slam.layers': expected a non-empty list of layers"},
-      {[](json& j) { j["sounds"].erase("Button"); }, "field 'sounds.Button': expected a sound object"},
+      {[](json& j) { j["sounds"].erase("Button"); },
+       "field 'sounds.Button': expected a sound object"},
       {[](json& j) { j["sounds"].erase("PowerUp.Phantom"); }, "field 'sounds.PowerUp.Phantom'"},
-      {[](json& j) { j["sounds"].erase("PowerUp.Smasher.End"); }, "field 'sounds.PowerUp.Smasher.End'"},
-      {[](json& j) { j["sounds"]["Coin"]["layers"][0]["filter"] = {{"type", "lowpass"}}; },
+      {[](json& j) { j["sounds"].erase("PowerUp.Smasher.End"); },
+       "field 'sounds.PowerUp.Smasher.End'"},
+      {[](json& j) {
+         j["sounds"]["Coin"]["layers"][0]["filter"] = {{"type", "lowpass"}};
+       },
        "field 'sounds.Coin.layers[0].filter.cutoff'"},
       {[](json& j) { j["sounds"]["Coin"]["loud"] = true; }, "sounds.Coin"},
   };
@@ -100,7 +104,8 @@ TEST(SoundData, AWrongMusicFileIsOneLineNamingTheField) {
        "field 'loops.Menu.tracks[0].instrument': expected the name of an instrument"},
       {[](json& j) { j["loops"]["Boss"]["tempo"] = 0; }, "field 'loops.Boss.tempo'"},
       {[](json& j) { j["loops"].erase("Alarm"); }, "field 'loops.Alarm': expected a loop object"},
-      {[](json& j) { j["instruments"]["Kick"]["pitched"] = "no"; }, "field 'instruments.Kick.pitched'"},
+      {[](json& j) { j["instruments"]["Kick"]["pitched"] = "no"; },
+       "field 'instruments.Kick.pitched'"},
   };
   const json shipped = Shipped(game::MusicDataPath());
   for (const Case& c : cases) {
