@@ -41,4 +41,26 @@ TEST(HexcapeSoundCli, AFolderThatCannotBeMadeIsOneErrorLine) {
   EXPECT_EQ(usage.exitCode, 2) << usage.err;
 }
 
+// The game in a window (offscreen) with SDL's dummy sound driver, and with a
+// sound driver that cannot open: sound or silence, never an error.
+TEST(HexcapeSoundCli, TheGameInAWindowHasSoundOrSaysInOneLineThatItIsSilent) {
+  struct Case {
+    const char* driver;
+    const char* said;
+  } cases[] = {{"dummy", "[info] Sound: dummy at 44100 Hz"},
+               {"no-such-driver", "[info] Sound: no audio device"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    hexcape::testing::TempDir dir;
+    const auto r = RunTool(
+        "hexcape", {"--frames", "30", "--autostart", "--seed", "3", "--data-dir", dir.path()}, "",
+        {"SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2", std::string("SDL_AUDIODRIVER=") + c.driver,
+         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("[warning]"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
