@@ -14,6 +14,8 @@ namespace {
 using engine::DataReader;
 using Instruments = std::map<std::string, int, std::less<>>;
 
+constexpr float kMaxLoopSeconds = 60;  // a loop in memory is 0.35 MB a second
+
 constexpr std::string_view kTokenHelp =
     "a pattern of steps: notes like \"C4\", chords like \"C4+E4\", \"-\" (hold), \".\" (rest), "
     "\"x\", \"X\" or \"o\" (hits)";
@@ -107,6 +109,8 @@ engine::Song ReadLoop(const DataReader& l, const std::vector<engine::Instrument>
   const int bars = l["bars"].Int(1, 64, "a whole number of bars from 1 to 64");
   if (l.Has("stepsPerBeat")) song.stepsPerBeat = l["stepsPerBeat"].Int(1, 8);
   song.steps = bars * 4 * song.stepsPerBeat;
+  l["bars"].Check(song.seconds() <= kMaxLoopSeconds,
+                  "bars that at this tempo make a loop of at most 60 seconds");
   song.volume = l["volume"].Number(0, 1, "a peak volume from 0 to 1");
   if (const DataReader e = l["echo"]; !e.missing()) {
     e.Object("an echo {beats, feedback, damping}");

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/DataReader.hpp"
@@ -114,8 +115,12 @@ SoundDef ReadSound(const DataReader& s) {
   out.minDistance = Optional(s["minDistance"], out.minDistance, 0.1f, 1000);
   out.maxDistance = Optional(s["maxDistance"], out.maxDistance, 0.1f, 1000);
   s["maxDistance"].Check(out.maxDistance > out.minDistance, "a distance above minDistance");
-  for (const DataReader& l : s["layers"].Items(1, "a non-empty list of layers"))
+  float seconds = 0;
+  for (const DataReader& l : s["layers"].Items(1, "a non-empty list of layers")) {
     out.patch.layers.push_back(sound_detail::ReadLayer(l, false, true));
+    seconds = std::max(seconds, out.patch.layers.back().Length());
+  }
+  s["layers"].Check(seconds <= 10, "layers that end within 10 seconds (delay, duration, release)");
   return out;
 }
 

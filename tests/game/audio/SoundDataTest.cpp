@@ -83,6 +83,8 @@ TEST(SoundData, AWrongSoundsFileIsOneLineNamingTheField) {
        },
        "field 'sounds.Coin.layers[0].filter.cutoff'"},
       {[](json& j) { j["sounds"]["Coin"]["loud"] = true; }, "sounds.Coin"},
+      {[](json& j) { j["sounds"]["Coin"]["layers"][0]["delay"] = 12; },
+       "field 'sounds.Coin.layers': expected layers that end within 10 seconds"},
   };
   const json shipped = Shipped(game::SoundDataPath());
   for (const Case& c : cases) {
@@ -103,6 +105,8 @@ TEST(SoundData, AWrongMusicFileIsOneLineNamingTheField) {
       {[](json& j) { j["loops"]["Menu"]["tracks"][0]["instrument"] = "Banjo"; },
        "field 'loops.Menu.tracks[0].instrument': expected the name of an instrument"},
       {[](json& j) { j["loops"]["Boss"]["tempo"] = 0; }, "field 'loops.Boss.tempo'"},
+      {[](json& j) { j["loops"]["Boss"]["bars"] = 64; },
+       "field 'loops.Boss.bars': expected bars that at this tempo make a loop of at most 60"},
       {[](json& j) { j["loops"].erase("Alarm"); }, "field 'loops.Alarm': expected a loop object"},
       {[](json& j) { j["instruments"]["Kick"]["pitched"] = "no"; },
        "field 'instruments.Kick.pitched'"},
