@@ -23,6 +23,10 @@ void Audio::SetVolumes(float master, float music, float effects) {
   mixer_->SetEffectsVolume(effects);
 }
 
+void Audio::SetMusicDuck(float factor) {
+  if (mixer_) mixer_->SetMusicDuck(factor);
+}
+
 void Audio::PlayMusic(const AudioClip* clip, float fadeSeconds, bool keepPhase) {
   if (mixer_) mixer_->PlayMusic(clip, fadeSeconds, keepPhase);
 }

@@ -25,6 +25,7 @@ class Audio {
   static void Stop(VoiceId id);
   static void SetListener(Vec3 position, Vec3 right);
   static void SetVolumes(float master, float music, float effects);
+  static void SetMusicDuck(float factor);
   static void PlayMusic(const AudioClip* clip, float fadeSeconds, bool keepPhase = false);
   static void SetPaused(bool paused);
 

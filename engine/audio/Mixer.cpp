@@ -82,6 +82,9 @@ void Mixer::SetMusicVolume(float volume) {
 void Mixer::SetEffectsVolume(float volume) {
   SendVolume(2, volume);
 }
+void Mixer::SetMusicDuck(float factor) {
+  SendVolume(3, factor);
+}
 
 void Mixer::PlayMusic(const AudioClip* clip, float fadeSeconds, bool keepPhase) {
   Command c{Command::Kind::Music};
@@ -242,7 +245,7 @@ void Mixer::MixDeck(Deck& d, float* out, int frames) {
   const AudioClip& clip = *d.clip;
   const std::size_t n = clip.frames();
   d.fade = std::clamp(d.fade + d.fadeStep * frames, 0.0f, 1.0f);
-  const float target = std::sin(d.fade * kHalfPi) * volumes_[0] * volumes_[1];
+  const float target = std::sin(d.fade * kHalfPi) * volumes_[0] * volumes_[1] * volumes_[3];
   const float dg = (target - d.gain) / frames;
   float g = d.gain;
   const float* s = clip.samples.data();

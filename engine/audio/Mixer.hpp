@@ -60,6 +60,8 @@ class Mixer {
   void SetMasterVolume(float volume);
   void SetMusicVolume(float volume);
   void SetEffectsVolume(float volume);
+  // A further factor on the music, 0 .. 1 (a pause lowers it).
+  void SetMusicDuck(float factor);
   // Crossfades to `clip` (looping) over `fadeSeconds`; nullptr fades the
   // music out. With `keepPhase` the new loop starts where the old one is
   // within its bar (for variants of one loop), else at its start. The same
@@ -89,7 +91,7 @@ class Mixer {
     VoiceParams params;
     Vec3 a{0}, b{0};
     float value = 0;
-    int which = 0;  // volume: 0 master, 1 music, 2 effects
+    int which = 0;  // volume: 0 master, 1 music, 2 effects, 3 the music's duck
     bool flag = false;
   };
   struct Voice {
@@ -127,7 +129,7 @@ class Mixer {
   std::array<Voice, kMaxVoices> voices_{};
   Deck current_, previous_;
   Vec3 listener_{0}, right_{1, 0, 0};
-  float volumes_[3] = {1, 1, 1};  // master, music, effects
+  float volumes_[4] = {1, 1, 1, 1};  // master, music, effects, the music's duck
   bool paused_ = false;
   // Published by the audio thread.
   std::array<std::atomic<VoiceId>, kMaxVoices> playingIds_{};

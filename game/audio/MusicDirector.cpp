@@ -11,6 +11,7 @@
 namespace game {
 
 void MusicDirector::Awake() {
+  engine::Audio::SetMusicDuck(1);  // a reload during a pause
   _alarm = LevelController::OnAlarm.Subscribe([this] { _alarmOn = true; });
   _boss = LevelController::OnBossFight.Subscribe([this] { _bossOn = true; });
   _end = GameManager::LevelEnded.Subscribe([this](bool) {
@@ -26,9 +27,17 @@ const char* MusicDirector::wanted() const {
   return _alarmOn ? "Alarm" : "Play";
 }
 
+void MusicDirector::Duck(bool paused) {
+  if (paused == _ducked) return;
+  _ducked = paused;
+  engine::Audio::SetMusicDuck(paused ? kPauseDuck : 1.0f);
+}
+
 void MusicDirector::Update() {
-  if (const GameManager* session = GameManager::Singleton.get(); session && session->isPlaying)
-    _started = true;  // a pause keeps the play loop
+  const GameManager* session = GameManager::Singleton.get();
+  const bool playing = session && session->isPlaying;
+  _started = _started || playing;  // a pause keeps the play loop
+  Duck(_started && !_ended && !playing);
   const char* next = wanted();
   const bool same = next && _playing ? std::strcmp(next, _playing) == 0 : next == _playing;
   if (same || !engine::Audio::mixer()) return;

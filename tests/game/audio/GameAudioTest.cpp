@@ -243,13 +243,22 @@ TEST(MusicDirector, TheMenuThenPlayThenTheAlarmThenTheBossThenTheEnd) {
   EXPECT_EQ(game.rec->mixer().music(), game.Loop("Menu"));
 }
 
-TEST(MusicDirector, APauseKeepsThePlayLoop) {
+TEST(MusicDirector, APauseKeepsThePlayLoopLower) {
   HeardGame game;
   game.StartPlay();
+  game.Frames(120);  // faded in
+  auto peak = [&] {
+    const std::size_t from = game.rec->samples().size() / 2;
+    game.Frames(1060);  // the whole loop (17.1 s) and more
+    return game.rec->Peak(from + 512);
+  };
+  const float playing = peak();
   game::GameManager::Singleton->TogglePause();
-  game.Frames(5);
+  const float paused = peak();
   EXPECT_EQ(game.rec->mixer().music(), game.Loop("Play"));
+  EXPECT_NEAR(paused / playing, game::MusicDirector::kPauseDuck, 0.1f);
   game::GameManager::Singleton->TogglePause();
+  EXPECT_NEAR(peak() / playing, 1.0f, 0.15f);
 }
 
 }  // namespace
