@@ -129,7 +129,7 @@ void GameAudio::Update() {
 
 void GameAudio::Footsteps() {
   PlayerController* player = Player();
-  if (!player || !bank) return;
+  if (!player || !bank || !engine::Audio::mixer()) return;
   const engine::Vec3 v = player->velocity();
   const float speed = glm::length(engine::Vec2(v.x, v.z));
   if (_footsteps.Advance(bank->footsteps(), speed, engine::Time::deltaTime()))
