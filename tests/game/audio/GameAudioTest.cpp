@@ -12,6 +12,7 @@
 #include "engine/audio/AudioRecorder.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/audio/MusicDirector.hpp"
 #include "game/audio/SoundBank.hpp"
@@ -22,6 +23,7 @@
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/player/MoneyGetter.hpp"
 #include "game/player/PlayerCombat.hpp"
+#include "game/player/PlayerController.hpp"
 #include "game/player/PowerUpManager.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/session/GameManager.hpp"
@@ -181,6 +183,32 @@ TEST(GameAudio, ARunMixesTheSameSoundEveryTimeAndLeavesTheGamesDrawsAlone) {
   engine::Random::Seed(99);
   HeardGame silent(false);
   EXPECT_EQ(PlayAScript(silent), heardDraw) << "sound draws from its own generator";
+}
+
+TEST(GameAudio, FootstepsFollowThePlayersSpeedAndStopWithIt) {
+  HeardGame game;
+  engine::ScriptedInput input;
+  engine::Input::SetSource(&input);
+  game.fixture.loop.onInput = [] { engine::Input::BeginFrame(); };
+  game.StartPlay();
+  auto stepsIn = [&](int frames) {
+    game.rec->Clear();
+    game.Frames(frames);
+    return game.rec->CountPlayed(game.Sound("Footstep"));
+  };
+  EXPECT_EQ(stepsIn(60), 0) << "standing";
+  input.Stick({0, 1});
+  game.Frames(30);  // up to speed
+  const float speed = glm::length(game::LevelController::levelSingleton->player->velocity());
+  const int steps = stepsIn(120);
+  const float stride = SoundBank::Shared().footsteps().stride;
+  EXPECT_NEAR(steps, 2 * speed / stride, 1.5f) << "speed " << speed;
+  EXPECT_GE(steps, 2);
+  input.Stick({0, 0});
+  game.Frames(30);
+  EXPECT_EQ(stepsIn(60), 0) << "stopped";
+  engine::Input::SetSource(nullptr);
+  engine::Input::Reset();
 }
 
 TEST(GameAudio, ARealPressSoundsTheButton) {
