@@ -21,6 +21,7 @@
 #include "engine/render/Window.hpp"
 #include "game/audio/SoundBank.hpp"
 #include "game/data/AssetFolder.hpp"
+#include "game/scenes/ArenaScene.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MazeViewerScene.hpp"
 #include "game/scenes/ModelGalleryScene.hpp"
@@ -32,6 +33,7 @@ namespace {
 engine::SceneManager::Builder BuilderFor(const std::string& scene) {
   if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
   if (scene == "models") return BuildModelGalleryScene;
+  if (scene == "arena") return BuildArenaScene;
   return BuildGameScene;
 }
 
@@ -49,7 +51,9 @@ struct Drawing {
     if (!options.screenshot.empty()) {
       if (!renderer.BeginOffscreen(options.width, options.height)) return;
       renderer.Render(scene, view, options.width, options.height);
-      ui.Draw(scene, engine::Vec2(float(options.width), float(options.height)));
+      const engine::Vec2 size(float(options.width), float(options.height));
+      ui.Draw(scene, size);
+      renderer.RenderPreviews(scene, size, options.width, options.height);
       picture = renderer.EndOffscreen();
       return;
     }
@@ -59,6 +63,7 @@ struct Drawing {
     renderer.Render(scene, view, pixels.width, pixels.height);
     const engine::Vec2 screen(float(std::max(units.width, 1)), float(std::max(units.height, 1)));
     ui.Draw(scene, screen, engine::Vec2(float(pixels.width), float(pixels.height)) / screen);
+    renderer.RenderPreviews(scene, screen, pixels.width, pixels.height);
   }
 };
 
@@ -100,6 +105,7 @@ void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running, 
 LevelDriver Driver(const LaunchOptions& options) {
   LevelDriver driver;
   driver.autostart = options.autostart;
+  driver.openStore = options.openStore;
   driver.exportPath = options.exportLevel;
   driver.seed = options.seed.value_or(0);
   return driver;
@@ -189,8 +195,9 @@ int Launch(const LaunchOptions& options) {
     run.seed = (std::uint64_t(engine::Random::Next()) << 32) | engine::Random::Next();
   }
   engine::Random::Seed(*run.seed);
-  if (options.scene != "game" && options.scene != "maze" && options.scene != "models") {
-    engine::Log::Error("hexcape: unknown scene '{}' (expected game, maze or models)",
+  if (options.scene != "game" && options.scene != "maze" && options.scene != "models" &&
+      options.scene != "arena") {
+    engine::Log::Error("hexcape: unknown scene '{}' (expected game, arena, maze or models)",
                        options.scene);
     return 2;
   }
@@ -200,9 +207,17 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
-  if ((options.autostart || !options.exportLevel.empty()) && options.scene != "game") {
-    engine::Log::Error("hexcape: --autostart and --export-level need the game scene, not '{}'",
+  if (options.autostart && options.scene != "game" && options.scene != "arena") {
+    engine::Log::Error("hexcape: --autostart needs the game or arena scene, not '{}'",
                        options.scene);
+    return 2;
+  }
+  if (options.openStore && options.scene != "game") {
+    engine::Log::Error("hexcape: --open-store needs the game scene, not '{}'", options.scene);
+    return 2;
+  }
+  if (!options.exportLevel.empty() && options.scene != "game") {
+    engine::Log::Error("hexcape: --export-level needs the game scene, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && !options.screenshot.empty()) {

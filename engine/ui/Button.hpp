@@ -18,6 +18,9 @@ enum class ButtonState { Normal, Pressed, Disabled };
 class Button final : public Component {
  public:
   bool interactable = true;
+  // Drawn dimmed while not interactable. Off for a button that waits as the
+  // chosen one of a row (a selected tab or slot) at full colour.
+  bool disabledLook = true;
   Event<> onClick;
   // Raised after any button's press (the interface's click sound).
   static inline Event<> AnyPressed;

@@ -15,8 +15,8 @@
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/data/Art.hpp"
-#include "game/data/StoreData.hpp"
 #include "game/data/UiData.hpp"
+#include "game/prefabs/DesignerAssets.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/ui/AdsButton.hpp"
 #include "game/ui/AdsManager.hpp"
@@ -26,7 +26,6 @@
 #include "game/ui/PopIn.hpp"
 #include "game/ui/ScreenFade.hpp"
 #include "game/ui/SocialAnalytics.hpp"
-#include "game/ui/Store.hpp"
 #include "game/ui/Tutorial.hpp"
 #include "game/ui/UiManager.hpp"
 #include "game/ui/UiPulse.hpp"
@@ -105,21 +104,8 @@ void BuildHud(GameObject& canvas) {
 
 // ---- The screens of a level ("UiManager") ----
 
-// Designer data sized by the skins of art.json, read once per asset path.
-template <class Data>
-const Data& ReadOnce(const std::string& path, Data (*load)(const std::string&, std::size_t)) {
-  static std::map<std::string, Data> loaded;
-  auto it = loaded.find(path);
-  if (it == loaded.end()) it = loaded.emplace(path, load(path, Art::Get().skins().size())).first;
-  return it->second;
-}
-
 const UiData& Screens() {
   return ReadOnce(UiDataPath(), &LoadUiData);
-}
-
-const StoreData& Catalogue() {
-  return ReadOnce(StoreDataPath(), &LoadStoreData);
 }
 
 GameObject& Stretched(GameObject& parent, const char* name) {
@@ -408,10 +394,6 @@ void BuildRatingStar(GameObject& star) {
   star.AddComponent<PopIn>();
 }
 
-void BuildStore(GameObject& o) {
-  o.AddComponent<Store>().catalogue = Catalogue();
-}
-
 // Its rewards are the scene's (the menu's daily gift) unless the scene names them.
 void BuildAdsManager(GameObject& o) {
   o.AddComponent<AdsManager>();
@@ -431,7 +413,6 @@ void RegisterScreenPrefabs() {
   engine::PrefabCatalogue::Register("HUD", BuildHud);
   engine::PrefabCatalogue::Register("RatingStar", BuildRatingStar);
   engine::PrefabCatalogue::Register("UiManager", BuildUiManager);
-  engine::PrefabCatalogue::Register("Store", BuildStore);
   engine::PrefabCatalogue::Register("AdsManager", BuildAdsManager);
   engine::PrefabCatalogue::Register("EventTracker", BuildEventTracker);
   engine::PrefabCatalogue::Register("SocialAnalytics", BuildSocialAnalytics);

@@ -56,6 +56,7 @@ TEST(AssetsCli, ABrokenFieldIsOneLineNamingTheFileAndTheFieldAndExitCodeOne) {
   const Command game{"hexcape", {"--headless", "--frames", "2", "--seed", "1"}};
   // The data is read before the folder is made.
   const Command sound{"hexcape-sound", {"--out", "/nonexistent/wav"}};
+  const Command arena{"hexcape", {"--headless", "--scene", "arena", "--frames", "2"}};
   struct Case {
     Command run;
     std::string file, pointer;
@@ -70,6 +71,8 @@ TEST(AssetsCli, ABrokenFieldIsOneLineNamingTheFileAndTheFieldAndExitCodeOne) {
       {gallery, "art.json", "/colors/Skin", "pink", "colors.Skin"},
       {game, "sounds.json", "/sounds/Alarm/layers/0/wave", "siren", "sounds.Alarm.layers[0].wave"},
       {sound, "music.json", "/loops/Boss/bars", 0, "loops.Boss.bars"},
+      {arena, "arena/arena.json", "/layout/3", " E A Q", "layout[3]"},
+      {arena, "arena/arena.json", "/enemyPrefabs/0", "Hostage", "enemyPrefabs[0]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.run.tool + " " + c.run.args[1] + ": " + c.field);

@@ -12,6 +12,8 @@
 #include "engine/audio/AudioRecorder.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/DataFolder.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/audio/MusicDirector.hpp"
@@ -30,6 +32,7 @@
 #include "game/session/PlayerSettings.hpp"
 #include "game/ui/UiEvents.hpp"
 #include "tests/support/SceneFixture.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -63,7 +66,7 @@ struct HeardGame {
     return false;
   }
   void StartPlay() {
-    fixture.Seconds(0.6f);  // populated
+    Frames(36);  // populated
     ASSERT_TRUE(Press("Play"));
     Frames(2);
   }
@@ -160,18 +163,30 @@ TEST(GameAudio, SpatialMomentsSoundFromWhereTheyHappen) {
 std::uint32_t PlayAScript(HeardGame& game) {
   game.StartPlay();
   for (int i = 0; i < 6; ++i) {
-    game::EnemyCombatController::EnemyAttack.Invoke();
+    // Moments that shake nothing: the camera's noise differs from load to
+    // load (each virtual camera seeds it by its instance number).
+    game::EnemyCombatController::EnemyLeap.Invoke({float(i), 0, -2});
     game::DoorController::DoorOpened.Invoke({float(i), 0, 2});
     game.Frames(15);
   }
   return engine::Random::Next();
 }
 
+// A run as from a fresh start: the seed, the clock, an empty data folder.
+struct FreshRun {
+  FreshRun() {
+    engine::Random::Seed(99);
+    engine::Time::Reset();
+    engine::DataFolder::SetOverride(dir.path());
+  }
+  hexcape::testing::TempDir dir;
+};
+
 TEST(GameAudio, ARunMixesTheSameSoundEveryTimeAndLeavesTheGamesDrawsAlone) {
   std::vector<float> first;
   std::uint32_t heardDraw = 0;
   for (int run = 0; run < 2; ++run) {
-    engine::Random::Seed(99);
+    FreshRun fresh;
     HeardGame game;
     heardDraw = PlayAScript(game);
     if (run == 0)
@@ -180,7 +195,7 @@ TEST(GameAudio, ARunMixesTheSameSoundEveryTimeAndLeavesTheGamesDrawsAlone) {
       EXPECT_EQ(game.rec->samples(), first);
   }
   EXPECT_GT(*std::max_element(first.begin(), first.end()), 0.01f);
-  engine::Random::Seed(99);
+  FreshRun fresh;
   HeardGame silent(false);
   EXPECT_EQ(PlayAScript(silent), heardDraw) << "sound draws from its own generator";
 }
