@@ -15,6 +15,8 @@
 #include "game/level/LevelController.hpp"
 #include "game/maze/DoorController.hpp"
 #include "game/maze/Side.hpp"
+#include "game/npc/BossArenaWall.hpp"
+#include "game/npc/BossController.hpp"
 #include "game/npc/EnemyCombatController.hpp"
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/player/MoneyGetter.hpp"
@@ -72,6 +74,10 @@ void GameAudio::SubscribeWorld() {
   s.push_back(Side::WallBreak.Subscribe(plain("WallBreak")));
   s.push_back(PlayerCombat::PlayerSplash.Subscribe(at("Splash")));
   s.push_back(PlayerCombat::PlayerDeath.Subscribe(plain("PlayerDeath")));
+  s.push_back(BossController::BossAwake.Subscribe(at("BossRoar")));
+  s.push_back(BossController::BossStrike.Subscribe(at("BossSwipe")));
+  s.push_back(BossController::BossSmash.Subscribe(at("BossSmash")));
+  s.push_back(BossArenaWall::ArenaWallBroken.Subscribe(at("WallBreak")));
   s.push_back(
       GameManager::LevelEnded.Subscribe([this](bool won) { PlaySound(won ? "Win" : "Lose"); }));
 }

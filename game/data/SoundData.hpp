@@ -41,9 +41,10 @@ struct SoundData {
 // The sounds the game plays; each power-up also has its start,
 // "PowerUp.<name>", and its end, "PowerUp.<name>.End".
 inline constexpr const char* kSoundNames[] = {
-    "Footstep",   "DoorOpen", "DoorClose", "Pickup",      "Money",  "HostageFreed", "Alarm",
-    "GuardAlert", "Leap",     "Slam",      "WallBreak",   "Splash", "PlayerDeath",  "Win",
-    "Lose",       "Star",     "Coin",      "RewardReady", "Button"};
+    "Footstep",    "DoorOpen",   "DoorClose", "Pickup",   "Money",     "HostageFreed",
+    "Alarm",       "GuardAlert", "Leap",      "Slam",     "WallBreak", "Splash",
+    "PlayerDeath", "Win",        "Lose",      "Star",     "Coin",      "RewardReady",
+    "Button",      "BossRoar",   "BossSwipe", "BossSmash"};
 inline constexpr const char* kPowerUpSoundPrefix = "PowerUp.";
 
 std::string SoundDataPath();

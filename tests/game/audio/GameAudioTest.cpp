@@ -21,6 +21,8 @@
 #include "game/level/LevelController.hpp"
 #include "game/maze/DoorController.hpp"
 #include "game/maze/Side.hpp"
+#include "game/npc/BossArenaWall.hpp"
+#include "game/npc/BossController.hpp"
 #include "game/npc/EnemyCombatController.hpp"
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/player/MoneyGetter.hpp"
@@ -105,6 +107,10 @@ const std::vector<Moment>& Moments() {
       {"Coin", [] { UiEvents::CoinCounted.Invoke(); }},
       {"RewardReady", [] { UiEvents::RewardReady.Invoke(); }},
       {"Button", [] { engine::Button::AnyPressed.Invoke(); }},
+      {"BossRoar", [=] { BossController::BossAwake.Invoke(here); }},
+      {"BossSwipe", [=] { BossController::BossStrike.Invoke(here); }},
+      {"BossSmash", [=] { BossController::BossSmash.Invoke(here); }},
+      {"WallBreak", [=] { BossArenaWall::ArenaWallBroken.Invoke(here); }},
   };
   return moments;
 }
@@ -124,8 +130,8 @@ TEST(GameAudio, EachMomentPlaysItsSoundOnceAlsoAfterThreeReloads) {
       m.raise();
       EXPECT_EQ(game.rec->CountPlayed(game.Sound(m.sound)), 1);
       EXPECT_EQ(game.rec->played().size(), 1u) << "and nothing else";
+      game.Frames(2);  // past the repeat gap (two moments share "WallBreak")
     }
-    game.Frames(3);  // past the repeat gap
   }
 }
 

@@ -1,10 +1,14 @@
 // The moments the sound hears, raised by their owners on real play: a
 // power-up's start and end with its own index, a splash where the player
-// fell, money where it lay, the level's end with its outcome.
+// fell, money where it lay, the level's end with its outcome, the boss's
+// wake, strike and smash where it stands and the arena walls they break.
 #include <gtest/gtest.h>
 
+#include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "game/data/TemplateRoles.hpp"
+#include "game/npc/BossArenaWall.hpp"
+#include "game/npc/BossController.hpp"
 #include "game/player/PlayerCombat.hpp"
 #include "game/player/PowerUpManager.hpp"
 #include "game/session/GameManager.hpp"
@@ -68,6 +72,39 @@ TEST(MomentEvents, MoneyIsFoundWhereItLay) {
   p.Frames(2);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], Vec3(0.3f, 0, 0.1f));
+}
+
+TEST(MomentEvents, TheBossWakesStrikesAndSmashesWhereItStandsAndWallsBreak) {
+  engine::Random::Seed(8);
+  PlayerScene p;
+  p.OnFloor();
+  engine::GameObject& arena = p.Put("BossArena", Vec3(0));
+  game::BossController& boss = *arena.GetComponentInChildren<game::BossController>();
+  p.Frames(1);
+  p.player->transform().SetPosition({0, 0, -30});  // out of the strikes' way
+  p.maze.PhysicsStep();
+  std::vector<Vec3> awake, strikes, smashes, walls;
+  auto a = game::BossController::BossAwake.Subscribe([&](Vec3 at) { awake.push_back(at); });
+  auto b = game::BossController::BossStrike.Subscribe([&](Vec3 at) { strikes.push_back(at); });
+  auto c = game::BossController::BossSmash.Subscribe([&](Vec3 at) { smashes.push_back(at); });
+  auto d = game::BossArenaWall::ArenaWallBroken.Subscribe([&](Vec3 at) { walls.push_back(at); });
+  boss.Activate();
+  std::vector<game::BossArenaWall*> standing;
+  arena.GetComponentsInChildren(standing);
+  ASSERT_FALSE(standing.empty());
+  Vec3 to = standing.front()->transform().position() - boss.transform().position();
+  to.y = 0;
+  boss.transform().SetRotation(engine::LookRotation(glm::normalize(to)));
+  boss.AttackStart();
+  p.maze.PhysicsStep();
+  p.Frames(1);
+  boss.AttackEnd();
+  boss.SmashDown();
+  const Vec3 at = boss.transform().position();
+  EXPECT_EQ(awake, std::vector<Vec3>{at});
+  EXPECT_EQ(strikes, std::vector<Vec3>{at});
+  EXPECT_EQ(smashes, std::vector<Vec3>{at});
+  EXPECT_FALSE(walls.empty()) << "the strike broke the wall it faced";
 }
 
 }  // namespace
