@@ -168,6 +168,8 @@ int Run(const LaunchOptions& options) {
   if (!options.headless) return RunWindow(options, scenes);
 
   scenes.Load(BuilderFor(options.scene), "Game");
+  // After the build, so that a designer-data error stays the run's one line.
+  engine::Log::Info("Sound: none in headless runs");
   engine::FrameLoop loop(scenes);
   LevelDriver driver = Driver(options);
   bool running = true;

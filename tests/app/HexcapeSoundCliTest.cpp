@@ -41,23 +41,30 @@ TEST(HexcapeSoundCli, AFolderThatCannotBeMadeIsOneErrorLine) {
   EXPECT_EQ(usage.exitCode, 2) << usage.err;
 }
 
-// The game in a window (offscreen) with SDL's dummy sound driver, and with a
-// sound driver that cannot open: sound or silence, never an error.
-TEST(HexcapeSoundCli, TheGameInAWindowHasSoundOrSaysInOneLineThatItIsSilent) {
+// The game in a window (offscreen) with SDL's dummy sound driver, with a
+// sound driver that cannot open, and headless: sound or silence, never an
+// error.
+TEST(HexcapeSoundCli, TheGameHasSoundOrSaysInOneLineThatItIsSilent) {
   struct Case {
+    bool headless;
     const char* driver;
     const char* said;
-  } cases[] = {{"dummy", "[info] Sound: dummy at 44100 Hz"},
-               {"no-such-driver", "[info] Sound: no audio device"}};
+  } cases[] = {{false, "dummy", "[info] Sound: dummy at 44100 Hz"},
+               {false, "no-such-driver", "[info] Sound: no audio device"},
+               {true, "dummy", "[info] Sound: none in headless runs"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.driver);
+    SCOPED_TRACE(c.said);
     hexcape::testing::TempDir dir;
-    const auto r = RunTool(
-        "hexcape", {"--frames", "30", "--autostart", "--seed", "3", "--data-dir", dir.path()}, "",
-        {"SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2", std::string("SDL_AUDIODRIVER=") + c.driver,
-         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1"});
+    std::vector<std::string> args = {"--frames", "30",         "--autostart", "--seed",
+                                     "3",        "--data-dir", dir.path()};
+    if (c.headless) args.push_back("--headless");
+    const auto r = RunTool("hexcape", args, "",
+                           {"SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2",
+                            std::string("SDL_AUDIODRIVER=") + c.driver,
+                            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Sound:", r.err.find("Sound:") + 1), std::string::npos) << "one line";
     EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("[warning]"), std::string::npos) << r.err;
   }
