@@ -6,6 +6,7 @@
 
 #include "app/launcher/AwayPause.hpp"
 #include "app/launcher/LevelDriver.hpp"
+#include "engine/audio/AudioDevice.hpp"
 #include "engine/core/DataReader.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
@@ -18,6 +19,7 @@
 #include "engine/render/SdlInput.hpp"
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
+#include "game/audio/SoundBank.hpp"
 #include "game/data/AssetFolder.hpp"
 #include "game/scenes/ArenaScene.hpp"
 #include "game/scenes/GameScene.hpp"
@@ -111,6 +113,11 @@ LevelDriver Driver(const LaunchOptions& options) {
 
 int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
   const bool capture = !options.screenshot.empty();
+  // Sound for play in the window (a screenshot is silent), made while the
+  // window opens.
+  std::unique_ptr<engine::AudioDevice> audio;
+  if (!capture) audio = engine::AudioDevice::Open();
+  if (audio) SoundBank::Shared().Preload(SoundDataPath(), MusicDataPath());
   engine::WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
@@ -161,6 +168,8 @@ int Run(const LaunchOptions& options) {
   if (!options.headless) return RunWindow(options, scenes);
 
   scenes.Load(BuilderFor(options.scene), "Game");
+  // After the build, so that a designer-data error stays the run's one line.
+  engine::Log::Info("Sound: none in headless runs");
   engine::FrameLoop loop(scenes);
   LevelDriver driver = Driver(options);
   bool running = true;

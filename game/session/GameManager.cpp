@@ -169,6 +169,7 @@ void GameManager::OnEndGame(bool p_won) {
   engine::Log::Info("Level {} {}: rating {}, reward {}", data.levelDisplay, p_won ? "won" : "lost",
                     rating, reward);
   _unpaidReward = p_won ? reward : 0;  // a lost level pays nothing
+  LevelEnded.Invoke(p_won);
   Invoke(_endCinematicDuration, [this, p_won, reward, rating] {
     SessionUi* ui = _uiManager.get();
     if (!ui || _reloading) return;
