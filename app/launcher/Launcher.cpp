@@ -27,8 +27,22 @@ namespace game {
 
 namespace {
 
-engine::SceneManager::Builder BuilderFor(const std::string& scene) {
-  if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
+MazeViewerScreen ViewerScreen(const std::string& screen) {
+  if (screen == "menu") return MazeViewerScreen::Menu;
+  if (screen == "play") return MazeViewerScreen::Playing;
+  if (screen == "won") return MazeViewerScreen::Won;
+  if (screen == "lost") return MazeViewerScreen::Lost;
+  if (screen == "settings") return MazeViewerScreen::Settings;
+  return MazeViewerScreen::Hud;
+}
+
+engine::SceneManager::Builder BuilderFor(const LaunchOptions& options) {
+  const std::string& scene = options.scene;
+  if (scene == "maze") {
+    MazeViewerOptions viewer;
+    viewer.screen = ViewerScreen(options.screen);
+    return [viewer](engine::Scene& s) { BuildMazeViewerScene(s, viewer); };
+  }
   if (scene == "models") return BuildModelGalleryScene;
   return BuildGameScene;
 }
@@ -130,7 +144,7 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
     ~Unhook() { engine::Input::SetSource(nullptr); }
   } unhook;
 
-  scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
+  scenes.Load(BuilderFor(options), options.scene == "maze" ? "Maze" : "Game");
   engine::FrameLoop loop(scenes);
   bool running = true;
   drawing.drawNow = !capture;
@@ -154,7 +168,7 @@ int Run(const LaunchOptions& options) {
   engine::SceneManager scenes;
   if (!options.headless) return RunWindow(options, scenes);
 
-  scenes.Load(BuilderFor(options.scene), "Game");
+  scenes.Load(BuilderFor(options), "Game");
   engine::FrameLoop loop(scenes);
   LevelDriver driver = Driver(options);
   bool running = true;
@@ -196,6 +210,10 @@ int Launch(const LaunchOptions& options) {
   if ((options.autostart || !options.exportLevel.empty()) && options.scene != "game") {
     engine::Log::Error("hexcape: --autostart and --export-level need the game scene, not '{}'",
                        options.scene);
+    return 2;
+  }
+  if (!options.screen.empty() && options.scene != "maze") {
+    engine::Log::Error("hexcape: --screen needs --scene maze, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && !options.screenshot.empty()) {

@@ -25,6 +25,7 @@
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
+#include "game/ui/UiEvents.hpp"
 #include "game/scenes/MazeScene.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/ui/Hud.hpp"
@@ -92,7 +93,9 @@ void MazeViewer::ShowScreens(int hostages) {
   auto* ui = Place(scene(), "UiManager", Vec3(0)).GetComponent<UiManager>();
   if (!ui) return;
   ui->Init(kMoney, 0, 1, hostages);
-  if (options.screen == MazeViewerScreen::Menu) return;
+  if (options.screen == MazeViewerScreen::Settings) UiEvents::OpenSettings.Invoke();
+  if (options.screen == MazeViewerScreen::Menu || options.screen == MazeViewerScreen::Settings)
+    return;
   ui->StartGame();
   if (options.screen == MazeViewerScreen::Playing) {
     ui->SetNPCAmount(hostages, hostages);

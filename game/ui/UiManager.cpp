@@ -16,6 +16,8 @@
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/session/PlayerSettings.hpp"
+#include "game/ui/UiEvents.hpp"
 
 namespace game {
 
@@ -46,8 +48,10 @@ int ShownNumber(const engine::Label& label) {
   return value;
 }
 
-// The label's "Trigger": a short punch of its scale, unless one is playing.
+// The label's "Trigger": a short punch of its scale, unless one is playing
+// or motion is reduced.
 void Pulse(engine::Label& label) {
+  if (PlayerSettings::ReducedMotion()) return;
   engine::GameObject& o = label.gameObject();
   if (engine::Tweens::IsTweening(label.scene(), &o)) return;
   engine::Tweens::DoPunchScale(o.transform(), engine::Vec3(kPulse), kPulseDuration, 4, 0.5f);
@@ -107,10 +111,13 @@ void UiManager::GradualValueIncrease(int p_finalValue, engine::Label& _fieldToIn
   const std::string suffix = isPercentage ? "%" : "";
   engine::Tween& tween = engine::Tweens::To<int>(
       scene(), [start] { return start; },
-      [label, suffix](int value) {
+      [label, suffix, isPercentage, shown = start](int value) mutable {
         if (!label) return;
         label->text = std::to_string(value) + suffix;
         Pulse(*label);
+        // Each new amount of money is a counting step (a coin's tick).
+        if (value != shown && !isPercentage) UiEvents::CoinCounted.Invoke();
+        shown = value;
       },
       p_finalValue, kCountDuration);
   tween.SetTarget(this);
@@ -219,6 +226,7 @@ void UiManager::SetupRatingPanel(int p_rating) {
 void UiManager::AddStar() {
   if (!_ratingStarsHolder || !_ratingStarPrefab) return;
   scene().Instantiate(*_ratingStarPrefab, &_ratingStarsHolder->transform());
+  UiEvents::StarShown.Invoke();
 }
 
 void UiManager::SetupCostumePanel(float p_costumeProgress, const UiPicture& p_costumeSprite,

@@ -21,12 +21,16 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/OnScreenJoystick.hpp"
 #include "engine/ui/PanelGroup.hpp"
+#include "engine/ui/Slider.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/MemorySystem.hpp"
+#include "game/session/PlayerSettings.hpp"
 #include "game/ui/PeriodicReward.hpp"
+#include "game/ui/SettingsScreen.hpp"
 #include "game/ui/Tutorial.hpp"
+#include "game/ui/UiEvents.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -149,6 +153,9 @@ TEST(UiManager, AWonLevelAddsStarsShowsTheTitleCountsAndPaysTheRewardOnTime) {
   EXPECT_FALSE(s.ui->_levelFailPanel->activeSelf());
   EXPECT_FALSE(s.ui->_ratingTitle->gameObject().activeSelf());
   EXPECT_EQ(s.ui->_ratingTitle->text, "Perfect!");
+  int starsShown = 0, coinSteps = 0;
+  auto stars = game::UiEvents::StarShown.Subscribe([&] { ++starsShown; });
+  auto coins = game::UiEvents::CoinCounted.Subscribe([&] { ++coinSteps; });
   struct Case {
     float t;
     int stars;
@@ -161,12 +168,16 @@ TEST(UiManager, AWonLevelAddsStarsShowsTheTitleCountsAndPaysTheRewardOnTime) {
                         {1.8f, 2, true, false, false, 0},
                         {2.05f, 3, true, false, false, 0},
                         {2.3f, 3, true, true, false, 0},
+                        {2.95f, 3, true, true, false, 0},
+                        {3.1f, 3, true, true, false, 0},
                         {3.95f, 3, true, true, false, 0},
                         {4.05f, 3, true, true, false, 100},
                         {5.05f, 3, false, true, true, 100}}) {
     s.Until(t0, c.t);
     SCOPED_TRACE(c.t);
     EXPECT_EQ(s.Stars(), c.stars);
+    EXPECT_EQ(starsShown, c.stars) << "one event per star";
+    EXPECT_EQ(coinSteps > 0, c.t > 3) << "the reward counts from 3 s";
     EXPECT_EQ(s.ui->_ratingsPanel->activeSelf(), c.ratings);
     EXPECT_EQ(s.ui->_ratingTitle->gameObject().activeSelf(), c.title);
     EXPECT_EQ(s.ui->_costumePanel->activeSelf(), c.costume);
@@ -174,6 +185,7 @@ TEST(UiManager, AWonLevelAddsStarsShowsTheTitleCountsAndPaysTheRewardOnTime) {
   }
   // The reward counted from 3 s; the money label counted the payment up.
   EXPECT_EQ(s.ui->_levelRewardAmount->text, "100");
+  EXPECT_GE(coinSteps, 30) << "a step for each new amount shown, about one a frame";
   s.Until(t0, 5.2f);
   EXPECT_EQ(s.ui->_moneyAmount->text, "140");
   EXPECT_EQ(game::MemorySystem::LoadFile()->money, 100) << "the payment is saved";
@@ -371,11 +383,11 @@ TEST(UiManager, ThePlayPauseAndContinueButtonsDriveTheSession) {
   press("InGame/Pause");
   EXPECT_FALSE(s.gm()->isPlaying);
   EXPECT_EQ(engine::Time::timeScale(), 0);
-  EXPECT_TRUE(s.Child("InGame/Paused").activeSelf());
-  press("InGame/Pause");
+  EXPECT_TRUE(s.Child("Paused").activeSelf());
+  press("Paused/Card/Resume");
   EXPECT_TRUE(s.gm()->isPlaying);
   EXPECT_EQ(engine::Time::timeScale(), 1);
-  EXPECT_FALSE(s.Child("InGame/Paused").activeSelf());
+  EXPECT_FALSE(s.Child("Paused").activeSelf());
 
   const engine::Ref<UiManager> before = *s.ui;
   press("Results/Continue");
@@ -386,6 +398,68 @@ TEST(UiManager, ThePlayPauseAndContinueButtonsDriveTheSession) {
   s.fixture.Seconds(0.2f);
   EXPECT_FALSE(before) << "the scene reloaded";
   EXPECT_TRUE(UiManager::uiManagerSingleton);
+}
+
+TEST(UiManager, TheLevelIsStartedPausedAndLeftFromTheKeyboardAlone) {
+  Screens s;
+  auto tap = [&](engine::Key key, int frames = 2) {  // a player's keys are frames apart
+    s.input.Tap(key);
+    s.fixture.Frames(frames);
+  };
+  tap(engine::Key::Enter, 12);  // the focus starts on Play
+  ASSERT_TRUE(s.gm()->isPlaying);
+  tap(engine::Key::Up);
+  EXPECT_TRUE(s.gm()->isPlaying) << "in play the arrows steer, nothing takes the focus";
+  tap(engine::Key::P);
+  EXPECT_FALSE(s.gm()->isPlaying);
+  ASSERT_TRUE(s.Child("Paused").activeSelf());
+  tap(engine::Key::Space);  // Resume has the focus
+  EXPECT_TRUE(s.gm()->isPlaying);
+  EXPECT_FALSE(s.Child("Paused").activeSelf());
+
+  tap(engine::Key::P);  // the ring shows on Resume at once
+  tap(engine::Key::Down);
+  tap(engine::Key::Enter);  // Settings
+  auto* settings = s.ui->GetComponent<game::SettingsScreen>();
+  ASSERT_TRUE(settings->isOpen());
+  EXPECT_FALSE(s.gm()->isPlaying) << "still paused under the settings";
+  for (int i = 0; i < 9; ++i) tap(engine::Key::Down);
+  tap(engine::Key::Enter);  // Done, at the bottom
+  EXPECT_FALSE(settings->isOpen());
+  tap(engine::Key::Down);
+  tap(engine::Key::Down);
+  tap(engine::Key::Enter);  // Main menu
+  EXPECT_TRUE(s.On(s.ui->_levelResultsCutoutClose)) << "back to the menu through the reload";
+}
+
+TEST(UiManager, SettingsAreStoredAtOnceAndShownAgainAfterAReload) {
+  {
+    Screens s;
+    game::UiEvents::OpenSettings.Invoke();
+    auto* settings = s.ui->GetComponent<game::SettingsScreen>();
+    ASSERT_TRUE(settings->isOpen());
+    EXPECT_EQ(settings->percents[0].value->text, "100%") << "the defaults";
+    for (int i = 0; i < 3; ++i) settings->percents[0].slider->Step(-1);
+    settings->percents[2].slider->SetValue(40);
+    settings->haptics->gameObject().GetComponent<engine::Button>()->Press();
+    settings->reducedMotion->gameObject().GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(settings->percents[0].value->text, "70%");
+    EXPECT_EQ(game::PlayerSettings::Percent(game::PlayerSettings::kMusicVolume), 40);
+    EXPECT_TRUE(s.gm()->data.isHapticsOn);
+    EXPECT_TRUE(game::MemorySystem::LoadFile()->isHapticsOn) << "the record is saved";
+    EXPECT_TRUE(game::PlayerSettings::ReducedMotion());
+    EXPECT_FLOAT_EQ(game::PlayerSettings::ShakeStrength(), 0) << "reduced motion: no shake";
+  }
+  Screens s;
+  auto* settings = s.ui->GetComponent<game::SettingsScreen>();
+  game::UiEvents::OpenSettings.Invoke();
+  EXPECT_EQ(settings->percents[0].slider->value(), 70);
+  EXPECT_EQ(settings->percents[0].value->text, "70%");
+  EXPECT_EQ(settings->percents[2].slider->value(), 40);
+  EXPECT_EQ(settings->percents[1].slider->value(), 100);
+  EXPECT_TRUE(settings->haptics->isOn());
+  EXPECT_TRUE(settings->reducedMotion->isOn());
+  game::PlayerSettings::SetReducedMotion(false);
 }
 
 }  // namespace
