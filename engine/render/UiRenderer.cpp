@@ -27,7 +27,10 @@ namespace {
 
 constexpr float kFontPixels = 48;  // glyphs are rasterised once at this size and scaled
 
+// The game's type (fonts-league-spartan: bold and geometric, readable small),
+// then DejaVu (fonts-dejavu-core).
 const char* const kFontFiles[] = {
+    "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
@@ -267,7 +270,8 @@ void DrawLabel(ImDrawList& dl, ImFont& font, const Label& l, const UiRect& r, fl
     size *= r.size.x / extent.x;
     extent = font.CalcTextSizeA(size, FLT_MAX, wrap, text);
   }
-  const Vec2 at = Align(l.alignment, r, Vec2(extent.x, extent.y));
+  // The type's line box sits a little high: centre its capitals instead.
+  const Vec2 at = Align(l.alignment, r, Vec2(extent.x, extent.y)) + Vec2(0, size * 0.06f);
   const float wrapWidth = l.fitWidth ? 0.0f : r.size.x;
   if (l.outline > 0) {
     // Eight copies around the glyphs make the outline, one lower its shadow.
@@ -331,7 +335,9 @@ bool UiRenderer::Init(Window& window, std::string* error) {
     }
   }
   if (!m.font) {
-    Log::Warn("DejaVu Sans not found (package fonts-dejavu-core): using the default font");
+    Log::Warn(
+        "No interface font found (packages fonts-league-spartan, fonts-dejavu-core): using the "
+        "default font");
     ImFontConfig config;
     config.SizePixels = 26;
     m.font = io.Fonts->AddFontDefault(&config);

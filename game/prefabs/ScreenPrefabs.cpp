@@ -470,7 +470,9 @@ void BuildUiManager(GameObject& canvas) {
 
 void BuildRatingStar(GameObject& star) {
   star.AddComponent<engine::RectTransform>().Place({0.5f, 0.5f}, {150, 150});
-  Picture(star, "Star", Screens().Color("Star"));
+  auto& shape = Picture(star, "Star", Screens().Color("Star"));
+  shape.outline = 6;
+  shape.outlineColor = Vec4(0.86f, 0.55f, 0.05f, 1);
   star.AddComponent<PopIn>();
 }
 

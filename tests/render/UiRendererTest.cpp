@@ -14,6 +14,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 namespace {
 
@@ -93,8 +94,9 @@ TEST_F(UiDrawing, PressedAndDisabledButtonsLookDifferent) {
   EXPECT_LT(b.z, a.z - 0.1f) << "greyed and faded";
 }
 
-TEST_F(UiDrawing, LabelsAreDrawnInDejaVuSans) {
-  EXPECT_NE(ui.fontFile().find("DejaVuSans"), std::string::npos);
+TEST_F(UiDrawing, LabelsAreDrawnInTheGamesFont) {
+  EXPECT_NE(ui.fontFile().find("LeagueSpartan-Bold"), std::string::npos)
+      << "scripts/setup installs fonts-league-spartan";
   auto& label = Widget("Label", {0, 0}, {200, 100});
   auto& text = label.AddComponent<engine::Label>();
   text.text = "HEXCAPE";
@@ -107,6 +109,18 @@ TEST_F(UiDrawing, LabelsAreDrawnInDejaVuSans) {
   }
   EXPECT_GT(dark, 300) << "the letters";
   EXPECT_LT(dark, kW * kH / 3);
+}
+
+TEST_F(UiDrawing, TheFocusedButtonWearsAWhiteRing) {
+  auto& o = Widget("Focused", {60, 30}, {80, 40});
+  o.AddComponent<engine::Image>().color = Vec4(0.2f, 0.4f, 1, 1);
+  auto& button = o.AddComponent<engine::Button>();
+  auto& ui_ = scene.GetSystem<engine::UiSystem>();
+  const Vec4 before = Draw().At(100, 25);  // just above the button
+  ui_.Focus(button, true);
+  const Vec4 ring = Draw().At(100, 25);
+  EXPECT_GT(ring.x + ring.y + ring.z, 2.85f);
+  EXPECT_LT(before.x + before.y + before.z, 2.2f) << "no ring while the focus is hidden";
 }
 
 }  // namespace
