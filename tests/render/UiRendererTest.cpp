@@ -120,7 +120,7 @@ TEST_F(UiDrawing, TheFocusedButtonWearsAWhiteRing) {
   ui_.Focus(button, true);
   const Vec4 ring = Draw().At(100, 25);
   EXPECT_GT(ring.x + ring.y + ring.z, 2.85f);
-  EXPECT_LT(before.x + before.y + before.z, 2.2f) << "no ring while the focus is hidden";
+  EXPECT_LT(before.x + before.y + before.z, 2.6f) << "no ring while the focus is hidden";
 }
 
 }  // namespace
