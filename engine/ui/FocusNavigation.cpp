@@ -33,9 +33,9 @@ NavInput ReadKeys() {
   return in;
 }
 
-// Would a press at the button's centre reach it? (It takes presses, and no
-// widget drawn over it that takes presses covers its centre.)
-bool Reachable(const std::vector<UiDrawItem>& items, std::size_t i) {
+}  // namespace
+
+bool UiSystem::Reachable(const std::vector<UiDrawItem>& items, std::size_t i) {
   const UiDrawItem& b = items[i];
   if (!b.button || !b.blocksTouches || !b.groupsInteractable || !b.button->interactable)
     return false;
@@ -50,6 +50,8 @@ bool Reachable(const std::vector<UiDrawItem>& items, std::size_t i) {
   }
   return true;
 }
+
+namespace {
 
 // The candidate nearest to `from` in `direction`, favouring those straight
 // ahead; -1 when none lies that way.

@@ -89,6 +89,10 @@ class UiSystem final : public SceneSystem {
   bool focusVisible() const { return focusVisible_ && focused_; }
   // Gives `button` the focus (shown or not).
   void Focus(Button& button, bool visible = true);
+  // Would a press at the centre of draw item `i`, a button, reach it? (It
+  // takes presses, and no widget drawn over it that takes presses covers its
+  // centre.)
+  static bool Reachable(const std::vector<UiDrawItem>& items, std::size_t i);
 
   // Canvases announce themselves while enabled and active.
   void Register(Canvas& canvas);

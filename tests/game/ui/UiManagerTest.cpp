@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -22,6 +24,7 @@
 #include "engine/ui/OnScreenJoystick.hpp"
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/Slider.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/session/GameManager.hpp"
@@ -460,6 +463,68 @@ TEST(UiManager, SettingsAreStoredAtOnceAndShownAgainAfterAReload) {
   EXPECT_TRUE(settings->haptics->isOn());
   EXPECT_TRUE(settings->reducedMotion->isOn());
   game::PlayerSettings::SetReducedMotion(false);
+}
+
+// Every screen on every window shape: the widgets of the top-most panel
+// (after its backdrop, with the header) stay on the screen and none of the
+// main ones or of the buttons a press can reach overlap.
+TEST(UiManager, EveryScreenFitsFromSmallLandscapeTo4KAndPortraitWithoutOverlaps) {
+  enum class Shown { Menu, Play, Paused, Settings, Won, Skin, Lost };
+  const engine::Vec2 sizes[] = {{640, 360},  {1280, 720},  {3840, 2160},
+                                {2560, 1080}, {720, 1280}, {1080, 2400}};
+  const std::set<std::string> main = {"Level", "Money",   "Hostages", "Pause",  "Play",
+                                      "Store", "Gift",    "Settings", "Title",  "Tagline",
+                                      "Tutorial", "Card", "Ribbon",   "Continue"};
+  for (Shown shown : {Shown::Menu, Shown::Play, Shown::Paused, Shown::Settings, Shown::Won,
+                      Shown::Skin, Shown::Lost}) {
+    Screens s;
+    const float t0 = engine::Time::time();
+    if (shown == Shown::Settings) game::UiEvents::OpenSettings.Invoke();
+    if (shown != Shown::Menu && shown != Shown::Settings) {
+      s.Child("MainMenu/Play").GetComponent<engine::Button>()->Press();
+      s.fixture.Seconds(0.2f);
+    }
+    if (shown == Shown::Won || shown == Shown::Skin) s.ui->ShowResults(true, 90, 2, 40, 1, "Ninja");
+    if (shown == Shown::Lost) s.ui->ShowResults(false, 25, 0, 0, 0, "Ninja");
+    s.Until(t0, shown == Shown::Skin ? 5.5f : 2.5f);
+    if (shown == Shown::Paused) {  // game time stops here
+      s.Child("InGame/Pause").GetComponent<engine::Button>()->Press();
+      s.fixture.Frames(30);
+    }
+    for (engine::Vec2 size : sizes) {
+      SCOPED_TRACE(testing::Message() << "screen " << int(shown) << " at " << size.x << "x" << size.y);
+      const auto items = s.ui->scene().GetSystem<engine::UiSystem>().DrawList(size);
+      std::size_t top = 0;
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].object->name() == "Backdrop") top = i;
+      std::vector<std::size_t> checked;
+      for (std::size_t i = top; i < items.size(); ++i) {
+        const engine::UiDrawItem& item = items[i];
+        const std::string& name = item.object->name();
+        const bool button = item.button && engine::UiSystem::Reachable(items, i);
+        if (item.label || button || main.count(name)) {
+          const engine::UiRect& r = item.rect;
+          EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max().x <= size.x + 0.5f &&
+                      r.max().y <= size.y + 0.5f)
+              << name << " leaves the screen";
+        }
+        if (button || (main.count(name) && item.object->transform().parent() &&
+                       !item.object->transform().parent()->gameObject().GetComponent<engine::Button>()))
+          checked.push_back(i);
+      }
+      EXPECT_GE(checked.size(), 4u) << "the screen's widgets are there";
+      for (std::size_t a = 0; a < checked.size(); ++a)
+        for (std::size_t b = a + 1; b < checked.size(); ++b) {
+          const engine::UiDrawItem &p = items[checked[a]], &q = items[checked[b]];
+          if (q.object->transform().IsChildOf(p.object->transform())) continue;  // inside its card
+          const engine::Vec2 lo = glm::max(p.rect.min, q.rect.min);
+          const engine::Vec2 hi = glm::min(p.rect.max(), q.rect.max());
+          EXPECT_FALSE(hi.x - lo.x > 1 && hi.y - lo.y > 1)
+              << p.object->name() << " overlaps " << q.object->name();
+        }
+    }
+    if (shown == Shown::Paused) s.Child("Paused/Card/Resume").GetComponent<engine::Button>()->Press();
+  }
 }
 
 }  // namespace
