@@ -1,5 +1,6 @@
 // One frame of the results screen while its labels count: the level's
-// screens ("UiManager") with the reward and the money counting, stepped a
+// screens ("UiManager") showing three stars, the title and the reward
+// counting up while the money counts the payment, stepped a
 // frame (every component's update, the tweens, the pointer and focus
 // routing) and laid out for drawing at 1280 x 720. Nothing else is in the
 // scene, so this is the interface's own work; the drawing itself is
@@ -38,7 +39,8 @@ void BM_UiResultsFrameWhileCounting(benchmark::State& state) {
   ui->Init(1200, 0, 7, 4);
   ui->StartGame();
   ui->ShowResults(true, 100, 3, 62.5f, 1, "Ninja");
-  loop.Run(60 * 5 + 10);  // the skin panel is up, its percentage counting
+  loop.Run(60 * 3 + 30);  // the stars are in, the reward counts
+  ui->CancelInvoke();     // and the rating panel stays up
   engine::UiSystem& system = scenes.scene().GetSystem<engine::UiSystem>();
   std::vector<engine::UiDrawItem> items;
   int frame = 0;
@@ -46,12 +48,10 @@ void BM_UiResultsFrameWhileCounting(benchmark::State& state) {
     if (++frame % 50 == 0) {
       // Start both counts again, so that every frame timed counts.
       state.PauseTiming();
-      ui->_levelRewardAmount->text = "0";
-      ui->_costumeProgress->text = "0%";
+      ui->_levelRewardAmount->text.clear();  // counts from 0
       state.ResumeTiming();
       ui->GradualValueIncrease(100, *ui->_levelRewardAmount, false);
-      ui->GradualValueIncrease(62, *ui->_costumeProgress, true);
-      ui->SetMoney(5);
+      ui->SetMoney(100);
     }
     loop.Run(1);
     items.clear();
@@ -59,6 +59,8 @@ void BM_UiResultsFrameWhileCounting(benchmark::State& state) {
     benchmark::DoNotOptimize(items.data());
   }
   state.counters["widgets"] = static_cast<double>(items.size());
+
+
   engine::Input::Reset();
 }
 BENCHMARK(BM_UiResultsFrameWhileCounting)->Unit(benchmark::kMicrosecond);

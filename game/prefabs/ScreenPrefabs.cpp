@@ -298,12 +298,14 @@ void BuildPause(GameObject& canvas, UiManager& ui) {
 }
 
 // One line of the settings card: its caption on the left, its control on
-// the right. Landscape: two columns of four; portrait: one column.
+// the right. Landscape: two columns of four (the privacy link last on the
+// left); portrait: one column, the link at the bottom.
 GameObject& SettingsRow(GameObject& card, const char* name, const char* caption, int index) {
   const int column = index / 4, line = index % 4;
-  GameObject& row = Widget(card, name, {0, 0}, {680, 120},
-                           {80 + 760 * float(column), 150 + 135 * float(line)});
-  Portrait(row, {0, 0}, {840, 120}, {60, 150 + 140 * float(index)});
+  const int down = index == 3 ? 6 : index > 3 ? index - 1 : index;
+  GameObject& row = Widget(card, name, {0, 0}, {700, 120},
+                           {60 + 740 * float(column), 150 + 135 * float(line)});
+  Portrait(row, {0, 0}, {840, 120}, {60, 150 + 140 * float(down)});
   if (caption && *caption)
     Text(Widget(row, "Caption", {0, 0.5f}, {280, 100}), 42, TextAlignment::Left, caption).color =
         Screens().Color("TextDark");
@@ -316,7 +318,7 @@ void BuildSettings(GameObject& canvas) {
   GameObject& panel = Stretched(canvas, "Settings");
   Backdrop(panel, 0.85f);
   GameObject& card = Card(panel, "Card", {1560, 880}, "SETTINGS", data.Color("Continue"));
-  Portrait(card, {0.5f, 0.5f}, {960, 1480});
+  Portrait(card, {0.5f, 0.5f}, {960, 1360});
   auto& pop = card.AddComponent<PopIn>();
   pop.startScale = 0.85f;
   pop.unscaled = true;

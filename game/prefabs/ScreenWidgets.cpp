@@ -149,10 +149,10 @@ engine::Toggle& Switch(GameObject& row, const char* name) {
 
 engine::Slider& PercentSlider(GameObject& row, const char* name, engine::Label** value) {
   const UiData& ui = Screens();
-  GameObject& o = Widget(row, name, {1, 0.5f}, {270, 80}, {-130, 0});
+  GameObject& o = Widget(row, name, {1, 0.5f}, {240, 80}, {-150, 0});
   Picture(o, "", Vec4(0)).raycastTarget = true;  // takes the drag over its whole height
   o.AddComponent<engine::Button>();
-  GameObject& track = Widget(o, "Track", {0.5f, 0.5f}, {270, 26});
+  GameObject& track = Widget(o, "Track", {0.5f, 0.5f}, {240, 26});
   track.GetComponent<engine::RectTransform>()->anchorMin.x = 0;
   track.GetComponent<engine::RectTransform>()->anchorMax.x = 1;
   track.GetComponent<engine::RectTransform>()->sizeDelta.x = 0;

@@ -508,15 +508,17 @@ TEST(UiManager, EveryScreenFitsFromSmallLandscapeTo4KAndPortraitWithoutOverlaps)
                       r.max().y <= size.y + 0.5f)
               << name << " leaves the screen";
         }
-        if (button || (main.count(name) && item.object->transform().parent() &&
-                       !item.object->transform().parent()->gameObject().GetComponent<engine::Button>()))
-          checked.push_back(i);
+        // Main widgets, reachable buttons, and the captions beside them.
+        const engine::Transform* parent = item.object->transform().parent();
+        const bool inButton = parent && parent->gameObject().GetComponent<engine::Button>();
+        if (button || ((main.count(name) || name == "Caption") && !inButton)) checked.push_back(i);
       }
       EXPECT_GE(checked.size(), 4u) << "the screen's widgets are there";
       for (std::size_t a = 0; a < checked.size(); ++a)
         for (std::size_t b = a + 1; b < checked.size(); ++b) {
           const engine::UiDrawItem &p = items[checked[a]], &q = items[checked[b]];
           if (q.object->transform().IsChildOf(p.object->transform())) continue;  // inside its card
+          if (!p.button && !q.button && (p.label || q.label)) continue;  // text over a panel
           const engine::Vec2 lo = glm::max(p.rect.min, q.rect.min);
           const engine::Vec2 hi = glm::min(p.rect.max(), q.rect.max());
           EXPECT_FALSE(hi.x - lo.x > 1 && hi.y - lo.y > 1)
