@@ -92,12 +92,7 @@ void BuildHud(GameObject& canvas) {
 constexpr float kMargin = 40;
 
 const StoreData& Catalogue() {
-  static std::map<std::string, StoreData> loaded;
-  const std::string path = StoreDataPath();
-  auto it = loaded.find(path);
-  if (it == loaded.end())
-    it = loaded.emplace(path, LoadStoreData(path, Art::Get().skins().size())).first;
-  return it->second;
+  return ReadOnce(StoreDataPath(), &LoadStoreData);
 }
 
 GameObject& Hint(GameObject& parent, const char* name, const char* text, engine::Vec4 colour) {

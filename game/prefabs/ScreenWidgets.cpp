@@ -1,7 +1,5 @@
 #include "game/prefabs/ScreenWidgets.hpp"
 
-#include <map>
-
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/ui/Button.hpp"
@@ -27,13 +25,12 @@ Vec4 Darker(Vec4 c, float k) {
 
 }  // namespace
 
+std::size_t SkinCount() {
+  return Art::Get().skins().size();
+}
+
 const UiData& Screens() {
-  static std::map<std::string, UiData> loaded;
-  const std::string path = UiDataPath();
-  auto it = loaded.find(path);
-  if (it == loaded.end())
-    it = loaded.emplace(path, LoadUiData(path, Art::Get().skins().size())).first;
-  return it->second;
+  return ReadOnce(UiDataPath(), &LoadUiData);
 }
 
 GameObject& Widget(GameObject& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset) {

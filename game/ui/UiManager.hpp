@@ -10,7 +10,9 @@
 // rating panel at 1, stars at 1.5 / 1.75 / 2.0, the title at 2.25, the
 // reward counts at 3, is paid at 4, the skin panel replaces the rating at
 // 5; won or lost: the in-game counters hide and the results show at 1.
-// Moving on (EndLevelCutout) before 4 s pays the reward at once.
+// Moving on (EndLevelCutout) before 4 s pays the reward at once. Each star
+// raises UiEvents::StarShown, each new amount a money count shows
+// UiEvents::CoinCounted; with reduced motion the counts do not pulse.
 #pragma once
 
 #include <string>
