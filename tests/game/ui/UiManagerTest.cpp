@@ -529,4 +529,29 @@ TEST(UiManager, EveryScreenFitsFromSmallLandscapeTo4KAndPortraitWithoutOverlaps)
   }
 }
 
+TEST(UiManager, ReducedMotionStillsThePulsesAndPopsAndShortensTheClosingFade) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    game::PlayerSettings::SetReducedMotion(reduced);
+    Screens s(false);
+    s.ui->Init(0, 0, 1, 1);
+    const float t0 = engine::Time::time();
+    s.ui->ShowResults(true, 100, 1, 0, 0, "Runner");
+    s.Until(t0, 1.55f);  // the star has just come in
+    ASSERT_EQ(s.Stars(), 1);
+    const float star = s.ui->_ratingStarsHolder->transform().children()[0]->localScale().x;
+    EXPECT_EQ(star == 1.0f, reduced) << "a star pops in unless motion is reduced";
+    s.Until(t0, 3.1f);  // the reward counts
+    const float label = s.ui->_levelRewardAmount->transform().localScale().x;
+    EXPECT_EQ(label == 1.0f, reduced) << "the counting label pulses unless motion is reduced";
+    const float menu = s.Child("MainMenu/Play").transform().localScale().x;
+    EXPECT_EQ(menu == 1.0f, reduced) << "Play's gentle pulse";
+    s.ui->EndLevelCutout();
+    s.fixture.Seconds(0.4f);
+    const auto* fade = s.ui->_levelResultsCutoutClose->GetComponent<engine::PanelGroup>();
+    EXPECT_EQ(fade->alpha == 1.0f, reduced) << "a shorter closing fade";
+  }
+  game::PlayerSettings::SetReducedMotion(false);
+}
+
 }  // namespace
