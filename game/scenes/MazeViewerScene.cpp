@@ -25,6 +25,7 @@
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
+#include "game/ui/PeriodicReward.hpp"
 #include "game/ui/UiEvents.hpp"
 #include "game/scenes/MazeScene.hpp"
 #include "game/scenes/Placement.hpp"
@@ -94,8 +95,14 @@ void MazeViewer::ShowScreens(int hostages) {
   if (!ui) return;
   ui->Init(kMoney, 0, 1, hostages);
   if (options.screen == MazeViewerScreen::Settings) UiEvents::OpenSettings.Invoke();
-  if (options.screen == MazeViewerScreen::Menu || options.screen == MazeViewerScreen::Settings)
+  if (options.screen == MazeViewerScreen::Menu || options.screen == MazeViewerScreen::Settings) {
+    // The menu's gift shown ready, after its own first check.
+    Invoke(0.1f, [this] {
+      for (PeriodicReward* reward : scene().FindObjectsOfType<PeriodicReward>())
+        reward->ActivateReward();
+    });
     return;
+  }
   ui->StartGame();
   if (options.screen == MazeViewerScreen::Playing) {
     ui->SetNPCAmount(hostages, hostages);

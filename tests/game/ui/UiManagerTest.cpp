@@ -345,10 +345,15 @@ TEST(UiManager, TheMenusGiftPaysOnceWhenReadyAndThenWaits) {
   ASSERT_EQ(rewards.size(), 1u);
   rewards[0]->Init(false);
   EXPECT_TRUE(rewards[0]->isRewardReady());
+  s.fixture.Frames(1);
+  GameObject& mark = s.Child("MainMenu/Gift/New");
+  EXPECT_TRUE(mark.activeSelf()) << "the \"N\" mark while the gift is ready";
   engine::Button& gift = *s.Child("MainMenu/Gift").GetComponent<engine::Button>();
   EXPECT_TRUE(gift.Press());
   EXPECT_EQ(s.gm()->data.money, 100);
   EXPECT_FALSE(gift.interactable) << "claimed: the wait starts again";
+  s.fixture.Frames(1);
+  EXPECT_FALSE(mark.activeSelf());
   EXPECT_FALSE(gift.Press());
   EXPECT_EQ(s.gm()->data.money, 100);
 }
