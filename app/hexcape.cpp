@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "hexcape [--headless [--frames N]] [--scene game|maze|models] [--width W] [--height H] "
-    "[--screen menu|play|won|lost|settings] [--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--autostart] [--export-level FILE] "
+    "[--screen menu|play|won|lost|settings] [--fullscreen] [--screenshot FILE.png [--after "
+    "SECONDS]] [--autostart] [--export-level FILE] "
     "[--seed S] [--data-dir DIR] [--assets DIR]; --help";
 
 }  // namespace

@@ -60,7 +60,6 @@ void BM_UiResultsFrameWhileCounting(benchmark::State& state) {
   }
   state.counters["widgets"] = static_cast<double>(items.size());
 
-
   engine::Input::Reset();
 }
 BENCHMARK(BM_UiResultsFrameWhileCounting)->Unit(benchmark::kMicrosecond);

@@ -64,8 +64,8 @@ Vec4 ButtonTint(Vec4 c, ButtonState state) {
 // filled.
 struct Part {
   enum Kind { Box, Disc, Ring, Tri } kind;
-  Vec2 a, b;       // box corners; a disc's or ring's centre and (radius, thickness); a triangle's
-  Vec2 c{0, 0};    // third corner
+  Vec2 a, b;        // box corners; a disc's or ring's centre and (radius, thickness); a triangle's
+  Vec2 c{0, 0};     // third corner
   float round = 0;  // box rounding
 };
 
@@ -119,7 +119,9 @@ void DrawParts(ImDrawList& dl, const std::vector<Part>& parts, const UiRect& r, 
         dl.AddRectFilled(ImVec2(at(p.a).x - grow, at(p.a).y - grow),
                          ImVec2(at(p.b).x + grow, at(p.b).y + grow), col, p.round * k + grow);
         break;
-      case Part::Disc: dl.AddCircleFilled(at(p.a), p.b.x * k + grow, col, 40); break;
+      case Part::Disc:
+        dl.AddCircleFilled(at(p.a), p.b.x * k + grow, col, 40);
+        break;
       case Part::Ring: {
         // A gear: a thick ring with eight teeth.
         dl.AddCircle(at(p.a), p.b.x * k, col, 40, p.b.y * k + 2 * grow);
@@ -159,7 +161,8 @@ bool FillShape(ImDrawList& dl, const UiRect& r, const Image& image, ImU32 col, I
     auto star = [&](float grow, ImU32 colour) {
       const float outer = radius + grow, inner = radius * 0.45f + grow * 0.6f;
       auto at = [&](float angle, float length) {
-        return ImVec2(c.x + std::cos(angle) * length, c.y + std::sin(angle) * length + radius * 0.06f);
+        return ImVec2(c.x + std::cos(angle) * length,
+                      c.y + std::sin(angle) * length + radius * 0.06f);
       };
       for (int k = 0; k < 5; ++k) {
         const float a = -0.5f * kPi + float(k) * 2 * kPi / 5;
@@ -404,9 +407,10 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
     }
     if (item.focused) FocusRing(dl, r, rounding, unit, opacity);
     if (item.label && !item.label->text.empty()) {
-      DrawLabel(dl, *m.font, *item.label, item.button && item.buttonState == ButtonState::Pressed
-                                              ? UiRect{r.min + Vec2(0, 4 * unit), r.size}
-                                              : r,
+      DrawLabel(dl, *m.font, *item.label,
+                item.button && item.buttonState == ButtonState::Pressed
+                    ? UiRect{r.min + Vec2(0, 4 * unit), r.size}
+                    : r,
                 unit, opacity);
       ++m.drawn;
     }

@@ -25,10 +25,14 @@ struct NavInput {
 NavInput ReadKeys() {
   NavInput in;
   auto down = [](Key a, Key b) { return Input::GetKeyDown(a) || Input::GetKeyDown(b); };
-  if (down(Key::Up, Key::W)) in.move = {0, -1};
-  else if (down(Key::Down, Key::S)) in.move = {0, 1};
-  else if (down(Key::Left, Key::A)) in.move = {-1, 0};
-  else if (down(Key::Right, Key::D)) in.move = {1, 0};
+  if (down(Key::Up, Key::W))
+    in.move = {0, -1};
+  else if (down(Key::Down, Key::S))
+    in.move = {0, 1};
+  else if (down(Key::Left, Key::A))
+    in.move = {-1, 0};
+  else if (down(Key::Right, Key::D))
+    in.move = {1, 0};
   in.submit = down(Key::Enter, Key::Space);
   return in;
 }

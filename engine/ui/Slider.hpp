@@ -20,9 +20,9 @@ class Slider final : public Component {
  public:
   float minValue = 0;
   float maxValue = 100;
-  float step = 10;           // a key press's change
-  bool wholeNumbers = true;  // the value is rounded to a whole number
-  Ref<Image> fill;           // filled to the value's share of the range
+  float step = 10;            // a key press's change
+  bool wholeNumbers = true;   // the value is rounded to a whole number
+  Ref<Image> fill;            // filled to the value's share of the range
   Ref<RectTransform> handle;  // its horizontal anchors follow the value
   Event<float> onValueChanged;
 

@@ -19,8 +19,8 @@
 #include "game/data/StoreData.hpp"
 #include "game/data/UiData.hpp"
 #include "game/prefabs/ScreenWidgets.hpp"
-#include "game/session/PlayerSettings.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/session/PlayerSettings.hpp"
 #include "game/ui/AdsButton.hpp"
 #include "game/ui/AdsManager.hpp"
 #include "game/ui/DragHint.hpp"
@@ -193,8 +193,8 @@ void BuildMenu(GameObject& canvas, UiManager& ui) {
   Portrait(tagline, {0.5f, 0}, {980, 70}, {0, 540});
   Text(tagline, 46, TextAlignment::Center, "Free the hostages. Escape the maze.").outline = 3;
 
-  engine::Button& play = PillButton(menu, "Play", {0.5f, 0.72f}, {560, 170}, {0, 0},
-                                    data.Color("Play"), "PLAY", 92);
+  engine::Button& play =
+      PillButton(menu, "Play", {0.5f, 0.72f}, {560, 170}, {0, 0}, data.Color("Play"), "PLAY", 92);
   Portrait(play.gameObject(), {0.5f, 0.6f}, {640, 190});
   play.preferredFocus = true;
   play.gameObject().AddComponent<UiPulse>();
@@ -207,8 +207,8 @@ void BuildMenu(GameObject& canvas, UiManager& ui) {
   Portrait(store.gameObject(), {0, 0.8f}, {230, 230}, {70, 0});
   store.AddListener(ui, [] { UiEvents::OpenStore.Invoke(); });
   BuildGift(menu);
-  engine::Button& settings = IconButton(menu, "Settings", {0, 1}, {130, 130},
-                                        {kMargin, -kMargin}, data.Color("Neutral"), "Gear", "");
+  engine::Button& settings = IconButton(menu, "Settings", {0, 1}, {130, 130}, {kMargin, -kMargin},
+                                        data.Color("Neutral"), "Gear", "");
   Portrait(settings.gameObject(), {0, 1}, {150, 150}, {kMargin, -60});
   settings.AddListener(ui, [] { UiEvents::OpenSettings.Invoke(); });
 }
@@ -232,8 +232,8 @@ void BuildTutorial(GameObject& inGame, UiManager& ui) {
   hand.AddComponent<DragHint>();
   GameObject& words = Widget(tutorial, "Words", {0.5f, 1}, {940, 140});
   Picture(words, "Pill", data.Color("PanelDark"));
-  auto& line = Text(Widget(words, "Text", {0.5f, 0}, {880, 76}, {0, 10}), 54,
-                    TextAlignment::Center, "Hold and drag to move");
+  auto& line = Text(Widget(words, "Text", {0.5f, 0}, {880, 76}, {0, 10}), 54, TextAlignment::Center,
+                    "Hold and drag to move");
   line.outline = 3;
   Text(Widget(words, "Goal", {0.5f, 0}, {880, 50}, {0, 82}), 34, TextAlignment::Center,
        "Free every hostage, then run to the exit")
@@ -279,12 +279,12 @@ void BuildPause(GameObject& canvas, UiManager& ui) {
   auto& pop = card.AddComponent<PopIn>();
   pop.startScale = 0.85f;
   pop.unscaled = true;
-  engine::Button& resume = PillButton(card, "Resume", {0.5f, 0}, {480, 130}, {0, 170},
-                                      data.Color("Play"), "RESUME", 64);
+  engine::Button& resume =
+      PillButton(card, "Resume", {0.5f, 0}, {480, 130}, {0, 170}, data.Color("Play"), "RESUME", 64);
   resume.preferredFocus = true;
   resume.AddListener(pause, [&pause] { pause.Resume(); });
-  PillButton(card, "Settings", {0.5f, 0}, {480, 130}, {0, 340}, data.Color("Continue"),
-             "SETTINGS", 58)
+  PillButton(card, "Settings", {0.5f, 0}, {480, 130}, {0, 340}, data.Color("Continue"), "SETTINGS",
+             58)
       .AddListener(pause, [] { UiEvents::OpenSettings.Invoke(); });
   PillButton(card, "Menu", {0.5f, 0}, {480, 130}, {0, 510}, data.Color("Neutral"), "MAIN MENU", 58)
       .AddListener(pause, [&pause] { pause.BackToMenu(); });
@@ -298,8 +298,8 @@ void BuildPause(GameObject& canvas, UiManager& ui) {
 GameObject& SettingsRow(GameObject& card, const char* name, const char* caption, int index) {
   const int column = index / 4, line = index % 4;
   const int down = index == 3 ? 6 : index > 3 ? index - 1 : index;
-  GameObject& row = Widget(card, name, {0, 0}, {700, 120},
-                           {60 + 740 * float(column), 150 + 135 * float(line)});
+  GameObject& row =
+      Widget(card, name, {0, 0}, {700, 120}, {60 + 740 * float(column), 150 + 135 * float(line)});
   Portrait(row, {0, 0}, {840, 120}, {60, 150 + 140 * float(down)});
   if (caption && *caption)
     Text(Widget(row, "Caption", {0, 0.5f}, {280, 100}), 42, TextAlignment::Left, caption).color =
@@ -319,7 +319,8 @@ void BuildSettings(GameObject& canvas) {
   pop.unscaled = true;
 
   settings.haptics = Switch(SettingsRow(card, "Vibration", "Vibration", 0), "Toggle");
-  settings.reducedMotion = Switch(SettingsRow(card, "ReducedMotion", "Reduced motion", 1), "Toggle");
+  settings.reducedMotion =
+      Switch(SettingsRow(card, "ReducedMotion", "Reduced motion", 1), "Toggle");
   const std::pair<const char*, std::string_view> percents[] = {
       {"Camera shake", PlayerSettings::kShakeStrength},
       {"Master volume", PlayerSettings::kMasterVolume},
@@ -339,8 +340,8 @@ void BuildSettings(GameObject& canvas) {
       .AddListener(settings, [] {
         if (GameManager* gm = GameManager::Singleton.get()) gm->OpenPrivacyPolicy();
       });
-  engine::Button& done = PillButton(card, "Done", {0.5f, 1}, {420, 120}, {0, -50},
-                                    data.Color("Play"), "DONE", 60);
+  engine::Button& done =
+      PillButton(card, "Done", {0.5f, 1}, {420, 120}, {0, -50}, data.Color("Play"), "DONE", 60);
   done.AddListener(settings, [&settings] { settings.Close(); });
   panel.SetActive(false);
   settings.panel = panel;

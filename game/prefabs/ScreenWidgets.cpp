@@ -97,14 +97,14 @@ engine::Button& IconButton(GameObject& parent, const char* name, Vec2 anchor, Ve
   engine::Button& b = Face(o, colour, "Pill");
   const bool captioned = caption && *caption;
   const float side = std::min(size.x, size.y);
-  auto& shape = Picture(Widget(o, "Icon", {0.5f, captioned ? 0.4f : 0.5f},
-                               Vec2(side * (captioned ? 0.5f : 0.6f))),
-                        icon, Vec4(1, 1, 1, 1));
+  auto& shape = Picture(
+      Widget(o, "Icon", {0.5f, captioned ? 0.4f : 0.5f}, Vec2(side * (captioned ? 0.5f : 0.6f))),
+      icon, Vec4(1, 1, 1, 1));
   shape.outline = 4;
   shape.outlineColor = Darker(colour, 0.55f);
   if (captioned)
-    Caption(Widget(o, "Caption", {0.5f, 1}, {size.x - 16, side * 0.3f}, {0, -side * 0.06f}), caption,
-            side * 0.2f, colour);
+    Caption(Widget(o, "Caption", {0.5f, 1}, {size.x - 16, side * 0.3f}, {0, -side * 0.06f}),
+            caption, side * 0.2f, colour);
   return b;
 }
 

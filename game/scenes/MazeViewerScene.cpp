@@ -25,11 +25,11 @@
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
-#include "game/ui/PeriodicReward.hpp"
-#include "game/ui/UiEvents.hpp"
 #include "game/scenes/MazeScene.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/ui/Hud.hpp"
+#include "game/ui/PeriodicReward.hpp"
+#include "game/ui/UiEvents.hpp"
 #include "game/ui/UiManager.hpp"
 
 namespace game {

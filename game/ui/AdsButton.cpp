@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/tween/Tweens.hpp"
-#include "game/session/PlayerSettings.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/session/PlayerSettings.hpp"
 #include "game/ui/PeriodicReward.hpp"
 
 namespace game {

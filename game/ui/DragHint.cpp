@@ -15,7 +15,8 @@ void DragHint::Start() {
   if (const auto* rt = GetComponent<engine::RectTransform>()) home_ = rt->anchoredPosition;
   started_ = engine::Time::unscaledTime();
   still_ = PlayerSettings::ReducedMotion();
-  settings_ = PlayerSettings::Changed.Subscribe([this] { still_ = PlayerSettings::ReducedMotion(); });
+  settings_ =
+      PlayerSettings::Changed.Subscribe([this] { still_ = PlayerSettings::ReducedMotion(); });
 }
 
 void DragHint::Update() {

@@ -36,7 +36,6 @@ class DragHint : public engine::Component {
 // RewardBadge: keeps `badge` (the "N" mark) shown exactly while the periodic
 // reward on `reward` can be claimed.
 
-
 class RewardBadge : public engine::Component {
  public:
   engine::Ref<PeriodicReward> reward;

@@ -52,8 +52,8 @@ void SettingsScreen::Connect() {
         [](bool on) { PlayerSettings::SetReducedMotion(on); }));
   for (const Percent& p : percents) {
     if (!p.slider) continue;
-    changes_.push_back(p.slider->onValueChanged.Subscribe(
-        [key = p.key, label = p.value](float value) {
+    changes_.push_back(
+        p.slider->onValueChanged.Subscribe([key = p.key, label = p.value](float value) {
           const int percent = int(std::lround(value));
           PlayerSettings::SetPercent(key, percent);
           if (label) label->text = std::to_string(percent) + "%";

@@ -8,8 +8,8 @@
 #pragma once
 
 #include <array>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"

@@ -111,8 +111,8 @@ void UiManager::GradualValueIncrease(int p_finalValue, engine::Label& _fieldToIn
   const std::string suffix = isPercentage ? "%" : "";
   engine::Tween& tween = engine::Tweens::To<int>(
       scene(), [start] { return start; },
-      [label, suffix, isPercentage, shown = start, still = PlayerSettings::ReducedMotion()](
-          int value) mutable {
+      [label, suffix, isPercentage, shown = start,
+       still = PlayerSettings::ReducedMotion()](int value) mutable {
         if (!label) return;
         label->text = std::to_string(value) + suffix;
         Pulse(*label, still);

@@ -7,7 +7,6 @@
 #include "engine/core/Scene.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Window.hpp"
-#include "tests/render/OffscreenWindow.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -15,6 +14,7 @@
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "tests/render/OffscreenWindow.hpp"
 
 namespace {
 

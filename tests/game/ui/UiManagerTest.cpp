@@ -475,11 +475,11 @@ TEST(UiManager, SettingsAreStoredAtOnceAndShownAgainAfterAReload) {
 // main ones or of the buttons a press can reach overlap.
 TEST(UiManager, EveryScreenFitsFromSmallLandscapeTo4KAndPortraitWithoutOverlaps) {
   enum class Shown { Menu, Play, Paused, Settings, Won, Skin, Lost };
-  const engine::Vec2 sizes[] = {{640, 360},  {1280, 720},  {3840, 2160},
+  const engine::Vec2 sizes[] = {{640, 360},   {1280, 720}, {3840, 2160},
                                 {2560, 1080}, {720, 1280}, {1080, 2400}};
-  const std::set<std::string> main = {"Level", "Money",   "Hostages", "Pause",  "Play",
-                                      "Store", "Gift",    "Settings", "Title",  "Tagline",
-                                      "Tutorial", "Card", "Ribbon",   "Continue"};
+  const std::set<std::string> main = {"Level",    "Money", "Hostages", "Pause",   "Play",
+                                      "Store",    "Gift",  "Settings", "Title",   "Tagline",
+                                      "Tutorial", "Card",  "Ribbon",   "Continue"};
   for (Shown shown : {Shown::Menu, Shown::Play, Shown::Paused, Shown::Settings, Shown::Won,
                       Shown::Skin, Shown::Lost}) {
     Screens s;
@@ -497,7 +497,8 @@ TEST(UiManager, EveryScreenFitsFromSmallLandscapeTo4KAndPortraitWithoutOverlaps)
       s.fixture.Frames(30);
     }
     for (engine::Vec2 size : sizes) {
-      SCOPED_TRACE(testing::Message() << "screen " << int(shown) << " at " << size.x << "x" << size.y);
+      SCOPED_TRACE(testing::Message()
+                   << "screen " << int(shown) << " at " << size.x << "x" << size.y);
       const auto items = s.ui->scene().GetSystem<engine::UiSystem>().DrawList(size);
       std::size_t top = 0;
       for (std::size_t i = 0; i < items.size(); ++i)
@@ -530,7 +531,8 @@ TEST(UiManager, EveryScreenFitsFromSmallLandscapeTo4KAndPortraitWithoutOverlaps)
               << p.object->name() << " overlaps " << q.object->name();
         }
     }
-    if (shown == Shown::Paused) s.Child("Paused/Card/Resume").GetComponent<engine::Button>()->Press();
+    if (shown == Shown::Paused)
+      s.Child("Paused/Card/Resume").GetComponent<engine::Button>()->Press();
   }
 }
 
