@@ -103,6 +103,7 @@ GameObject& Hint(GameObject& parent, const char* name, const char* text, engine:
   auto& l = Text(Stretched(o, "Text", 20), 64, TextAlignment::Center, text);
   l.color = colour;
   l.outline = 3;
+  o.AddComponent<PopIn>().startScale = 0.6f;
   o.SetActive(false);
   return o;
 }
@@ -417,6 +418,7 @@ void BuildResults(GameObject& canvas, UiManager& ui) {
   GameObject& card = Widget(results, "Card", {0.5f, 0.5f}, {860, 720}, {0, -50});
   Portrait(card, {0.5f, 0.5f}, {860, 720}, {0, -80});
   Picture(card, "Card", data.Color("Panel")).shadow = 14;
+  card.AddComponent<PopIn>().startScale = 0.8f;  // as the results come up
 
   GameObject& won = Stretched(card, "LevelComplete");
   ui._levelCompletePanel = won;
