@@ -231,13 +231,14 @@ void DropShadow(ImDrawList& dl, const UiRect& r, float rounding, float offset, f
   }
 }
 
-// The keyboard focus: a white ring with a dark edge just outside the rect.
+// The keyboard focus: a bright yellow ring with a dark edge just outside
+// the rect, seen on light cards and dark shades alike.
 void FocusRing(ImDrawList& dl, const UiRect& r, float rounding, float unit, float opacity) {
-  const float gap = 8 * unit, width = 7 * unit;
+  const float gap = 10 * unit, width = 9 * unit, edge = 3 * unit;
+  const float round = std::max(rounding, 0.3f * std::min(r.size.x, r.size.y)) + gap;
   const ImVec2 a(r.min.x - gap, r.min.y - gap), b(r.max().x + gap, r.max().y + gap);
-  dl.AddRect(a, b, Colour(Vec4(0.08f, 0.1f, 0.2f, 0.85f), opacity), rounding + gap, 0,
-             width + 4 * unit);
-  dl.AddRect(a, b, Colour(Vec4(1, 1, 1, 1), opacity), rounding + gap, 0, width);
+  dl.AddRect(a, b, Colour(Vec4(0.08f, 0.1f, 0.2f, 0.9f), opacity), round, 0, width + 2 * edge);
+  dl.AddRect(a, b, Colour(Vec4(1.0f, 0.84f, 0.2f, 1), opacity), round, 0, width);
 }
 
 Vec2 Align(TextAlignment a, const UiRect& r, Vec2 text) {

@@ -111,16 +111,18 @@ TEST_F(UiDrawing, LabelsAreDrawnInTheGamesFont) {
   EXPECT_LT(dark, kW * kH / 3);
 }
 
-TEST_F(UiDrawing, TheFocusedButtonWearsAWhiteRing) {
+TEST_F(UiDrawing, TheFocusedButtonWearsAYellowRing) {
   auto& o = Widget("Focused", {60, 30}, {80, 40});
   o.AddComponent<engine::Image>().color = Vec4(0.2f, 0.4f, 1, 1);
   auto& button = o.AddComponent<engine::Button>();
   auto& ui_ = scene.GetSystem<engine::UiSystem>();
-  const Vec4 before = Draw().At(100, 25);  // just above the button
+  const Vec4 before = Draw().At(100, 20);  // just above the button
   ui_.Focus(button, true);
-  const Vec4 ring = Draw().At(100, 25);
-  EXPECT_GT(ring.x + ring.y + ring.z, 2.85f);
-  EXPECT_LT(before.x + before.y + before.z, 2.6f) << "no ring while the focus is hidden";
+  const Vec4 ring = Draw().At(100, 20);
+  EXPECT_GT(ring.x, 0.9f);
+  EXPECT_GT(ring.y, 0.75f);
+  EXPECT_LT(ring.z, 0.4f);
+  EXPECT_GT(before.z, 0.4f) << "no ring while the focus is hidden";
 }
 
 }  // namespace
