@@ -23,9 +23,9 @@ class Button final : public Component {
   // focus ring while it takes presses; the preferred one takes it first.
   bool navigable = true;
   bool preferredFocus = false;
-  // A key that presses the button while no navigable button is shown (the
+  // Keys that press the button while no navigable button is shown (the
   // pause control in play, where the arrows steer).
-  Key shortcut = Key::Unknown;
+  std::vector<Key> shortcuts;
   Event<> onClick;
   // Raised after any button's press (the interface's click sound).
   static inline Event<> AnyPressed;

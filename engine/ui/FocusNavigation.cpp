@@ -1,4 +1,5 @@
 // UiSystem's keyboard and gamepad focus (see UiSystem.hpp).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -109,12 +110,14 @@ void UiSystem::Navigate() {
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!Reachable(items, i)) continue;
     if (items[i].button->navigable) candidates.push_back(&items[i]);
-    if (items[i].button->shortcut != Key::Unknown) shortcuts.push_back(&items[i]);
+    if (!items[i].button->shortcuts.empty()) shortcuts.push_back(&items[i]);
   }
   if (candidates.empty()) {
     // The ring (keyboard use) carries on to the next panel that comes up.
     for (const UiDrawItem* s : shortcuts) {
-      if (!Input::GetKeyDown(s->button->shortcut)) continue;
+      const std::vector<Key>& keys = s->button->shortcuts;
+      if (std::none_of(keys.begin(), keys.end(), [](Key k) { return Input::GetKeyDown(k); }))
+        continue;
       const_cast<Button*>(s->button)->Press();
       break;
     }

@@ -24,7 +24,7 @@
 // moving it; the ring then stays on through the screens that follow, until
 // a pointer press hides it. Left and right on a focused Slider step its
 // value instead. With no navigable button shown (play,
-// where the stick steers), a button's shortcut key presses it.
+// where the stick steers), a button's shortcut keys press it.
 #pragma once
 
 #include <cstdint>

@@ -269,9 +269,10 @@ void BuildPause(GameObject& canvas, UiManager& ui) {
   engine::Button& button = IconButton(ui._inGame->gameObject(), "Pause", {1, 0}, {110, 110},
                                       {-kMargin, 136}, data.Color("PanelDark"), "Pause", "");
   Portrait(button.gameObject(), {1, 0}, {110, 110}, {-kMargin, 160});
-  // In play the arrows steer: the pause control answers P (or the gamepad's start).
+  // In play the arrows steer: the pause control answers P, Enter and the
+  // gamepad's Start (which is Enter).
   button.navigable = false;
-  button.shortcut = engine::Key::P;
+  button.shortcuts = {engine::Key::P, engine::Key::Enter};
   button.AddListener(pause, [&pause] { pause.Pause(); });
 
   GameObject& panel = Stretched(canvas, "Paused");

@@ -87,22 +87,24 @@ TEST_F(Focus, WithNoNavigableButtonShownTheShortcutPressesAndTheArrowsAreLeftAlo
   int pauses = 0, resumes = 0;
   Button& pause = CountingButton("pause", {.9f, .1f}, {80, 80}, pauses);
   pause.navigable = false;
-  pause.shortcut = Key::P;
+  pause.shortcuts = {Key::P, Key::Enter};
   fx.Frames(1);
   Tap(Key::Up);
-  Tap(Key::Enter);
+  Tap(Key::Space);
   EXPECT_FALSE(ui().focusVisible());
   EXPECT_EQ(pauses, 0);
   Tap(Key::P);
-  EXPECT_EQ(pauses, 1);
+  Tap(Key::Enter);
+  EXPECT_EQ(pauses, 2);
 
   // A panel with a navigable button: the keys go to it.
   CountingButton("resume", {.5f, .5f}, {200, 80}, resumes);
   fx.Frames(1);
   Tap(Key::P);
-  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(pauses, 2);
   Tap(Key::Enter);
   EXPECT_EQ(resumes, 1);
+  EXPECT_EQ(pauses, 2);
 }
 
 TEST_F(Focus, LeftAndRightStepAFocusedSliderAndTheStickMovesOncePerTilt) {
