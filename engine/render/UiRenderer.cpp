@@ -25,7 +25,9 @@ namespace engine {
 
 namespace {
 
-constexpr float kFontPixels = 48;  // glyphs are rasterised once at this size and scaled
+// Glyphs are rasterised at these sizes; a label uses the smallest that is
+// at least its size (scaled down), so big titles on big screens stay sharp.
+constexpr float kFontPixels[] = {32, 64, 128};
 
 // The game's type (fonts-league-spartan: bold and geometric, readable small),
 // then DejaVu (fonts-dejavu-core).
@@ -164,12 +166,16 @@ bool FillShape(ImDrawList& dl, const UiRect& r, const Image& image, ImU32 col, I
         return ImVec2(c.x + std::cos(angle) * length,
                       c.y + std::sin(angle) * length + radius * 0.06f);
       };
-      for (int k = 0; k < 5; ++k) {
-        const float a = -0.5f * kPi + float(k) * 2 * kPi / 5;
-        const float step = kPi / 5;
-        dl.AddTriangleFilled(V(c), at(a - step, inner), at(a, outer), colour);
-        dl.AddTriangleFilled(V(c), at(a, outer), at(a + step, inner), colour);
-      }
+      // A fan without edge smoothing (smoothed neighbours leave seams), then
+      // one smooth line around the rim.
+      ImVec2 rim[10];
+      for (int k = 0; k < 10; ++k)
+        rim[k] = at(-0.5f * kPi + float(k) * kPi / 5, k % 2 ? inner : outer);
+      const ImDrawListFlags flags = dl.Flags;
+      dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+      for (int k = 0; k < 10; ++k) dl.AddTriangleFilled(V(c), rim[k], rim[(k + 1) % 10], colour);
+      dl.Flags = flags;
+      dl.AddPolyline(rim, 10, colour, ImDrawFlags_Closed, 1.5f);
     };
     if (outlinePixels > 0) star(outlinePixels, outline);
     star(0, col);
@@ -299,7 +305,14 @@ void DrawLabel(ImDrawList& dl, ImFont& font, const Label& l, const UiRect& r, fl
 
 struct UiRenderer::Impl {
   ImGuiContext* context = nullptr;
-  ImFont* font = nullptr;
+  ImFont* font = nullptr;          // the smallest size
+  std::vector<ImFont*> fontSizes;  // by kFontPixels
+
+  ImFont& FontFor(float pixels) const {
+    for (std::size_t i = 0; i < fontSizes.size(); ++i)
+      if (kFontPixels[i] >= pixels || i + 1 == fontSizes.size()) return *fontSizes[i];
+    return *font;
+  }
   std::string fontFile;
   bool backends = false;
   int drawn = 0;
@@ -333,10 +346,14 @@ bool UiRenderer::Init(Window& window, std::string* error) {
   for (const char* file : kFontFiles) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) continue;
-    if ((m.font = io.Fonts->AddFontFromFileTTF(file, kFontPixels))) {
+    for (float pixels : kFontPixels)
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, pixels)) m.fontSizes.push_back(f);
+    if (m.fontSizes.size() == std::size(kFontPixels)) {
+      m.font = m.fontSizes.front();
       m.fontFile = file;
       break;
     }
+    m.fontSizes.clear();
   }
   if (!m.font) {
     Log::Warn(
@@ -345,6 +362,7 @@ bool UiRenderer::Init(Window& window, std::string* error) {
     ImFontConfig config;
     config.SizePixels = 26;
     m.font = io.Fonts->AddFontDefault(&config);
+    m.fontSizes = {m.font};
   }
   if (!ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext()) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
@@ -408,7 +426,7 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
     }
     if (item.focused) FocusRing(dl, r, rounding, unit, opacity);
     if (item.label && !item.label->text.empty()) {
-      DrawLabel(dl, *m.font, *item.label,
+      DrawLabel(dl, m.FontFor(item.label->fontSize * unit), *item.label,
                 item.button && item.buttonState == ButtonState::Pressed
                     ? UiRect{r.min + Vec2(0, 4 * unit), r.size}
                     : r,
