@@ -356,8 +356,8 @@ void BuildRatings(GameObject& won, UiManager& ui) {
   const UiData& data = Screens();
   GameObject& ratings = Stretched(won, "Ratings");
   ui._ratingsPanel = ratings;
-  GameObject& slots = Widget(ratings, "StarSlots", {0.5f, 0}, {600, 220}, {0, 130});
-  GameObject& stars = Widget(ratings, "Stars", {0.5f, 0}, {600, 220}, {0, 130});
+  GameObject& slots = Widget(ratings, "StarSlots", {0.5f, 0}, {600, 220}, {0, 150});
+  GameObject& stars = Widget(ratings, "Stars", {0.5f, 0}, {600, 220}, {0, 150});
   for (GameObject* row : {&slots, &stars}) {
     auto& layout = row->AddComponent<UiSlots>();
     layout.spots.assign(std::begin(kStarSpots), std::end(kStarSpots));
@@ -369,9 +369,9 @@ void BuildRatings(GameObject& won, UiManager& ui) {
   ui._ratingStarsHolder = stars;
   ui._ratingStarPrefab = engine::PrefabCatalogue::Find("RatingStar");
   ui._ratingTitle =
-      Text(Widget(ratings, "Title", {0.5f, 0}, {700, 100}, {0, 360}), 76, TextAlignment::Center);
+      Text(Widget(ratings, "Title", {0.5f, 0}, {700, 110}, {0, 395}), 84, TextAlignment::Center);
   ui._ratingTitle->color = data.Color("TextDark");
-  ui._levelRewardAmount = CoinCounter(Widget(ratings, "Reward", {0.5f, 0}, {340, 100}, {0, 490}),
+  ui._levelRewardAmount = CoinCounter(Widget(ratings, "Reward", {0.5f, 0}, {360, 110}, {0, 540}),
                                       data.Color("TextDark"), 70, 58, TextAlignment::Center);
 }
 

@@ -41,7 +41,7 @@ TEST(Screens, EachScreenDrawsItsKeyWidgetOverTheMaze) {
       {"menu", 960, 540, MazeViewerScreen::Menu, 1, 360, 389, "Play"},
       {"menu, portrait", 540, 960, MazeViewerScreen::Menu, 1, 130, 576, "Play"},
       {"in play", 960, 540, MazeViewerScreen::Playing, 0.8f, 826, 26, "Coin"},
-      {"results won", 960, 540, MazeViewerScreen::Won, 4.5f, 480, 170, "Star"},
+      {"results won", 960, 540, MazeViewerScreen::Won, 4.5f, 480, 185, "Star"},
       {"results won, skin", 960, 540, MazeViewerScreen::Won, 7, 420, 352, "Bar"},
       {"results lost", 960, 540, MazeViewerScreen::Lost, 2, 310, 75, "Lost"},
       {"settings", 960, 540, MazeViewerScreen::Settings, 1, 400, 435, "Play"},
