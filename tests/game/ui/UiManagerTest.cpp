@@ -408,6 +408,20 @@ TEST(UiManager, ThePlayPauseAndContinueButtonsDriveTheSession) {
   EXPECT_TRUE(UiManager::uiManagerSingleton);
 }
 
+TEST(UiManager, TheMenusStoreAndSettingsButtonsAskForTheirScreens) {
+  Screens s;
+  int store = 0, settings = 0;
+  auto a = game::UiEvents::OpenStore.Subscribe([&] { ++store; });
+  auto b = game::UiEvents::OpenSettings.Subscribe([&] { ++settings; });
+  EXPECT_TRUE(s.Child("MainMenu/Store").GetComponent<engine::Button>()->Press());
+  EXPECT_EQ(store, 1);
+  EXPECT_TRUE(s.Child("MainMenu/Settings").GetComponent<engine::Button>()->Press());
+  EXPECT_EQ(settings, 1);
+  EXPECT_TRUE(s.ui->GetComponent<game::SettingsScreen>()->isOpen());
+  EXPECT_TRUE(s.Child("Settings/Card/Done").GetComponent<engine::Button>()->Press());
+  EXPECT_FALSE(s.ui->GetComponent<game::SettingsScreen>()->isOpen());
+}
+
 TEST(UiManager, TheLevelIsStartedPausedAndLeftFromTheKeyboardAlone) {
   Screens s;
   auto tap = [&](engine::Key key, int frames = 2) {  // a player's keys are frames apart
