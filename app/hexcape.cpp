@@ -11,9 +11,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "hexcape [--headless [--frames N]] [--scene game|maze|models] [--width W] [--height H] "
-    "[--screen menu|play|won|lost|settings] [--fullscreen] [--screenshot FILE.png [--after "
-    "SECONDS]] [--autostart] [--export-level FILE] "
+    "hexcape [--headless [--frames N]] [--scene game|arena|maze|models] [--width W] [--height H] "
+    "[--screen NAME] [--fullscreen] [--screenshot FILE.png [--after "
+    "SECONDS]] [--autostart] [--open-store] [--export-level FILE] "
     "[--seed S] [--data-dir DIR] [--assets DIR]; --help";
 
 }  // namespace
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   app.add_option("--scene", options.scene,
                  "Scene to show: game; maze (a generated maze, orbiting camera); models (every "
                  "model and pose)")
-      ->check(CLI::IsMember({"game", "maze", "models"}));
+      ->check(CLI::IsMember({"game", "arena", "maze", "models"}));
   app.add_option("--screen", options.screen,
                  "The maze scene's screens: menu, play, won, lost or settings (default: its HUD)")
       ->check(CLI::IsMember({"menu", "play", "won", "lost", "settings"}));
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
       ->needs(shot);
   app.add_flag("--autostart", options.autostart,
                "Press the main menu's Play once each level is populated");
+  app.add_flag("--open-store", options.openStore, "Open the store screen once each level loads");
   app.add_option("--export-level", options.exportLevel,
                  "Write the populated level (maze, entities, settings) as JSON and exit")
       ->type_name("FILE")

@@ -19,6 +19,7 @@
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
 #include "game/data/AssetFolder.hpp"
+#include "game/scenes/ArenaScene.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/scenes/MazeViewerScene.hpp"
 #include "game/scenes/ModelGalleryScene.hpp"
@@ -44,6 +45,7 @@ engine::SceneManager::Builder BuilderFor(const LaunchOptions& options) {
     return [viewer](engine::Scene& s) { BuildMazeViewerScene(s, viewer); };
   }
   if (scene == "models") return BuildModelGalleryScene;
+  if (scene == "arena") return BuildArenaScene;
   return BuildGameScene;
 }
 
@@ -61,7 +63,9 @@ struct Drawing {
     if (!options.screenshot.empty()) {
       if (!renderer.BeginOffscreen(options.width, options.height)) return;
       renderer.Render(scene, view, options.width, options.height);
-      ui.Draw(scene, engine::Vec2(float(options.width), float(options.height)));
+      const engine::Vec2 size(float(options.width), float(options.height));
+      ui.Draw(scene, size);
+      renderer.RenderPreviews(scene, size, options.width, options.height);
       picture = renderer.EndOffscreen();
       return;
     }
@@ -71,6 +75,7 @@ struct Drawing {
     renderer.Render(scene, view, pixels.width, pixels.height);
     const engine::Vec2 screen(float(std::max(units.width, 1)), float(std::max(units.height, 1)));
     ui.Draw(scene, screen, engine::Vec2(float(pixels.width), float(pixels.height)) / screen);
+    renderer.RenderPreviews(scene, screen, pixels.width, pixels.height);
   }
 };
 
@@ -112,6 +117,7 @@ void Play(engine::FrameLoop& loop, engine::Window& window, const bool& running, 
 LevelDriver Driver(const LaunchOptions& options) {
   LevelDriver driver;
   driver.autostart = options.autostart;
+  driver.openStore = options.openStore;
   driver.exportPath = options.exportLevel;
   driver.seed = options.seed.value_or(0);
   return driver;
@@ -196,8 +202,9 @@ int Launch(const LaunchOptions& options) {
     run.seed = (std::uint64_t(engine::Random::Next()) << 32) | engine::Random::Next();
   }
   engine::Random::Seed(*run.seed);
-  if (options.scene != "game" && options.scene != "maze" && options.scene != "models") {
-    engine::Log::Error("hexcape: unknown scene '{}' (expected game, maze or models)",
+  if (options.scene != "game" && options.scene != "maze" && options.scene != "models" &&
+      options.scene != "arena") {
+    engine::Log::Error("hexcape: unknown scene '{}' (expected game, arena, maze or models)",
                        options.scene);
     return 2;
   }
@@ -207,13 +214,21 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
-  if ((options.autostart || !options.exportLevel.empty()) && options.scene != "game") {
-    engine::Log::Error("hexcape: --autostart and --export-level need the game scene, not '{}'",
+  if (options.autostart && options.scene != "game" && options.scene != "arena") {
+    engine::Log::Error("hexcape: --autostart needs the game or arena scene, not '{}'",
                        options.scene);
     return 2;
   }
   if (!options.screen.empty() && options.scene != "maze") {
     engine::Log::Error("hexcape: --screen needs --scene maze, not '{}'", options.scene);
+    return 2;
+  }
+  if (options.openStore && options.scene != "game") {
+    engine::Log::Error("hexcape: --open-store needs the game scene, not '{}'", options.scene);
+    return 2;
+  }
+  if (!options.exportLevel.empty() && options.scene != "game") {
+    engine::Log::Error("hexcape: --export-level needs the game scene, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && !options.screenshot.empty()) {

@@ -23,6 +23,7 @@ struct LaunchOptions {
   std::string screenshot;   // render to this PNG file and exit
   float after = 1.0f;       // seconds of game time before the screenshot
   bool autostart = false;   // press "Play" once each level is populated
+  bool openStore = false;   // open the store screen once each level loads
   std::string exportLevel;  // write the populated level's JSON here and exit
 };
 

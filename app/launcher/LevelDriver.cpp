@@ -9,13 +9,21 @@
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/level/LevelController.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/ui/UiEvents.hpp"
 
 namespace game {
 
 bool LevelDriver::Frame(engine::SceneManager& scenes) {
-  const LevelController* level = LevelController::levelSingleton.get();
+  // After the load's first frame, when the store has shown the record.
+  const GameManager* session = GameManager::Singleton.get();
+  if (openStore && storeLoad_ != scenes.loads() && session && session->levelSettings()) {
+    storeLoad_ = scenes.loads();
+    UiEvents::OpenStore.Invoke();
+  }
+  const LevelRules* level = LevelRules::current.get();
   if (!level || !level->populated()) return true;
   if (autostart && pressedLoad_ != scenes.loads()) PressPlay(scenes);
   if (!exportPath.empty() && !exported_) {

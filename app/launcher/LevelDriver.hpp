@@ -1,6 +1,7 @@
 // LevelDriver: what the command line asks of a running game scene.
 // --autostart presses the main menu's "Play" button once each level is
-// populated (every load of the scene); --export-level writes the first
+// populated (every load of the scene); --open-store opens the store screen
+// once each load has started up; --export-level writes the first
 // populated level as JSON, crash-safely, and ends the run.
 #pragma once
 
@@ -16,6 +17,7 @@ namespace game {
 class LevelDriver {
  public:
   bool autostart = false;
+  bool openStore = false;
   std::string exportPath;  // "" = no export
   std::uint64_t seed = 0;  // the run's, written in the export
 
@@ -30,6 +32,7 @@ class LevelDriver {
   bool Export();
 
   int pressedLoad_ = 0;  // the scene load whose Play was pressed
+  int storeLoad_ = 0;    // the scene load whose store was opened
   bool exported_ = false;
   int exitCode_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/render/PreviewViewport.hpp"
 
 namespace engine {
 
@@ -27,12 +28,21 @@ void RenderWorld::RemoveFrom(std::vector<T*>& list, T& item) {
 RenderWorld::~RenderWorld() {
   for (MeshRenderer* r : meshes_) r->renderSlot_ = -1;
   for (ParticleSystem* p : particles_) p->renderSlot_ = -1;
+  for (PreviewViewport* v : previews_) v->renderSlot_ = -1;
 }
 
 void RenderWorld::Add(MeshRenderer& r) { AddTo(meshes_, r); }
 void RenderWorld::Remove(MeshRenderer& r) { RemoveFrom(meshes_, r); }
 void RenderWorld::Add(ParticleSystem& p) { AddTo(particles_, p); }
 void RenderWorld::Remove(ParticleSystem& p) { RemoveFrom(particles_, p); }
+void RenderWorld::Add(PreviewViewport& v) { AddTo(previews_, v); }
+void RenderWorld::Remove(PreviewViewport& v) { RemoveFrom(previews_, v); }
+
+std::uint32_t RenderWorld::mainViewLayers() const {
+  std::uint32_t hidden = 0;
+  for (const PreviewViewport* v : previews_) hidden |= v->layerMask();
+  return ~hidden;
+}
 
 void RenderWorld::PostUpdate(float deltaTime) {
   // Simulation never touches other components, so the list changes only here.

@@ -6,6 +6,7 @@
 // systems and drops those that have finished.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -16,6 +17,7 @@ namespace engine {
 class Camera;
 class MeshRenderer;
 class ParticleSystem;
+class PreviewViewport;
 class Scene;
 
 struct Environment {
@@ -38,6 +40,10 @@ class RenderWorld : public SceneSystem {
 
   const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+  // Live preview viewports, drawn after the interface.
+  const std::vector<PreviewViewport*>& previews() const { return previews_; }
+  // The layers the main view draws: all but the live previews' layers.
+  std::uint32_t mainViewLayers() const;
 
   Environment environment;
 
@@ -49,6 +55,8 @@ class RenderWorld : public SceneSystem {
   void Remove(MeshRenderer& r);
   void Add(ParticleSystem& p);
   void Remove(ParticleSystem& p);
+  void Add(PreviewViewport& v);
+  void Remove(PreviewViewport& v);
   void SetMainCamera(Camera* camera);
   void ClearMainCamera(Camera* camera);
 
@@ -60,6 +68,7 @@ class RenderWorld : public SceneSystem {
 
   std::vector<MeshRenderer*> meshes_;
   std::vector<ParticleSystem*> particles_;
+  std::vector<PreviewViewport*> previews_;
   std::vector<Camera*> cameras_;  // enabled cameras, latest last
 };
 

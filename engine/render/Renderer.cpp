@@ -17,6 +17,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/render/PreviewViewport.hpp"
 #include "engine/render/RenderWorld.hpp"
 #include "engine/render/RendererImpl.hpp"
 
@@ -28,8 +29,9 @@ Renderer::~Renderer() = default;
 void Renderer::Render(Scene& scene, const RenderView& view, int width, int height) {
   Impl& m = *impl_;
   const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+  const std::uint32_t layers = scene.GetSystem<RenderWorld>().mainViewLayers();
   if (scale >= 0.999f || width <= 0 || height <= 0) {
-    DrawScene(scene, view, width, height);
+    DrawScene(scene, view, Target{0, 0, width, height, layers, true});
     return;
   }
   // Draw smaller into a framebuffer of our own, then stretch it over the target.
@@ -38,7 +40,7 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   m.scaled.Bind(w, h);
-  DrawScene(scene, view, w, h);
+  DrawScene(scene, view, Target{0, 0, w, h, layers, true});
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scaled.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -48,11 +50,19 @@ void Renderer::Render(Scene& scene, const RenderView& view, int width, int heigh
 
 namespace {
 
-// Clears the target with `clearColor` and sets the depth and face state of the opaque world.
-void BeginFrame(const Vec3& clearColor, int width, int height) {
-  glViewport(0, 0, width, height);
-  glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// Clears the target (its colour with `clearColor` when `clear`, else only
+// its depth) and sets the depth and face state of the opaque world.
+void BeginFrame(const Vec3& clearColor, int x, int y, int width, int height, bool clear) {
+  glViewport(x, y, width, height);
+  if (clear) {
+    glClearColor(clearColor.x, clearColor.y, clearColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -75,18 +85,20 @@ void EndFrame(bool flush) {
 
 }  // namespace
 
-void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int height) {
+void Renderer::DrawScene(Scene& scene, const RenderView& view, const Target& target) {
   Impl& m = *impl_;
   stats_ = {};
   const RenderWorld& world = scene.GetSystem<RenderWorld>();
   const Environment& env = world.environment;
   const Mat4 viewProjection =
-      ProjectionMatrix(view, float(width) / float(std::max(height, 1))) * ViewMatrix(view);
+      ProjectionMatrix(view, float(target.width) / float(std::max(target.height, 1))) *
+      ViewMatrix(view);
   const Frustum frustum(viewProjection);
 
+  m.layers = target.layers;
   m.Gather(world, frustum, view.position, stats_);
   m.Stage();
-  BeginFrame(env.fogColor, width, height);
+  BeginFrame(env.fogColor, target.x, target.y, target.width, target.height, target.clear);
   m.UploadInstances();
   m.UseMeshProgram(viewProjection, env, view.position);
   const std::size_t opaque = m.DrawOpaque(flushTriangles, stats_);
@@ -100,7 +112,32 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, int width, int he
   m.DrawSeeThrough(opaque, stats_);
   m.GatherParticles(world, frustum);
   m.DrawParticles(view, viewProjection, stats_);
+  glDisable(GL_SCISSOR_TEST);
   EndFrame(flushTriangles > 0);
+}
+
+void Renderer::RenderPreviews(Scene& scene, Vec2 screenSize, int width, int height) {
+  const RenderWorld* world = scene.FindSystem<RenderWorld>();
+  if (!world || world->previews().empty() || screenSize.x <= 0 || screenSize.y <= 0) return;
+  const RenderStats mainStats = stats_;
+  const Vec2 perUnit = Vec2(float(width), float(height)) / screenSize;
+  // A copy: drawing never changes the list, but a preview may go while it is read.
+  const std::vector<PreviewViewport*> previews = world->previews();
+  for (const PreviewViewport* preview : previews) {
+    const std::optional<UiRect> rect = preview->ScreenRect(screenSize);
+    if (!rect) continue;
+    Target target;
+    target.x = static_cast<int>(std::lround(rect->min.x * perUnit.x));
+    target.width = static_cast<int>(std::lround(rect->size.x * perUnit.x));
+    target.height = static_cast<int>(std::lround(rect->size.y * perUnit.y));
+    // OpenGL counts rows from the bottom.
+    target.y = height - static_cast<int>(std::lround(rect->max().y * perUnit.y));
+    target.layers = preview->layerMask();
+    target.clear = false;
+    if (target.width > 0 && target.height > 0) DrawScene(scene, preview->view(), target);
+  }
+  glViewport(0, 0, width, height);
+  stats_ = mainStats;
 }
 
 void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Vec3 eye,
@@ -112,6 +149,7 @@ void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Ve
   seeThrough.clear();
   shadows.clear();
   for (MeshRenderer* r : world.meshRenderers()) {
+    if (!(layers & (1u << r->gameObject().layer()))) continue;
     const Transform& t = r->transform();
     if (r->blobShadowRadius > 0) {
       const Vec3 p = t.position();
@@ -274,6 +312,7 @@ void Renderer::Impl::GatherParticles(const RenderWorld& world, const Frustum& fr
   additive.clear();
   blended.clear();
   for (ParticleSystem* ps : world.particleSystems()) {
+    if (!(layers & (1u << ps->gameObject().layer()))) continue;
     const auto& list = ps->particles();
     if (list.empty()) continue;
     const MaterialRef& mat = ps->material;

@@ -41,6 +41,12 @@ class Renderer {
   // `height` pixels (clears it with the fog colour first).
   void Render(Scene& scene, const RenderView& view, int width, int height);
 
+  // Draws the scene's live preview viewports (PreviewViewport) over what
+  // the target holds, each into its widget's rect: `screenSize` is the
+  // interface's screen in its units, `width` x `height` the target's pixels.
+  // Call after the interface is drawn. The stats stay the main view's.
+  void RenderPreviews(Scene& scene, Vec2 screenSize, int width, int height);
+
   // Share of the target's width and height the 3-D picture is drawn at
   // (0.25..1), stretched to the full size afterwards: the way to keep the
   // frame rate on slow (software) renderers. The UI is drawn at full size.
@@ -66,7 +72,14 @@ class Renderer {
   const RenderStats& stats() const { return stats_; }
 
  private:
-  void DrawScene(Scene& scene, const RenderView& view, int width, int height);
+  // Draws the objects on `layers` into the viewport at (x, y) from the
+  // bottom left; `clear` clears colour and depth first, else depth only.
+  struct Target {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t layers = ~0u;
+    bool clear = true;
+  };
+  void DrawScene(Scene& scene, const RenderView& view, const Target& target);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;

@@ -157,6 +157,8 @@ struct Renderer::Impl {
   }
   GLuint QuadVao(GLuint& vao, GLuint instanceBuffer, int instanceVec4s);
 
+  std::uint32_t layers = ~0u;  // the layers this frame's pass draws
+
   // The steps of a frame, in the order DrawScene takes them.
   // Sorts the slots of the renderers in view into buckets and see-through
   // slots, and collects the blob shadows in view.

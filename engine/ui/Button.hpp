@@ -26,6 +26,9 @@ class Button final : public Component {
   // Keys that press the button while no navigable button is shown (the
   // pause control in play, where the arrows steer).
   std::vector<Key> shortcuts;
+  // Drawn dimmed while not interactable. Off for a button that waits as the
+  // chosen one of a row (a selected tab or slot) at full colour.
+  bool disabledLook = true;
   Event<> onClick;
   // Raised after any button's press (the interface's click sound).
   static inline Event<> AnyPressed;

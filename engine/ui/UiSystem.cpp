@@ -66,7 +66,7 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
     item.blocksTouches = groups.blocks;
     item.groupsInteractable = groups.interactable;
     if (item.button) {
-      if (!item.button->interactable || !groups.interactable) {
+      if ((!item.button->interactable && item.button->disabledLook) || !groups.interactable) {
         item.buttonState = ButtonState::Disabled;
       } else if (item.button->pressed()) {
         item.buttonState = ButtonState::Pressed;

@@ -7,7 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "game/data/CameraData.hpp"
-#include "game/level/LevelController.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/session/GameManager.hpp"
 
@@ -47,10 +47,10 @@ void CameraController::Start() {
 
 void CameraController::FrameOverView() {
   engine::VirtualCamera* camera = _overViewCamera.get();
-  const LevelController* level = LevelController::levelSingleton.get();
+  const LevelRules* level = LevelRules::current.get();
   if (!camera || !level) return;
-  const Tile* entrance = level->_currentEntrance.get();
-  const Tile* exit = level->_currentExit.get();
+  const Tile* entrance = level->Entrance();
+  const Tile* exit = level->Exit();
   if (!entrance || !exit) return;
   const engine::Vec3 middle =
       (entrance->transform().position() + exit->transform().position()) * 0.5f;
@@ -82,6 +82,10 @@ void CameraController::SetBossCamera() {
   Raise(_bossFightCamera, 1);
   Raise(_resultsCamera, 0);
   Raise(_mainMenuCam, 0);
+}
+
+void CameraController::OnBossAttack() {
+  if (CameraFeedback* feedback = cameraShake.get()) feedback->OnBossAttack();
 }
 
 void CameraController::SetResultsCamera() {

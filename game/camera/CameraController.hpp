@@ -51,6 +51,8 @@ class CameraController : public CameraRig {
   void Init(engine::GameObject& p_player) override;
   void StartGame() override;
   void SetBossCamera() override;
+  // Hands the boss strike to the shake and vibration component.
+  void OnBossAttack() override;
   void SetResultsCamera() override;
   void GetDetected(engine::GameObject& p_enemy) override;
   void GetUndetected();
@@ -59,7 +61,7 @@ class CameraController : public CameraRig {
   void Focus(engine::GameObject& p_target, std::int32_t p_initialInFOV, float p_duration,
              std::int32_t p_finalPoV, const CameraShakeSettings& p_shakeSettings,
              const HapticSettings& p_hapticSettings);
-  void SetFollowTarget(engine::GameObject* _targetToBeSet);
+  void SetFollowTarget(engine::GameObject* _targetToBeSet) override;
   void SetLookAtTarget(engine::GameObject* _targetToBeSet);
   void SetPriority(std::int32_t _priority);
 

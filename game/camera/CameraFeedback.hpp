@@ -1,6 +1,7 @@
-// What the camera rig asks of the shake and vibration component: one shake
-// of the in-game camera and one vibration. The shake component implements
-// it; the rig reaches it through its `cameraShake` reference.
+// What the camera rig and the boss ask of the shake and vibration component:
+// one shake of the in-game camera, one vibration, the boss's strike. The
+// shake component implements it; the rig reaches it through its
+// `cameraShake` reference.
 #pragma once
 
 #include "engine/core/Component.hpp"
@@ -29,6 +30,8 @@ class CameraFeedback : public engine::Component {
   virtual void ShakeCamera(const CameraShakeSettings& p_shakeSettings) = 0;
   // One vibration if the player's haptics are on.
   virtual void Vibrate() = 0;
+  // The boss's strike or smash became live: a vibration and the boss shake.
+  virtual void OnBossAttack() = 0;
 };
 
 }  // namespace game

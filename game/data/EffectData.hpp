@@ -26,7 +26,7 @@ struct EffectData {
 // The effects the file must define.
 inline constexpr const char* kEffectNames[] = {"RunDust",     "WaterSplash",  "MoneyBurst",
                                                "PowerOut",    "PowerUpBurst", "SwiftnessTrail",
-                                               "SoakerSpray"};
+                                               "SoakerSpray", "TrailSparks",  "TrailBubbles"};
 
 std::string EffectDataPath();
 EffectData LoadEffectData(const std::string& path);

@@ -123,7 +123,7 @@ MazeSettings LoadMazeSettings(const std::string& path) {
   const DataReader addons = root["addons"].Object();
   for (auto [key, out] : {std::pair{"entrance", &m.entranceAddon}, std::pair{"exit", &m.exitAddon},
                           std::pair{"boss", &m.bossAddon}}) {
-    const std::size_t i = addons[key].Choice({"", kRoomAddons[0], kRoomAddons[1]});
+    const std::size_t i = addons[key].Choice({"", kRoomAddons[0], kRoomAddons[1], kRoomAddons[2]});
     *out = i == 0 ? "" : kRoomAddons[i - 1];
   }
 

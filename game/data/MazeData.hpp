@@ -20,7 +20,7 @@ using DataError = engine::DataError;
 
 // The templates a room can carry as an add-on, which the maze registers from
 // this content (so they are checked by name at load, before they exist).
-inline constexpr const char* kRoomAddons[] = {"MazeEntrance", "MazeExit"};
+inline constexpr const char* kRoomAddons[] = {"MazeEntrance", "MazeExit", "BossArena"};
 
 struct MazeSettings {
   float chanceOfErasingTile = 0;  // per visit of a rim room, 0..1

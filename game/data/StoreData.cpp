@@ -1,6 +1,10 @@
 #include "game/data/StoreData.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/DataReader.hpp"
+#include "game/data/EffectData.hpp"
 #include "game/data/AssetFolder.hpp"
 
 namespace game {
@@ -20,10 +24,25 @@ StoreData LoadStoreData(const std::string& path, std::size_t skinCount) {
     StoreTabData t;
     t.name = tab["name"].Text("the tab's name");
     for (const engine::DataReader& slot : tab["slots"].Items(1, "a non-empty list of slots")) {
-      slot.Object("a slot {\"name\", \"price\"}");
-      slot.OnlyFields({"name", "price"});
-      t.slots.push_back({slot["name"].Text("the slot's name"),
-                         slot["price"].Int(0, 1000000, "a price from 0 to 1000000")});
+      slot.Object("a slot {\"name\", \"price\", \"effect\", \"mark\"}");
+      slot.OnlyFields({"name", "price", "effect", "mark"});
+      StoreSlotData s;
+      s.name = slot["name"].Text("the slot's name");
+      s.price = slot["price"].Int(0, 1000000, "a price from 0 to 1000000");
+      if (slot.Has("mark")) {
+        const engine::DataReader mark = slot["mark"];
+        mark.Object("a figure {\"picture\", \"color\"}");
+        mark.OnlyFields({"picture", "color"});
+        s.mark = mark["picture"].Text("a picture name");
+        s.markColor = mark["color"].Colour();
+      }
+      if (slot.Has("effect")) {
+        const engine::DataReader effect = slot["effect"];
+        s.effect = effect.Text("the name of an effect of data/effects");
+        effect.Check(std::ranges::find(kEffectNames, s.effect) != std::end(kEffectNames),
+                     "the name of an effect of data/effects");
+      }
+      t.slots.push_back(std::move(s));
     }
     d.tabs.push_back(std::move(t));
   }

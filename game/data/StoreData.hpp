@@ -1,17 +1,25 @@
 // Designer data of the skin store (data/store/store.json): its tabs, each
-// with its slots (a name and a price). The first tab holds the player's
-// skins, one slot per skin of art.json in the same order. A bad file throws
+// with its slots (a name, a price and, in a tab of trails, the effect worn
+// behind the player). The first tab holds the player's skins, one slot per
+// skin of art.json in the same order. A bad file throws
 // DataError with one line naming the file, the field and what was expected.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.hpp"
+
 namespace game {
 
 struct StoreSlotData {
   std::string name;
   int price = 0;  // money, 0 or more
+  std::string effect;  // a trail effect of data/effects (kEffectNames); "" wears none
+  // The figure drawn on the slot's icon ("Star", "Circle", "Person"...);
+  // "" draws the skin's figure (skins) or none.
+  std::string mark;
+  engine::Vec4 markColor{1, 1, 1, 1};
 };
 
 struct StoreTabData {

@@ -92,7 +92,10 @@ CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook&
 
   rig.torso_ = rig.Add("Torso", guardLike ? "GuardTorso" : "CharacterTorso",
                        {look.body, look.accent}, {0, f.hip - 0.01f, 0}, m);
-  rig.head_ = rig.Add("Head", "CharacterHead", {look.skin, dark}, {0, f.neck, 0}, m);
+  // The boss glares with lit eyes.
+  rig.head_ =
+      rig.Add("Head", "CharacterHead",
+              {look.skin, look.kind == CharacterKind::Boss ? "LampLit" : dark}, {0, f.neck, 0}, m);
   rig.armL_ =
       rig.Add("ArmL", "CharacterArm", {look.body, look.skin}, {-f.shoulderX, f.shoulder, 0}, m);
   rig.armR_ =
@@ -109,13 +112,18 @@ CharacterRig& CharacterRig::Build(engine::GameObject& root, const CharacterLook&
                 {0, 0.25f, 0}, head);
       if (look.backpack) rig.Add("Backpack", "Backpack", {look.accent}, {0, 0.15f, -0.17f}, torso);
       break;
-    case CharacterKind::Guard:
-    case CharacterKind::Boss: {
+    case CharacterKind::Boss:
+      rig.Add("Helmet", "GuardHelmet", {look.accent, look.body}, {0, 0.22f, 0}, head);
+      rig.Add("Spikes", "BossSpikes", {look.accent}, {0, 0.26f, 0}, torso);
+      rig.Add("FistL", "BossFist", {look.pants, look.accent}, {0, -0.21f, 0},
+              &rig.armL_.object->transform());
+      rig.Add("FistR", "BossFist", {look.pants, look.accent}, {0, -0.21f, 0},
+              &rig.armR_.object->transform());
+      break;
+    case CharacterKind::Guard: {
       rig.Add("Helmet", "GuardHelmet", {look.accent, look.body}, {0, 0.22f, 0}, head);
       rig.Add("Baton", "GuardBaton", {look.accent}, {0, -0.2f, 0.05f},
               &rig.armR_.object->transform());
-      if (look.kind == CharacterKind::Boss)
-        rig.Add("Spikes", "BossSpikes", {look.accent}, {0, 0.26f, 0}, torso);
       engine::GameObject& cone = scene.CreateObject("VisionCone", &root.transform());
       cone.transform().SetLocalPosition({0, 0.02f, 0});
       cone.AddComponent<engine::MeshRenderer>(
@@ -186,8 +194,27 @@ std::optional<Pose> PoseForState(std::string_view state) {
   return std::nullopt;
 }
 
+std::optional<Pose> PoseForState(CharacterKind kind, std::string_view state) {
+  const std::optional<Pose> pose = PoseForState(state);
+  if (kind != CharacterKind::Boss) return pose;
+  if (state.find("Dormant") != std::string_view::npos) return Pose::BossDormant;
+  if (state.find("Smash") != std::string_view::npos) return Pose::BossSmash;
+  if (pose == Pose::AttackLeap) return Pose::BossStrike;
+  if (!pose || pose == Pose::Idle || state.find("Spin") != std::string_view::npos)
+    return Pose::BossSpin;
+  return pose;
+}
+
 float PoseSeconds(Pose pose, float strideRate) {
   switch (pose) {
+    case Pose::BossDormant:
+      return 3.0f;
+    case Pose::BossSpin:
+      return 1.2f;
+    case Pose::BossStrike:
+      return 1.6f;
+    case Pose::BossSmash:
+      return 1.8f;
     case Pose::Idle:
       return 1 / 0.7f;
     case Pose::Run:
@@ -210,7 +237,7 @@ void CharacterRig::LateUpdate() {
   // With an animator on the character, its state and time set the pose.
   const auto* animator = GetComponent<engine::Animator>();
   if (animator && animator->controller() && animator->isActiveAndEnabled()) {
-    if (auto pose = PoseForState(animator->currentStateName())) {
+    if (auto pose = PoseForState(kind_, animator->currentStateName())) {
       SetPose(*pose);
       time_ = animator->normalizedTime() * PoseSeconds(pose_, strideRate);
       Apply(time_);
@@ -319,8 +346,103 @@ Stance FreedStance(float t) {
   return s;
 }
 
+// The boss's guard between strikes: fists out and up, a heavy sway.
+Stance BossSpinStance(float t) {
+  Stance s;
+  const float sway = std::sin(t * kTau / 1.2f);
+  s.armL = s.armR = -55 + 8 * sway;
+  s.armSpread = 50;
+  s.squash = 1 + 0.03f * sway;
+  s.lean = 6;
+  return s;
+}
+
+// Asleep on its feet before the fight: hunched, fists hanging low.
+Stance BossDormantStance(float t) {
+  Stance s;
+  const float breath = std::sin(t * kTau / 3.0f);
+  s.lean = 7 + 2 * breath;
+  s.squash = 0.94f + 0.03f * breath;
+  s.armL = s.armR = 8;
+  s.armSpread = 12;
+  return s;
+}
+
+// Blends `from` into `to` by `k` (0 to 1).
+Stance Mix(const Stance& from, const Stance& to, float k) {
+  auto m = [k](float a, float b) { return a + (b - a) * k; };
+  Stance s;
+  s.legL = m(from.legL, to.legL);
+  s.legR = m(from.legR, to.legR);
+  s.armL = m(from.armL, to.armL);
+  s.armR = m(from.armR, to.armR);
+  s.armSpread = m(from.armSpread, to.armSpread);
+  s.lean = m(from.lean, to.lean);
+  s.hop = m(from.hop, to.hop);
+  s.spin = m(from.spin, to.spin);
+  s.fall = m(from.fall, to.fall);
+  s.squash = m(from.squash, to.squash);
+  return s;
+}
+
+// A strike over its normalised time `n`: the guard stance eases into the
+// wind-up until `windUp`, snaps to the blow by `hit`, holds it until
+// `hold`, then eases back.
+Stance BossBlow(float n, const Stance& windUp, const Stance& blow, float windUpEnd, float hit,
+                float hold) {
+  const Stance rest = BossSpinStance(0);
+  if (n < windUpEnd) return Mix(rest, windUp, Ease(n / windUpEnd));
+  if (n < hit) return Mix(windUp, blow, (n - windUpEnd) / (hit - windUpEnd));
+  if (n < hold) return blow;
+  return Mix(blow, rest, Ease((n - hold) / (1 - hold)));
+}
+
+// The clip's strike lands at 0.375 of its time: both fists drawn back low
+// while crouching, then thrust forward along the ground.
+Stance BossStrikeStance(float t) {
+  Stance windUp;
+  windUp.armL = windUp.armR = 70;
+  windUp.armSpread = 30;
+  windUp.lean = -18;
+  windUp.squash = 0.86f;
+  windUp.legL = -20;
+  windUp.legR = 25;
+  Stance blow;
+  blow.armL = blow.armR = -92;
+  blow.armSpread = 6;
+  blow.lean = 28;
+  blow.legL = -35;
+  blow.legR = 30;
+  return BossBlow(engine::Clamp01(t / 1.6f), windUp, blow, 0.32f, 0.38f, 0.68f);
+}
+
+// The smash lands at 0.44 of its time: rise on the toes with both fists
+// overhead, then bring them down into the floor.
+Stance BossSmashStance(float t) {
+  Stance windUp;
+  windUp.armL = windUp.armR = -178;
+  windUp.armSpread = 12;
+  windUp.lean = -12;
+  windUp.hop = 0.12f;
+  windUp.squash = 1.08f;
+  Stance blow;
+  blow.armL = blow.armR = -40;
+  blow.armSpread = 18;
+  blow.lean = 34;
+  blow.squash = 0.8f;
+  return BossBlow(engine::Clamp01(t / 1.8f), windUp, blow, 0.4f, 0.445f, 0.66f);
+}
+
 Stance StanceOf(Pose pose, float t, float strideRate) {
   switch (pose) {
+    case Pose::BossDormant:
+      return BossDormantStance(t);
+    case Pose::BossSpin:
+      return BossSpinStance(t);
+    case Pose::BossStrike:
+      return BossStrikeStance(t);
+    case Pose::BossSmash:
+      return BossSmashStance(t);
     case Pose::Idle:
       return IdleStance(t);
     case Pose::Run:
@@ -358,8 +480,8 @@ void CharacterRig::Apply(float t) {
   set(armL_, {s.armL, 0, -s.armSpread});
   set(armR_, {s.armR, 0, s.armSpread});
   if (head_.object) {
-    head_.object->transform().SetLocalEulerAngles(
-        {pose_ == Pose::Death ? -20.0f : -s.lean * 0.5f, 0, 0});
+    const float nod = pose_ == Pose::BossDormant ? 12.0f : -s.lean * 0.5f;  // the boss dozes
+    head_.object->transform().SetLocalEulerAngles({pose_ == Pose::Death ? -20.0f : nod, 0, 0});
   }
 }
 

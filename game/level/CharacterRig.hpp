@@ -1,7 +1,8 @@
 // CharacterRig: the visible body of a character (player, guard, hostage,
 // boss) built from the parts in game/models/CharacterModels.hpp, and its poses: idle, run, alert,
-// attack leap, death, celebration and freed, each from a pose and a time
-// (normalised for the one-shot poses, seconds for the cycles).
+// attack leap, death, celebration and freed, and the boss's spin, strike and
+// smash, each from a pose and a time (normalised for the one-shot poses,
+// seconds for the cycles).
 #pragma once
 
 #include <optional>
@@ -16,12 +17,27 @@
 
 namespace game {
 
-enum class Pose { Idle, Run, Alert, AttackLeap, Death, Celebration, Freed };
+enum class Pose {
+  Idle,
+  Run,
+  Alert,
+  AttackLeap,
+  Death,
+  Celebration,
+  Freed,
+  BossDormant,  // slumped, head bowed, slow breaths
+  BossSpin,     // arms out, fists clenched, swaying
+  BossStrike,   // wind-up with both fists back, then a two-fisted thrust forward
+  BossSmash,    // both fists raised overhead, then slammed into the ground
+};
 
 // The pose an animator state stands for, from words in its name ("Run",
 // "Idle", "Alert", "Attack", "Death", "Celebrate", "Freed" and kin), or
 // none when its name says nothing the rig knows.
 std::optional<Pose> PoseForState(std::string_view state);
+// The same for a character of `kind`: the boss's states ("Dormant", "Spin",
+// "Attack", "Smash") have poses of their own.
+std::optional<Pose> PoseForState(CharacterKind kind, std::string_view state);
 // Seconds of one pass of `pose` (a cycle, or the whole one-shot move).
 float PoseSeconds(Pose pose, float strideRate);
 

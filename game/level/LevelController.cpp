@@ -22,16 +22,6 @@ namespace {
 
 constexpr float kPopulationDelay = 0.5f;  // seconds after Init
 
-// A random index below `n`; 0 when `n` is 0.
-int RandomIndex(std::size_t n) {
-  return engine::Random::Range(0, int(n));
-}
-
-const engine::Prefab* DrawTemplate(const std::vector<const engine::Prefab*>& list) {
-  const int index = RandomIndex(list.size());
-  return index < int(list.size()) ? list[std::size_t(index)] : nullptr;
-}
-
 // The room at `index` of `list`, or none (two error lines) when the index
 // lies outside it.
 Tile* TileAt(const std::vector<engine::Ref<Tile>>& list, int index, const char* name) {
@@ -39,13 +29,6 @@ Tile* TileAt(const std::vector<engine::Ref<Tile>>& list, int index, const char* 
   engine::Log::Error("Index {} is out of range of {} ({} rooms)", index, name, list.size());
   engine::Log::Error("Tried to spawn an entity on a invalid position");
   return nullptr;
-}
-
-// Where an entity stands in `tile`: its entrance spot or its spawn point
-// (the room itself where the room has none).
-const engine::Transform& SpawnPoint(const Tile& tile, bool entrance) {
-  const auto& point = entrance ? tile._entranceAddonSpot : tile._npcSpawn;
-  return point ? point->transform() : tile.transform();
 }
 
 engine::Transform& SpawnHolder(const Tile& tile) {
@@ -56,6 +39,7 @@ engine::Transform& SpawnHolder(const Tile& tile) {
 
 void LevelController::Awake() {
   if (!levelSingleton) levelSingleton = this;
+  if (!current) current = engine::Ref<LevelRules>(this, this);
 }
 
 void LevelController::ExpectRooms(std::size_t count) {
@@ -170,8 +154,7 @@ void LevelController::SpawnEnemy(const engine::Prefab* p_enemyPrefab) {
   Tile* tile = TileAt(_tilesWithoutEnemies, index, "_tilesWithoutEnemies");
   if (!tile) return;
   if (p_enemyPrefab) {
-    const engine::Transform& spot = SpawnPoint(*tile, false);
-    scene().Instantiate(*p_enemyPrefab, spot.position(), spot.rotation());
+    SpawnOn(scene(), *p_enemyPrefab, *tile);
     ++_spawned.guards;
   }
   RemoveTile(_wanderableTiles, tile);
@@ -214,10 +197,7 @@ void LevelController::SpawnPowerUp(const engine::Prefab* p_powerUpPrefab) {
   Tile* tile = TileAt(_tilesWithoutEntities, index, "_tilesWithoutEntities");
   if (!tile) return;
   if (p_powerUpPrefab) {
-    const engine::Transform& spot = SpawnPoint(*tile, false);
-    scene()
-        .Instantiate(*p_powerUpPrefab, spot.position(), spot.rotation())
-        .SetName(p_powerUpPrefab->name);
+    SpawnOn(scene(), *p_powerUpPrefab, *tile).SetName(p_powerUpPrefab->name);
     ++_spawned.pickups;
   }
   RemoveTile(_tilesWithoutEnemies, tile);
@@ -247,9 +227,7 @@ void LevelController::PlayerDetected(engine::GameObject& p_enemy) {
   if (_playerDetected) return;
   SetAlarm();
   if (CameraRig* rig = cameraController.get()) rig->GetDetected(p_enemy);
-  if (PlayerController* p = player.get()) p->PlayerDetected();
-  for (const auto& npc : _npcs)
-    if (HostageMovementController* h = npc.get()) h->PlayerDetected();
+  AlertCharacters(player.get(), _npcs);
   _playerDetected = true;
 }
 
@@ -264,17 +242,14 @@ void LevelController::SetAlarm() {
 void LevelController::NPCRescued(HostageMovementController& _npc) {
   _rescuedNpcs.emplace_back(_npc);
   ++RescuedNPCs;
-  if (NpcCounter* counter = NpcCounter::counterSingleton.get())
-    counter->SetNPCAmount(RescuedNPCs, currentLevelSettings.npcAmount);
+  ShowRescues(RescuedNPCs, currentLevelSettings.npcAmount);
   if (RescuedNPCs == currentLevelSettings.npcAmount)
     if (engine::GameObject* arrow = _exitArrow.get()) arrow->SetActive(true);
   OnNpcRescued.Invoke();
 }
 
 int LevelController::CalculateLevelRating() const {
-  if (_npcsPerLevel == 0) return 3;
-  const float share = float(RescuedNPCs) / _npcsPerLevel;
-  return int(std::floor(share * 3.0f));
+  return LevelRating(RescuedNPCs, _npcsPerLevel);
 }
 
 std::string LevelController::CostumeName(int p_index) const {
@@ -282,26 +257,20 @@ std::string LevelController::CostumeName(int p_index) const {
   return _playerPrefab[std::size_t(p_index)]->name;
 }
 
+engine::GameObject* LevelController::HostageGoal() const {
+  return NPCIndependency && _currentExit ? &_currentExit->gameObject() : nullptr;
+}
+
 void LevelController::BeginBossFight() {
   if (CameraRig* rig = cameraController.get()) rig->SetBossCamera();
 }
 
 Tile* LevelController::GetRandomAvailableTile() {
-  if (_wanderableTiles.empty()) return nullptr;
-  const std::size_t index = std::size_t(RandomIndex(_wanderableTiles.size()));
-  Tile* tile = _wanderableTiles[index].get();
-  _wanderableTiles.erase(_wanderableTiles.begin() + std::ptrdiff_t(index));
-  return tile;
+  return TakeRandomTile(_wanderableTiles);
 }
 
 void LevelController::FreeUnavailableTile(Tile& _tile) {
   _wanderableTiles.emplace_back(_tile);
-}
-
-void RemoveTile(std::vector<engine::Ref<Tile>>& list, const Tile* tile) {
-  auto it = std::find_if(list.begin(), list.end(),
-                         [tile](const engine::Ref<Tile>& t) { return t.get() == tile; });
-  if (it != list.end()) list.erase(it);
 }
 
 }  // namespace game

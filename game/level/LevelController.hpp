@@ -11,6 +11,8 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
 #include "game/data/LevelSettings.hpp"
+#include "game/level/LevelRules.hpp"
+#include "game/level/LevelSteps.hpp"
 #include "game/maze/TileReceiver.hpp"
 
 namespace engine {
@@ -26,7 +28,7 @@ class HostageMovementController;
 class PlayerController;
 struct LevelData;
 
-class LevelController : public TileReceiver {
+class LevelController : public TileReceiver, public LevelRules {
  public:
   // The level controller of the current scene; reads none once destroyed.
   static inline engine::Ref<LevelController> levelSingleton;
@@ -71,20 +73,28 @@ class LevelController : public TileReceiver {
   void SetDesignerValues(const LevelData& data);
 
   // Keeps the settings and schedules the population 0.5 s later.
-  void Init(const LevelSettings& p_levelSettings, int p_skinIndex);
+  void Init(const LevelSettings& p_levelSettings, int p_skinIndex) override;
   // Star rating 0 to 3: the share of hostages rescued.
-  int CalculateLevelRating() const;
-  int NumberOfSkins() const { return int(_playerPrefab.size()); }
+  int CalculateLevelRating() const override;
+  int NumberOfSkins() const override { return int(_playerPrefab.size()); }
   // The population step has run.
-  bool populated() const { return _populated; }
-  std::string CostumeName(int p_index) const;
+  bool populated() const override { return _populated; }
+  std::string CostumeName(int p_index) const override;
   // The first detection's reactions, once per level.
-  void PlayerDetected(engine::GameObject& p_enemy);
-  void NPCRescued(HostageMovementController& _npc);
+  void PlayerDetected(engine::GameObject& p_enemy) override;
+  void NPCRescued(HostageMovementController& _npc) override;
   void BeginBossFight();
   // Reserves and returns a random wanderable room (none when none is left).
-  Tile* GetRandomAvailableTile();
-  void FreeUnavailableTile(Tile& _tile);
+  Tile* GetRandomAvailableTile() override;
+  void FreeUnavailableTile(Tile& _tile) override;
+
+  // LevelRules.
+  int HostageCount() const override { return currentLevelSettings.npcAmount; }
+  bool AdvancesProgression() const override { return true; }
+  CameraRig* Camera() const override { return cameraController.get(); }
+  Tile* Entrance() const override { return _currentEntrance.get(); }
+  Tile* Exit() const override { return _currentExit.get(); }
+  engine::GameObject* HostageGoal() const override;
 
   // TileReceiver.
   void ExpectRooms(std::size_t count) override;
@@ -118,8 +128,5 @@ class LevelController : public TileReceiver {
   } _spawned;
   bool _populated = false;
 };
-
-// Removes the first occurrence of `tile` from `list`; absence is no error.
-void RemoveTile(std::vector<engine::Ref<Tile>>& list, const Tile* tile);
 
 }  // namespace game

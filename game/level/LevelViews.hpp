@@ -23,6 +23,11 @@ class CameraRig : public engine::Component {
   // The detection focus on the guard `p_enemy`.
   virtual void GetDetected(engine::GameObject& p_enemy) = 0;
   virtual void SetBossCamera() = 0;
+  // The in-game camera follows `p_target` (none: nothing).
+  virtual void SetFollowTarget(engine::GameObject* /*p_target*/) {}
+  // A boss strike became live: the shake's boss reaction. A rig without
+  // shake and vibration does nothing.
+  virtual void OnBossAttack() {}
   // Play begins; the level ended.
   virtual void StartGame() = 0;
   virtual void SetResultsCamera() = 0;

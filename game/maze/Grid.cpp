@@ -30,13 +30,17 @@ constexpr Offset kDirections[6] = {
 }  // namespace
 
 void Grid::FindNeighbourCoordinates(const Tile& p_tile, int p_direction, int& x, int& y) {
+  FindNeighbourCoordinates(int(p_tile.coord.y), p_direction, x, y);
+}
+
+void Grid::FindNeighbourCoordinates(int p_row, int p_direction, int& x, int& y) {
   if (p_direction < 0 || p_direction > 5) {
     x = 0;
     y = 0;
     return;
   }
   const Offset& o = kDirections[p_direction];
-  x = IsOddRow(p_tile.coord.y) ? o.oddDx : o.evenDx;
+  x = IsOddRow(float(p_row)) ? o.oddDx : o.evenDx;
   y = o.dy;
 }
 
@@ -89,9 +93,9 @@ void Grid::Init(engine::Vec2 p_gridSize) {
 bool Grid::GenerateGrid() {
   TileReceiver& receiver = *_tileReceiver;
   allTiles = TileArray(static_cast<int>(_gridSize.x), static_cast<int>(_gridSize.y));
-  w = 2.08f;
+  w = kRoomWidth;
   h = 2.401777f;
-  dr = 1.8013327f;
+  dr = kRowDistance;
 
   engine::Scene& s = scene();
   const std::size_t rooms = std::size_t(allTiles.columns()) * std::size_t(allTiles.rows());

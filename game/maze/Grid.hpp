@@ -83,6 +83,11 @@ class Grid : public engine::Component {
   // Offset (x = dx, y = dy) of the neighbour of `p_tile` in direction
   // `p_direction`; (0, 0) for a direction outside 0..5.
   static void FindNeighbourCoordinates(const Tile& p_tile, int p_direction, int& x, int& y);
+  // The same from a room of row `p_row`.
+  static void FindNeighbourCoordinates(int p_row, int p_direction, int& x, int& y);
+  // Room spacing: across the flat sides (between rooms of a row), between rows.
+  static constexpr float kRoomWidth = 2.08f;
+  static constexpr float kRowDistance = 1.8013327f;
 
  private:
   // False (one error line) when a room was not set up as it was created.

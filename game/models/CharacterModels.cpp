@@ -127,10 +127,9 @@ MeshData KnightHelmet() {
   MeshBuilder b("KnightHelmet");
   b.BeginSlot();
   b.AddSphere({0, -0.06f, -0.03f}, 0.18f, 1);
-  for (float side : {-1.0f, 1.0f})
-    b.AddBox({side * 0.15f, -0.15f, 0.04f}, {0.04f, 0.14f, 0.14f});
+  for (float side : {-1.0f, 1.0f}) b.AddBox({side * 0.15f, -0.15f, 0.04f}, {0.04f, 0.14f, 0.14f});
   b.AddBox({0, -0.07f, 0.16f}, {0.03f, 0.1f, 0.03f});  // nose guard
-  b.AddBox({0, 0.14f, -0.04f}, {0.04f, 0.1f, 0.22f});   // plume
+  b.AddBox({0, 0.14f, -0.04f}, {0.04f, 0.1f, 0.22f});  // plume
   b.AddBox({0, 0.2f, -0.1f}, {0.035f, 0.08f, 0.12f});
   return b.Build();
 }
@@ -221,6 +220,19 @@ MeshData BossSpikes() {
   return b.Build();
 }
 
+// The boss's spiked gauntlet round its hand (slots: gauntlet, spikes).
+MeshData BossFist() {
+  MeshBuilder b("BossFist");
+  b.BeginSlot();  // 0: gauntlet
+  b.AddSphere({0, 0, 0}, 0.075f, 1);
+  b.AddPrism({0, 0.05f, 0}, 8, 0.065f, 0, 0.06f, 22.5f);
+  b.BeginSlot();  // 1: spikes on the knuckles and the cuff
+  for (float x : {-0.04f, 0.0f, 0.04f}) b.AddFrustum({x, -0.02f, 0.06f}, 0.018f, 0, 0.05f, 4);
+  b.SetTransform(Turn({0, -0.03f, 0}, 180, {1, 0, 0}));
+  b.AddFrustum({0, 0, 0}, 0.025f, 0, 0.06f, 4);
+  return b.Build();
+}
+
 MeshData AlertMark() {
   MeshBuilder b("AlertMark");
   b.BeginSlot();
@@ -252,6 +264,7 @@ void RegisterCharacterModels() {
       {"VisionCone", VisionCone},
       {"BallAndChain", BallAndChain},
       {"BossSpikes", BossSpikes},
+      {"BossFist", BossFist},
       {"AlertMark", AlertMark},
   });
 }

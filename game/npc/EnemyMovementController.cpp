@@ -7,7 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "game/level/CharacterRig.hpp"
-#include "game/level/LevelController.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/maze/Tile.hpp"
 #include "game/npc/SensorManager.hpp"
 
@@ -28,7 +28,7 @@ void EnemyMovementController::LateUpdate() {
 }
 
 void EnemyMovementController::Wander() {
-  LevelController* level = LevelController::levelSingleton.get();
+  LevelRules* level = LevelRules::current.get();
   if (Tile* tile = _nextWanderTile.get()) {
     _distanceToNextWanderPos = glm::length(transform().position() - tile->transform().position());
     if (_distanceToNextWanderPos >= kArrivalDistance) return;
@@ -62,8 +62,7 @@ void EnemyMovementController::SetMovementTarget(engine::GameObject* _targetCandi
   if (IsDead()) return;
   _currentMovementTarget = _targetCandidate;
   if (_isAlerted) return;
-  if (LevelController* level = LevelController::levelSingleton.get())
-    level->PlayerDetected(gameObject());
+  if (LevelRules* level = LevelRules::current.get()) level->PlayerDetected(gameObject());
   PlayerDetected();
   if (engine::NavMeshAgent* agent = _navmeshAgent.get()) agent->updateRotation = false;
 }

@@ -8,15 +8,14 @@
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/level/CharacterRig.hpp"
-#include "game/level/LevelController.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/maze/Tile.hpp"
 
 namespace game {
 
 void HostageMovementController::SetMovementTarget(engine::GameObject* _targetCandidate) {
-  const LevelController* level = LevelController::levelSingleton.get();
-  if (level && level->NPCIndependency && level->_currentExit)
-    _targetCandidate = &level->_currentExit->gameObject();
+  if (const LevelRules* level = LevelRules::current.get())
+    if (engine::GameObject* goal = level->HostageGoal()) _targetCandidate = goal;
   _currentMovementTarget = _targetCandidate;
   FreeHostage();
 }
@@ -51,7 +50,7 @@ void HostageMovementController::FreeHostage() {
   }
   engine::Log::Info("detected");
   ShowOnceExpression();
-  if (LevelController* level = LevelController::levelSingleton.get()) level->NPCRescued(*this);
+  if (LevelRules* level = LevelRules::current.get()) level->NPCRescued(*this);
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/data/TemplateRoles.hpp"
-#include "game/level/LevelController.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/level/LevelViews.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/player/ShortEffect.hpp"
@@ -24,8 +24,7 @@ int PowerUpIndex(std::string_view name) {
 
 void PowerUpManager::Start() {
   _movementController = GetComponent<PlayerController>();
-  if (LevelController* level = LevelController::levelSingleton.get())
-    _cameraController = level->cameraController;
+  if (const LevelRules* level = LevelRules::current.get()) _cameraController = level->Camera();
   _normalMaterials.clear();
   for (const auto& r : _characterRend)
     _normalMaterials.push_back(r ? r->materials() : engine::MaterialList{});

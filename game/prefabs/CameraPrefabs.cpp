@@ -12,8 +12,10 @@
 #include "engine/core/Transform.hpp"
 #include "engine/render/Camera.hpp"
 #include "game/camera/CameraController.hpp"
+#include "game/camera/CameraShake.hpp"
 #include "game/data/AssetFolder.hpp"
 #include "game/data/CameraData.hpp"
+#include "game/data/ShakeData.hpp"
 #include "game/prefabs/PrefabParts.hpp"
 
 namespace game {
@@ -63,6 +65,10 @@ void RegisterCameraPrefabs() {
   content->shake = engine::NoiseProfile::Load(DataPath("camera/noise/Shake.json"));
   engine::PrefabCatalogue::Register(
       "CameraController", [content](engine::GameObject& root) { BuildRig(root, *content); });
+  const ShakeData shakes = LoadShakeData(ShakeDataPath());
+  engine::PrefabCatalogue::Register("CameraShake", [shakes](engine::GameObject& root) {
+    root.AddComponent<CameraShake>().SetDesignerValues(shakes);
+  });
 }
 
 }  // namespace game

@@ -5,13 +5,16 @@
 // "MainMenuCamera"; the in-game one with the "Shake" noise profile at gain
 // 0), and a "MainCamera" render camera. Placing it gives the scene's camera
 // brain the blends of data/camera/blends.json.
+//
+// "CameraShake": a CameraShake with the five shakes of
+// data/camera/shake.json; the scene gives it the rig's in-game camera.
 #pragma once
 
 namespace game {
 
 // Loads the rig's data first: throws a DataError naming the file and the
-// field when camera.json is wrong. A wrong blends.json or noise profile
-// logs its line and leaves the default blends or no shake.
+// field when camera.json or shake.json is wrong. A wrong blends.json or
+// noise profile logs its line and leaves the default blends or no shake.
 void RegisterCameraPrefabs();
 
 }  // namespace game

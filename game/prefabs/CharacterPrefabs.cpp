@@ -10,6 +10,7 @@
 #include "game/models/CharacterModels.hpp"
 #include "game/npc/HostageMovementController.hpp"
 #include "game/prefabs/AddonPrefabs.hpp"
+#include "game/prefabs/BossAssembly.hpp"
 #include "game/prefabs/EffectPrefabs.hpp"
 #include "game/prefabs/NpcAssembly.hpp"
 #include "game/prefabs/PlayerAssembly.hpp"
@@ -75,6 +76,8 @@ void RegisterCharacterPrefabs() {
   for (int i = 0; i < int(art.skins().size()); ++i)
     RegisterLook(PlayerSkinPrefab(i), art.Skin(i), Kind::Player);
   for (const auto& [name, look] : art.characters()) RegisterLook(name, look, KindOf(look));
+  // The boss's arena, the exit rooms' add-on on boss levels.
+  RegisterBossPrefabs();
 }
 
 }  // namespace game

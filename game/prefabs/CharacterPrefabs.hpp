@@ -7,7 +7,7 @@
 // guard (tag "NPC", the npc layer, a capsule sized to the look). The player
 // templates are assembled as game/prefabs/PlayerAssembly.hpp says, from
 // data/player; registering them registers the effect and add-on templates
-// they carry.
+// they carry, and the boss's arena (game/prefabs/BossAssembly.hpp).
 #pragma once
 
 #include <string>

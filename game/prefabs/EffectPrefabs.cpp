@@ -46,6 +46,10 @@ void AddEffect(engine::GameObject& root, const char* name) {
   }
 }
 
+bool HasEffect(const char* name) {
+  return Effects().effects.count(name) != 0;
+}
+
 void RegisterEffectPrefabs() {
   for (const char* name : kEffectNames) {
     engine::PrefabCatalogue::Register(name,

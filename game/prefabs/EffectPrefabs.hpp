@@ -23,5 +23,7 @@ void RegisterEffectPrefabs();
 // Adds the emitters of effect `name` to `root` (nothing, with an error line,
 // for an unknown effect). Used by templates that carry an effect of their own.
 void AddEffect(engine::GameObject& root, const char* name);
+// Whether data/effects defines the effect `name`.
+bool HasEffect(const char* name);
 
 }  // namespace game

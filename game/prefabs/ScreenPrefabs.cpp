@@ -16,7 +16,6 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "game/data/Art.hpp"
-#include "game/data/StoreData.hpp"
 #include "game/data/UiData.hpp"
 #include "game/prefabs/ScreenWidgets.hpp"
 #include "game/session/GameManager.hpp"
@@ -31,7 +30,6 @@
 #include "game/ui/ScreenFade.hpp"
 #include "game/ui/SettingsScreen.hpp"
 #include "game/ui/SocialAnalytics.hpp"
-#include "game/ui/Store.hpp"
 #include "game/ui/Tutorial.hpp"
 #include "game/ui/UiEvents.hpp"
 #include "game/ui/UiManager.hpp"
@@ -90,10 +88,6 @@ void BuildHud(GameObject& canvas) {
 // screen's edges.
 
 constexpr float kMargin = 40;
-
-const StoreData& Catalogue() {
-  return ReadOnce(StoreDataPath(), &LoadStoreData);
-}
 
 GameObject& Hint(GameObject& parent, const char* name, const char* text, engine::Vec4 colour) {
   const UiData& ui = Screens();
@@ -477,10 +471,6 @@ void BuildRatingStar(GameObject& star) {
   star.AddComponent<PopIn>();
 }
 
-void BuildStore(GameObject& o) {
-  o.AddComponent<Store>().catalogue = Catalogue();
-}
-
 // Its rewards are the scene's (the menu's daily gift) unless the scene names them.
 void BuildAdsManager(GameObject& o) {
   o.AddComponent<AdsManager>();
@@ -500,7 +490,6 @@ void RegisterScreenPrefabs() {
   engine::PrefabCatalogue::Register("HUD", BuildHud);
   engine::PrefabCatalogue::Register("RatingStar", BuildRatingStar);
   engine::PrefabCatalogue::Register("UiManager", BuildUiManager);
-  engine::PrefabCatalogue::Register("Store", BuildStore);
   engine::PrefabCatalogue::Register("AdsManager", BuildAdsManager);
   engine::PrefabCatalogue::Register("EventTracker", BuildEventTracker);
   engine::PrefabCatalogue::Register("SocialAnalytics", BuildSocialAnalytics);

@@ -12,10 +12,9 @@
 //                  "Continue") and the closing transition, from
 //                  data/ui/ui.json; laid out for landscape and portrait;
 //   "RatingStar"   one star of the results' rating;
-//   "Store", "AdsManager", "EventTracker", "SocialAnalytics"  the meta-game
-//                  controllers
-//                  (store.json's catalogue; the periodic rewards of the
-//                  scene, unless it names them).
+//   "AdsManager", "EventTracker", "SocialAnalytics"  the meta-game
+//                  controllers (the periodic rewards of the scene, unless
+//                  it names them). The store is StorePrefabs'.
 #pragma once
 
 namespace game {

@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.hpp"
 #include "game/data/Art.hpp"
 #include "game/data/UiData.hpp"
+#include "game/prefabs/DesignerAssets.hpp"
 
 namespace game {
 
@@ -24,10 +25,6 @@ Vec4 Darker(Vec4 c, float k) {
 }
 
 }  // namespace
-
-std::size_t SkinCount() {
-  return Art::Get().skins().size();
-}
 
 const UiData& Screens() {
   return ReadOnce(UiDataPath(), &LoadUiData);

@@ -5,8 +5,6 @@
 // data/ui/ui.json.
 #pragma once
 
-#include <cstddef>
-#include <map>
 #include <string>
 
 #include "engine/core/Math.hpp"
@@ -23,18 +21,6 @@ class Toggle;
 namespace game {
 
 struct UiData;
-
-// The number of player skins (art.json).
-std::size_t SkinCount();
-
-// Designer data sized by the skins of art.json, read once per asset path.
-template <class Data>
-const Data& ReadOnce(const std::string& path, Data (*load)(const std::string&, std::size_t)) {
-  static std::map<std::string, Data> loaded;
-  auto it = loaded.find(path);
-  if (it == loaded.end()) it = loaded.emplace(path, load(path, SkinCount())).first;
-  return it->second;
-}
 
 // ui.json, read once.
 const UiData& Screens();

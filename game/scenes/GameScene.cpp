@@ -2,8 +2,9 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
-#include "engine/nav/NavMeshSurface.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "game/camera/CameraController.hpp"
+#include "game/camera/CameraShake.hpp"
 #include "game/data/Art.hpp"
 #include "game/data/LevelData.hpp"
 #include "game/data/MazeData.hpp"
@@ -16,6 +17,7 @@
 #include "game/prefabs/PropPrefabs.hpp"
 #include "game/prefabs/ScreenPrefabs.hpp"
 #include "game/prefabs/SessionPrefabs.hpp"
+#include "game/prefabs/StorePrefabs.hpp"
 #include "game/scenes/MazeScene.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/session/GameManager.hpp"
@@ -27,12 +29,6 @@ namespace {
 
 using engine::GameObject;
 using engine::Scene;
-
-const LevelData& DefaultLevelData() {
-  // Its templates are registered by BuildGameScene before this is read.
-  static const LevelData data = LoadLevelData(LevelDataPath());
-  return data;
-}
 
 // Surrounds the maze with the sea once the grid has built it.
 class Backdrop : public engine::Component {
@@ -50,28 +46,15 @@ class Backdrop : public engine::Component {
   engine::Subscription gridDone_;
 };
 
-// The navigation surface under the level controller, over the maze's floors
-// and around its walls.
-void AddNavigation(LevelController& level, const LevelData& data, const MazeSettings& maze) {
-  auto& surface = level.scene()
-                      .CreateObject("Navigation", &level.transform())
-                      .AddComponent<engine::NavMeshSurface>();
-  surface.settings.agentRadius = data.navAgentRadius;
-  surface.settings.agentHeight = data.navAgentHeight;
-  surface.settings.cellSize = data.navCellSize;
-  surface.settings.walkableLayers = 1u << maze.floorLayer;
-  surface.settings.obstacleLayers = 1u << maze.wallLayer;
-}
-
-template <class View>
-View* Controller(Scene& scene, const char* prefab) {
-  GameObject& o = Place(scene, prefab, engine::Vec3(0));
-  return o.GetComponentInChildren<View>(true);
-}
-
 }  // namespace
 
-void BuildGameScene(Scene& scene) {
+const LevelData& DefaultLevelData() {
+  // Its templates are registered by RegisterGameTemplates before this is read.
+  static const LevelData data = LoadLevelData(LevelDataPath());
+  return data;
+}
+
+void RegisterGameTemplates() {
   // The templates and their designer data, once a run: a reload reads no
   // file but the save. A DataError leaves them to be read at the next build.
   static const bool registered = [] {
@@ -79,28 +62,37 @@ void BuildGameScene(Scene& scene) {
     RegisterPickupPrefabs();
     RegisterPropPrefabs();
     RegisterScreenPrefabs();
+    RegisterStorePrefabs();
     RegisterCameraPrefabs();
     RegisterSessionPrefabs();
     return true;
   }();
   (void)registered;
+}
+
+void BuildGameScene(Scene& scene) {
+  RegisterGameTemplates();
   scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
 
   const MazeContent& content = DefaultMazeContent();
   const MazeSceneObjects maze = BuildMazeScene(scene, content);
   Scene::Batch batch(scene);
   maze.level->SetDesignerValues(DefaultLevelData());
-  AddNavigation(*maze.level, DefaultLevelData(), content.settings);
+  AddNavigationSurface(maze.level->transform(), DefaultLevelData(), content.settings);
 
-  auto* ui = Controller<SessionUi>(scene, "UiManager");
-  auto* store = Controller<SessionStore>(scene, "Store");
-  auto* ads = Controller<SessionAds>(scene, "AdsManager");
-  auto* tracker = Controller<SessionTracker>(scene, "EventTracker");
-  auto* camera = Controller<CameraRig>(scene, "CameraController");
+  auto* ui = PlaceController<SessionUi>(scene, "UiManager");
+  auto* store = PlaceController<SessionStore>(scene, "Store");
+  auto* ads = PlaceController<SessionAds>(scene, "AdsManager");
+  auto* tracker = PlaceController<SessionTracker>(scene, "EventTracker");
+  auto* camera = PlaceController<CameraController>(scene, "CameraController");
+  if (auto* shake = PlaceController<CameraShake>(scene, "CameraShake"); shake && camera) {
+    shake->_inGameCamera = camera->_inGameCamera;
+    camera->cameraShake = shake;
+  }
   Place(scene, "SocialAnalytics", engine::Vec3(0));
   maze.level->cameraController = camera;
   // Last, so that its start-up, which sets the others up, comes after theirs.
-  GameManager* session = Controller<GameManager>(scene, "GameManager");
+  GameManager* session = PlaceController<GameManager>(scene, "GameManager");
   if (session) {
     session->_level = maze.level;
     session->_grid = maze.grid;

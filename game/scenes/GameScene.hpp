@@ -13,6 +13,14 @@ class Scene;
 
 namespace game {
 
+struct LevelData;
+
 void BuildGameScene(engine::Scene& scene);
+
+// The templates every played scene instantiates (characters, pickups, props,
+// screens, camera rig, session), registered once a run.
+void RegisterGameTemplates();
+// data/level/level.json, read once a run (after RegisterGameTemplates).
+const LevelData& DefaultLevelData();
 
 }  // namespace game

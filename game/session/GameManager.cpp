@@ -11,11 +11,11 @@
 #include "engine/platform/Browser.hpp"
 #include "engine/platform/Haptics.hpp"
 #include "engine/platform/Input.hpp"
-#include "game/level/LevelController.hpp"
 #include "game/level/LevelViews.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/SessionViews.hpp"
+#include "game/session/WornItems.hpp"
 
 namespace game {
 
@@ -86,20 +86,40 @@ void GameManager::Init() {
   }
   _current = list[std::size_t(index)];
   const LevelSettings& settings = *_current;
-  engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages", data.levelDisplay,
-                    settings.name, templates ? "template" : "ordered", index + 1, list.size(),
-                    settings.npcAmount);
+  LevelRules* level = _level.get();
+  if (level && !level->AdvancesProgression())
+    engine::Log::Info("Level {} kept: the scene plays its own level", data.levelDisplay);
+  else
+    engine::Log::Info("Level {}: settings \"{}\" ({} level {} of {}), {} hostages",
+                      data.levelDisplay, settings.name, templates ? "template" : "ordered",
+                      index + 1, list.size(), settings.npcAmount);
+  FitRecordToStore();
   if (Grid* grid = _grid.get()) grid->Init(settings.gridSize);
-  if (LevelController* level = _level.get()) level->Init(settings, data.costumeIndex);
+  if (level) level->Init(settings, WornItems::Slot(data, WornItems::kSkinTab));
   if (SessionStore* store = _store.get(); store && data.tabs && data.seletectedIndex)
     store->Init(*data.tabs, *data.seletectedIndex);
   if (SessionUi* ui = _uiManager.get())
-    ui->Init(data.money, data.keys, data.levelDisplay, settings.npcAmount);
+    ui->Init(data.money, data.keys, data.levelDisplay,
+             level ? level->HostageCount() : settings.npcAmount);
   if (SessionAds* ads = _adsManager.get()) ads->Init(data.isNewSave);
 }
 
+void GameManager::FitRecordToStore() {
+  // A save from an older store (fewer skins, fewer tabs) grows to this one's
+  // shape, so that every slot shown can be owned, bought and selected. The
+  // skins earned by progress are owned in the store, before the fit too
+  // (which moves a selection off a slot not owned).
+  WornItems::OwnProgressSkins(data);
+  SessionStore* store = _store.get();
+  if (store && data.FitToStore(store->SlotsPerTab()))
+    engine::Log::Info("The save record's store arrays were fitted to the store");
+  WornItems::OwnProgressSkins(data);  // a skin tab that grew
+}
+
 void GameManager::Update() {
-  if (engine::Input::GetKeyDown(engine::Key::Escape)) ReloadLevel();
+  const SessionStore* store = _store.get();
+  if (engine::Input::GetKeyDown(engine::Key::Escape) && !(store && store->TookBackKey()))
+    ReloadLevel();
   if (engine::Input::GetKeyDown(engine::Key::Tab)) ResetSaveData();
   if (isPlaying && _assitMode != 1) {
     _assistModeTimer -= engine::Time::deltaTime();
@@ -112,8 +132,8 @@ void GameManager::StartGame() {
   _assitMode = 0;
   engine::Log::Info("Level {} starts", data.levelDisplay);
   if (SessionTracker* tracker = _eventTracker.get()) tracker->OnStartGame(data);
-  if (LevelController* level = _level.get())
-    if (CameraRig* rig = level->cameraController.get()) rig->StartGame();
+  if (LevelRules* level = _level.get())
+    if (CameraRig* rig = level->Camera()) rig->StartGame();
   OnGameStart.Invoke();
 }
 
@@ -139,7 +159,7 @@ void GameManager::OnEndGame(bool p_won) {
   isPlaying = false;
   _ended = true;
   if (CameraRig* rig = _cameraController.get()) rig->SetResultsCamera();
-  LevelController* level = _level.get();
+  LevelRules* level = _level.get();
   data.isNewSession = false;
   if (data.isNewSave) data.isNewSave = false;
   const int rating = level ? level->CalculateLevelRating() : 3;
@@ -154,7 +174,7 @@ void GameManager::OnEndGame(bool p_won) {
     if (!ui || _reloading) return;
     _unpaidReward = 0;  // the results sequence pays it
     // After the last skin there is no next one: the last shows as unlocked.
-    const LevelController* lc = _level.get();
+    const LevelRules* lc = _level.get();
     const int skins = lc ? lc->NumberOfSkins() : 0;
     const int next = std::min(data.costumeIndex + 1, std::max(skins - 1, 0));
     const bool last = next != data.costumeIndex + 1;
@@ -185,16 +205,25 @@ void GameManager::ReloadLevel() {
 
 void GameManager::DataManagement(bool won) {
   SessionTracker* tracker = _eventTracker.get();
-  if (won) {
+  // A level outside the numbered road (a hand-made arena) keeps the road where it is.
+  const bool advances = !_level || _level->AdvancesProgression();
+  if (won && advances) {
     ++data.levelDisplay;
     if (data.levelDisplay > int(_levelSettings.size()))
       data.level = DrawTemplateLevel();
     else
       ++data.level;
+  }
+  if (won) {
     if (data.nextCostumeProgression >= 100) {
       data.nextCostumeProgression = 0;
       const int skins = _level ? _level->NumberOfSkins() : 0;
-      if (data.costumeIndex + 1 < skins) ++data.costumeIndex;
+      if (data.costumeIndex + 1 < skins) {
+        ++data.costumeIndex;
+        // A skin new to the player is worn at once (one bought before
+        // leaves the equipped skin on), and owned in the store.
+        if (WornItems::OwnProgressSkins(data)) WornItems::Unequip(WornItems::kSkinTab);
+      }
     }
     if (tracker) tracker->OnWin(data);
   } else if (tracker) {
@@ -206,6 +235,8 @@ void GameManager::DataManagement(bool won) {
 void GameManager::ResetSaveData() {
   ResumeTime();
   MemorySystem::DeleteFile();
+  if (const SessionStore* store = _store.get())
+    for (int tab = 0; tab < store->NumberOfTabs(); ++tab) WornItems::Unequip(tab);
   if (engine::SceneManager* manager = scene().manager()) manager->Reload();
 }
 

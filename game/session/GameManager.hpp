@@ -13,6 +13,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 #include "game/data/SessionData.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/level/LevelViews.hpp"
 #include "game/session/MemorySystemData.hpp"
 
@@ -20,7 +21,6 @@ namespace game {
 
 class CameraRig;
 class Grid;
-class LevelController;
 class SessionAds;
 class SessionStore;
 class SessionTracker;
@@ -38,7 +38,7 @@ class GameManager : public LevelEnd {
   bool isPlaying = false;
   MemorySystemData data;
   // Designer: the scene's controllers.
-  engine::Ref<LevelController> _level;
+  engine::Ref<LevelRules> _level;
   engine::Ref<Grid> _grid;
   engine::Ref<SessionUi> _uiManager;
   engine::Ref<CameraRig> _cameraController;
@@ -83,6 +83,7 @@ class GameManager : public LevelEnd {
 
  private:
   void Init();
+  void FitRecordToStore();
   void DataManagement(bool won);
   int DrawTemplateLevel() const;
   // Game time runs again at its recorded step if TogglePause stopped it.

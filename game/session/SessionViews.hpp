@@ -17,6 +17,9 @@ class SessionStore : public engine::Component {
   virtual int NumberOfTabs() const = 0;
   virtual std::vector<int> SlotsPerTab() const = 0;
   virtual void Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_selected) = 0;
+  // The back key (Escape) went to the store's screen this frame (it closes
+  // it), not to the session.
+  virtual bool TookBackKey() const { return false; }
 };
 
 // The interface also keeps the level's hostage counter.

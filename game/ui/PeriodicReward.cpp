@@ -5,6 +5,7 @@
 #include "engine/platform/LocalTime.hpp"
 #include "engine/platform/SettingsStore.hpp"
 #include "game/ui/AdsButton.hpp"
+#include "game/ui/UiEvents.hpp"
 
 namespace game {
 
@@ -33,17 +34,16 @@ void PeriodicReward::Check() {
   engine::SettingsStore& store = engine::SettingsStore::Shared();
   const engine::LocalTime now = engine::LocalTime::Now();
   std::string text = store.GetString(_playerPrefabsString, now.ToString());
-  const bool marked = !text.empty() && text.back() == kNewGameMark;
-  if (marked) text.pop_back();
+  if (!text.empty() && text.back() == kNewGameMark) text.pop_back();
   const std::optional<engine::LocalTime> since = engine::LocalTime::Parse(text);
   if (!since) {
-    // An unreadable time (another culture's form, a hand edit): the wait
-    // starts again from now rather than never ending.
+    // An unreadable time (another culture's form, a hand edit) counts as a
+    // claim made now, written in the current form: the wait starts again.
     engine::Log::Warn(
         "Periodic reward '{}': the stored time \"{}\" does not read as a time; "
-        "the wait starts again",
+        "the wait starts again from now",
         _playerPrefabsString, text);
-    store.Set(_playerPrefabsString, now.ToString() + (marked ? std::string(1, kNewGameMark) : ""));
+    store.Set(_playerPrefabsString, now.ToString());
     DeactivateReward();
     return;
   }
@@ -57,6 +57,7 @@ void PeriodicReward::ActivateReward() {
   _isRewardReady = true;
   if (AdsButton* button = _adsButton.get()) button->Enable();
   OnRewardIsReady.Invoke();
+  UiEvents::RewardReady.Invoke();
 }
 
 void PeriodicReward::DeactivateReward() {

@@ -3,7 +3,8 @@
 // reference time is a local date and time as text in the settings store
 // under `_playerPrefabsString`, followed by "N" while it marks a new game's
 // start. A check runs at start-up and every `_checkForRewardDelay` seconds
-// of game time.
+// of game time; a stored time that does not read counts as a claim made
+// then. Becoming ready raises OnRewardIsReady and UiEvents::RewardReady.
 #pragma once
 
 #include <string>

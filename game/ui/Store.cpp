@@ -1,35 +1,65 @@
 #include "game/ui/Store.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "engine/core/Log.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/session/WornItems.hpp"
+#include "game/ui/StoreScreen.hpp"
+#include "game/ui/StoreSlot.hpp"
 
 namespace game {
 
+namespace {
+
+engine::GameObject* ChildAt(const engine::GameObject* o, int index) {
+  if (!o || index < 0 || index >= o->transform().childCount()) return nullptr;
+  return &o->transform().GetChild(index).gameObject();
+}
+
+}  // namespace
+
+engine::GameObject* Store::Panel(int p_category) const {
+  return ChildAt(_tabsContent.get(), p_category);
+}
+
+int Store::NumberOfTabs() const {
+  const engine::GameObject* content = _tabsContent.get();
+  return content ? content->transform().childCount() : 0;
+}
+
 std::vector<int> Store::SlotsPerTab() const {
   std::vector<int> slots;
-  for (const StoreTabData& tab : catalogue.tabs) slots.push_back(int(tab.slots.size()));
+  for (int t = 0; t < NumberOfTabs(); ++t) {
+    int count = 0;
+    for (const engine::Transform* child : Panel(t)->transform().children())
+      if (child->gameObject().GetComponent<StoreSlot>()) ++count;
+    slots.push_back(count);
+  }
   return slots;
 }
 
-bool Store::Valid(int p_category, int p_slot) const {
-  return p_category >= 0 && std::size_t(p_category) < catalogue.tabs.size() && p_slot >= 0 &&
-         std::size_t(p_slot) < catalogue.tabs[std::size_t(p_category)].slots.size();
+StoreSlot* Store::Slot(int p_category, int p_slot) const {
+  engine::GameObject* slot = ChildAt(Panel(p_category), p_slot);
+  return slot ? slot->GetComponent<StoreSlot>() : nullptr;
 }
 
-bool Store::Owned(int p_category, int p_slot) const {
-  if (!_tabs || p_category < 0 || std::size_t(p_category) >= _tabs->size()) return false;
-  const auto& slots = (*_tabs)[std::size_t(p_category)];
-  return slots && p_slot >= 0 && std::size_t(p_slot) < slots->size() &&
-         (*slots)[std::size_t(p_slot)];
+engine::GameObject* Store::Preview(int p_category, int p_slot) const {
+  return ChildAt(ChildAt(_storeSlotDisplay.get(), p_category), p_slot);
 }
 
-int Store::Price(int p_category, int p_slot) const {
-  if (!Valid(p_category, p_slot) || Owned(p_category, p_slot)) return 0;
-  return catalogue.tabs[std::size_t(p_category)].slots[std::size_t(p_slot)].price;
+int Store::SelectedSlot(int p_category) const {
+  if (!_selectedSlots || p_category < 0 || std::size_t(p_category) >= _selectedSlots->size())
+    return -1;
+  return (*_selectedSlots)[std::size_t(p_category)];
+}
+
+void Store::ShowPreview(int p_category, int p_slot, bool p_on) const {
+  if (engine::GameObject* preview = Preview(p_category, p_slot)) preview->SetActive(p_on);
 }
 
 void Store::ShowPrice() {
@@ -46,25 +76,30 @@ void Store::ShowAffordable() {
 }
 
 void Store::Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_selectedSlots) {
-  _tabs = &p_tabs;
   _selectedSlots = &p_selectedSlots;
-  // A save from an older store (fewer skins, fewer tabs) grows to this one's
-  // shape, so that every slot shown can be owned, bought and selected.
-  MemorySystemData record;
-  record.tabs = std::move(p_tabs);
-  record.seletectedIndex = std::move(p_selectedSlots);
-  if (record.FitToStore(SlotsPerTab()))
-    engine::Log::Info("The save record's store arrays were fitted to the store");
-  p_tabs = std::move(*record.tabs);
-  p_selectedSlots = std::move(*record.seletectedIndex);
+  for (int t = 0; t < int(p_tabs.size()); ++t) {
+    engine::GameObject* panel = Panel(t);
+    if (!panel) break;
+    const auto& owned = p_tabs[std::size_t(t)];
+    const int selected = SelectedSlot(t);
+    for (int s = 0; s < panel->transform().childCount(); ++s) {
+      StoreSlot* slot = Slot(t, s);
+      if (!slot) continue;
+      if (owned && std::size_t(s) < owned->size() && (*owned)[std::size_t(s)]) slot->EnableSlot();
+      if (s != selected) continue;
+      slot->SetSelected();
+      if (t != 0) continue;
+      if (_storeSlotName) _storeSlotName->text = slot->gameObject().name();
+      ShowPreview(0, s, true);
+    }
+    panel->SetActive(t == 0);
+  }
   // The buy control starts on tab 0's selected slot, at its price.
   _currentCategory = 0;
-  _currentStoreSlotIndex = p_selectedSlots.empty() ? 0 : p_selectedSlots[0];
-  if (!Valid(_currentCategory, _currentStoreSlotIndex)) _currentStoreSlotIndex = 0;
-  _currentPrice = Price(_currentCategory, _currentStoreSlotIndex);
+  _currentStoreSlotIndex = std::max(SelectedSlot(0), 0);
+  const StoreSlot* current = Slot(_currentCategory, _currentStoreSlotIndex);
+  _currentPrice = current ? current->price() : 0;
   ShowPrice();
-  if (_storeSlotName && Valid(_currentCategory, _currentStoreSlotIndex))
-    _storeSlotName->text = catalogue.tabs[0].slots[std::size_t(_currentStoreSlotIndex)].name;
   ShowAffordable();
 }
 
@@ -74,11 +109,19 @@ void Store::SelectStoreSlot(int p_price, const std::string& p_name, int p_catego
   ShowPrice();
   if (_storeSlotName) _storeSlotName->text = p_name;
   ShowAffordable();
-  if (_selectedSlots && p_categoryIndex >= 0 &&
-      std::size_t(p_categoryIndex) < _selectedSlots->size())
+  if (StoreSlot* previous = Slot(p_categoryIndex, SelectedSlot(p_categoryIndex)))
+    previous->DiselectSlot();
+  ShowPreview(_currentCategory, _currentStoreSlotIndex, false);
+  if (SelectedSlot(p_categoryIndex) >= 0)
     (*_selectedSlots)[std::size_t(p_categoryIndex)] = p_slotIndex;
   _currentCategory = p_categoryIndex;
   _currentStoreSlotIndex = p_slotIndex;
+  ShowPreview(p_categoryIndex, p_slotIndex, true);
+}
+
+bool Store::TookBackKey() const {
+  const StoreScreen* screen = GetComponent<StoreScreen>();
+  return screen && screen->TookBackKey();
 }
 
 void Store::BuySelectedStoreSlot() {
@@ -87,6 +130,8 @@ void Store::BuySelectedStoreSlot() {
   if (_equipStoreSlot) _equipStoreSlot->interactable = false;
   _currentPrice = 0;
   ShowPrice();
+  if (StoreSlot* slot = Slot(_currentCategory, _currentStoreSlotIndex)) slot->EnableSlot();
+  WornItems::Equip(_currentCategory, _currentStoreSlotIndex);
 }
 
 }  // namespace game

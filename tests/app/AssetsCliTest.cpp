@@ -53,6 +53,7 @@ TEST(AssetsCli, ABrokenFieldIsOneLineNamingTheFileAndTheFieldAndExitCodeOne) {
   const Command viewer{"hexcape",
                        {"--headless", "--scene", "maze", "--frames", "2", "--seed", "1"}};
   const Command gallery{"hexcape", {"--headless", "--scene", "models", "--frames", "2"}};
+  const Command arena{"hexcape", {"--headless", "--scene", "arena", "--frames", "2"}};
   struct Case {
     Command run;
     std::string file, pointer;
@@ -65,6 +66,8 @@ TEST(AssetsCli, ABrokenFieldIsOneLineNamingTheFileAndTheFieldAndExitCodeOne) {
       {viewer, "maze/maze.json", "/wall/layer", 40, "wall.layer"},
       {viewer, "art.json", "/environment/fogStart", -1, "environment.fogStart"},
       {gallery, "art.json", "/colors/Skin", "pink", "colors.Skin"},
+      {arena, "arena/arena.json", "/layout/3", " E A Q", "layout[3]"},
+      {arena, "arena/arena.json", "/enemyPrefabs/0", "Hostage", "enemyPrefabs[0]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.run.tool + " " + c.run.args[1] + ": " + c.field);

@@ -117,10 +117,21 @@ TEST(HexcapeCli, HeadlessAutostartPlaysTheFirstLevelAndLogsItsFlow) {
   EXPECT_NE(r.err.find("Ran 600 frames"), std::string::npos) << r.err;
 }
 
+TEST(HexcapeCli, HeadlessAutostartPlaysTheArena) {
+  TempDir dir;
+  const auto r = RunTool("hexcape", {"--headless", "--scene", "arena", "--autostart", "--frames",
+                                     "120", "--seed", "5", "--data-dir", dir.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("starts"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Ran 120 frames"), std::string::npos) << r.err;
+}
+
 TEST(HexcapeCli, EachSceneOptionNeedsItsSceneAndTheLevelOnesNoScreenshot) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--headless", "--autostart", "--scene", "maze"},
            {"--headless", "--export-level", "x.json", "--scene", "models"},
+           {"--headless", "--export-level", "x.json", "--scene", "arena"},
            {"--export-level", "x.json", "--screenshot", "x.png"},
            {"--headless", "--screen", "won"}}) {
     SCOPED_TRACE(args[1]);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -31,6 +32,14 @@ inline engine::GameObject* CleanInstance(engine::Scene& scene, const std::string
     }
   }
   return &root;
+}
+
+// The first object named `name` at or under `root`, depth first, or nullptr.
+inline const engine::Transform* FindInTree(const engine::Transform& root, std::string_view name) {
+  if (root.gameObject().name() == name) return &root;
+  for (int i = 0; i < int(root.childCount()); ++i)
+    if (const engine::Transform* t = FindInTree(root.GetChild(i), name)) return t;
+  return nullptr;
 }
 
 // The model drawn by the object at `path` under `root` ("" when none).

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class FeedbackProbe : public game::CameraFeedback {
   int vibrations = 0;
   void ShakeCamera(const game::CameraShakeSettings& s) override { shakes.push_back(s); }
   void Vibrate() override { ++vibrations; }
+  void OnBossAttack() override { ++bossAttacks; }
+  int bossAttacks = 0;
 };
 
 // The rig as the game places it, a player, a guard and a session controller.
@@ -43,8 +46,8 @@ struct Rig {
     engine::Scene& s = f.scene();
     engine::Scene::Batch batch(s);
     session = &s.CreateObject("GameManager").AddComponent<game::GameManager>();
-    session->_levelSettings = session->_levelTemplateSettings = {
-        std::make_shared<const game::LevelSettings>()};
+    session->_levelSettings =
+        session->_levelTemplateSettings = {std::make_shared<const game::LevelSettings>()};
     session->_assistModeTimer = 0;  // assist mode from the first frame of play
     rig = game::Place(s, "CameraController", Vec3(0)).GetComponent<CameraController>();
     feedback = &s.CreateObject("Shake").AddComponent<FeedbackProbe>();
@@ -82,9 +85,9 @@ TEST(CameraRig, TheLiveCameraFollowsTheLevelFromMenuToResults) {
   Rig r;
   r.f.Frames(1);
   const game::CameraData d = game::LoadCameraData(game::CameraDataPath());
-  EXPECT_EQ(r.Priorities(), (std::vector<int>{d.overView.priority, d.inGame.priority,
-                                              d.bossFight.priority, d.results.priority,
-                                              d.mainMenu.priority}));
+  EXPECT_EQ(r.Priorities(),
+            (std::vector<int>{d.overView.priority, d.inGame.priority, d.bossFight.priority,
+                              d.results.priority, d.mainMenu.priority}));
   EXPECT_EQ(r.Live(), r.rig->_overViewCamera.get());
 
   r.rig->Init(*r.player);
@@ -111,18 +114,61 @@ TEST(CameraRig, TheLiveCameraFollowsTheLevelFromMenuToResults) {
   EXPECT_EQ(r.Priorities(), (std::vector<int>{0, 0, d.bossFight.priority, 1, 0}));
 }
 
+TEST(CameraRig, PrioritiesAtEachMomentOfANormalAndABossLevel) {
+  const game::CameraData d = game::LoadCameraData(game::CameraDataPath());
+  const int boss = d.bossFight.priority;
+  using P = std::vector<int>;
+  const auto init = [](Rig& r) {
+    r.rig->Init(*r.player);
+    r.f.Seconds(2.1f);
+  };
+  const auto start = [](Rig& r) { r.rig->StartGame(); };
+  const auto bossFight = [](Rig& r) { r.rig->SetBossCamera(); };
+  const auto results = [](Rig& r) { r.rig->SetResultsCamera(); };
+  const P scene = {d.overView.priority, d.inGame.priority, boss, d.results.priority,
+                   d.mainMenu.priority};
+  const P menu = {d.overView.priority, d.inGame.priority, boss, d.results.priority, 2};
+  const P play = {d.overView.priority, 3, boss, d.results.priority, 2};
+  // Each moment with the priorities after it: over-view, in-game, boss
+  // fight, results, main menu.
+  struct Level {
+    const char* what;
+    std::vector<std::pair<std::function<void(Rig&)>, P>> moments;
+  };
+  const Level levels[] = {
+      {"normal", {{init, menu}, {start, play}, {results, {0, 0, boss, 1, 0}}}},
+      {"boss",
+       {{init, menu}, {start, play}, {bossFight, {0, 0, 1, 0, 0}}, {results, {0, 0, 1, 1, 0}}}},
+      {"set by hand",
+       {{init, menu},
+        {start, play},
+        {[](Rig& r) { r.rig->SetPriority(7); },
+         {d.overView.priority, 7, boss, d.results.priority, 2}}}},
+  };
+  for (const Level& level : levels) {
+    SCOPED_TRACE(level.what);
+    Rig r;
+    r.f.Frames(1);
+    EXPECT_EQ(r.Priorities(), scene);
+    int step = 0;
+    for (const auto& [act, expected] : level.moments) {
+      SCOPED_TRACE(step++);
+      act(r);
+      EXPECT_EQ(r.Priorities(), expected);
+    }
+  }
+}
+
 TEST(CameraRig, BossFightViewThenResultsWinTheTie) {
   Rig r;
   r.Play();
   r.rig->SetBossCamera();
   r.f.Frames(1);
   EXPECT_EQ(r.Live(), r.rig->_bossFightCamera.get());
-  EXPECT_EQ(r.Priorities(), (std::vector<int>{0, 0, 1, 0, 0}));
   EXPECT_EQ(r.rig->_bossFightCamera->follow.get(), r.player);
 
   r.rig->SetResultsCamera();
   r.f.Frames(1);
-  EXPECT_EQ(r.Priorities(), (std::vector<int>{0, 0, 1, 1, 0}));
   EXPECT_EQ(r.Live(), r.rig->_resultsCamera.get());
 }
 
@@ -144,7 +190,8 @@ TEST(CameraRig, TheInGameViewFollowsAMovingPlayerSmoothly) {
   // The view looks down onto the player, who stays in the middle band.
   const Vec3 toPlayer = glm::normalize(Vec3(4, 0, 0) - brain.state().position);
   const Vec3 forward = brain.state().rotation * engine::vec3::forward;
-  EXPECT_GT(glm::dot(toPlayer, forward), std::cos(r.InGame().fieldOfView * 0.5f * engine::kDeg2Rad));
+  EXPECT_GT(glm::dot(toPlayer, forward),
+            std::cos(r.InGame().fieldOfView * 0.5f * engine::kDeg2Rad));
 }
 
 TEST(CameraRig, DetectionFocusesOnTheGuardThenReturnsToThePlayer) {
@@ -195,9 +242,7 @@ TEST(CameraRig, OverlappingFocusesReturnToThePlayer) {
 TEST(CameraRig, UpdateFovTakesPositiveValuesElseTheBase) {
   Rig r;
   const int base = r.rig->_baseFOV;
-  const struct {
-    int fov, expected;
-  } cases[] = {{55, 55}, {1, 1}, {0, base}, {-7, base}};
+  const struct { int fov, expected; } cases[] = {{55, 55}, {1, 1}, {0, base}, {-7, base}};
   for (const auto& c : cases) {
     r.rig->UpdateFOV(c.fov);
     EXPECT_EQ(r.rig->_currentFOV, c.expected) << c.fov;
@@ -250,6 +295,23 @@ TEST(CameraRig, AssistModeOffAddsNoBonus) {
   EXPECT_EQ(r.rig->assistModeFoVBonus(), 0.0f);
   r.f.Seconds(10);
   EXPECT_NEAR(r.InGame().fieldOfView, float(r.rig->_currentFOV), 0.01f);
+}
+
+TEST(CameraRig, TheBonusGrowsOnlyFromTheMomentAssistModeComesOn) {
+  Rig r;
+  r.rig->_assistModeFoVIncrease = 6;
+  r.rig->_assistModeFoVChangeSpeed = 2;
+  r.session->_assistModeTimer = 4;  // on after 4 s of play
+  r.Play();                         // 2.5 s of play
+  ASSERT_EQ(r.session->AssitMode(), 0);
+  EXPECT_EQ(r.rig->assistModeFoVBonus(), 0.0f);
+  r.session->TogglePause();
+  r.f.Seconds(3);
+  EXPECT_EQ(r.session->AssitMode(), 0) << "the timer counts play only";
+  r.session->TogglePause();
+  r.f.Seconds(2.5f);  // on after 1.5 s of this, then 1 s at 2 degrees a second
+  ASSERT_EQ(r.session->AssitMode(), 1);
+  EXPECT_NEAR(r.rig->assistModeFoVBonus(), 2, 0.1f);
 }
 
 TEST(CameraRig, PlayBeforeInitAndARigWithoutCamerasAreHandled) {

@@ -27,7 +27,7 @@ TEST(MazeData, BadFieldsNameTheFileTheFieldAndTheExpectation) {
         Case{"\"tag\": \"Tile\",", "", "floor.tag"},
         Case{"\"layer\": 9", "\"layer\": 40", "wall.layer"},
         Case{"\"entrance\": \"MazeEntrance\"", "\"entrance\": \"MazeEntrace\"", "addons.entrance"},
-        Case{"\"boss\": \"MazeExit\"", "\"boss\": \"Boss\"", "addons.boss"}}) {
+        Case{"\"boss\": \"BossArena\"", "\"boss\": \"Boss\"", "addons.boss"}}) {
     std::string text = good;
     const auto at = text.find(c.from);
     ASSERT_NE(at, std::string::npos) << c.from;

@@ -91,7 +91,11 @@ TEST(ScreenData, ABadStoreFileGivesOneLineNamingTheField) {
                  "field 'tabs[1].slots[0].price': expected a price"},
                 {[](json& j) { j["tabs"][1]["slots"] = json::array(); },
                  "field 'tabs[1].slots': expected a non-empty list"},
-                {[](json& j) { j["tabs"][0].erase("name"); }, "field 'tabs[0].name'"}});
+                {[](json& j) { j["tabs"][0].erase("name"); }, "field 'tabs[0].name'"},
+                {[](json& j) { j["tabs"][1]["slots"][1]["effect"] = "Glitter"; },
+                 "field 'tabs[1].slots[1].effect': expected the name of an effect"},
+                {[](json& j) { j["tabs"][1]["slots"][1]["mark"]["color"] = "gold"; },
+                 "field 'tabs[1].slots[1].mark.color': expected a colour"}});
 }
 
 }  // namespace

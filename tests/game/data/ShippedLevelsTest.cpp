@@ -18,6 +18,7 @@
 #include "game/prefabs/PickupPrefabs.hpp"
 #include "game/prefabs/PropPrefabs.hpp"
 #include "tests/support/MazeFixture.hpp"
+#include "tests/support/PrefabChecks.hpp"
 
 namespace {
 
@@ -99,9 +100,9 @@ TEST(ShippedLevels, EveryLevelIsDesignerSizedAndFitsItsBoard) {
       // Guards need rooms off the main path, and the rest room to breathe.
       EXPECT_LE(Guards(l) * 8, Rooms(l));
       EXPECT_LE((Guards(l) + l.npcAmount + Pickups(l)) * 3, Rooms(l));
-      for (const std::string& name : Kinds(l.randomizePowerUps, l.rndPowerUpAmount,
-                                           l.rndPowerUpPool, l.powerUpPreset,
-                                           s.data.powerUpPrefabs))
+      for (const std::string& name :
+           Kinds(l.randomizePowerUps, l.rndPowerUpAmount, l.rndPowerUpPool, l.powerUpPreset,
+                 s.data.powerUpPrefabs))
         EXPECT_TRUE(game::HasRole(name, game::TemplateRole::PowerUp)) << name;
     }
   }
@@ -214,7 +215,7 @@ TEST(ShippedLevels, EveryLevelPopulatesInFull) {
         m.PhysicsStep();
         const engine::Transform& spot = m.level()._currentExit->_exitAddonSpot->transform();
         ASSERT_EQ(spot.childCount(), 1);
-        const engine::Transform* finish = spot.GetChild(0).Find("Finish");
+        const engine::Transform* finish = hexcape::testing::FindInTree(spot.GetChild(0), "Finish");
         EXPECT_TRUE(finish && finish->gameObject().CompareTag("Finish"));
       }
     }

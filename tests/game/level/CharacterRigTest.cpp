@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include "engine/anim/AnimatorController.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "game/data/AssetFolder.hpp"
 #include "game/models/CharacterModels.hpp"
 #include "tests/support/SceneFixture.hpp"
 
@@ -79,6 +84,51 @@ TEST(CharacterRig, PosesMoveTheBody) {
   rig.SetPose(Pose::Freed);
   EXPECT_FALSE(hostage.transform().Find("BallAndChain")->gameObject().activeSelf())
       << "the chain goes";
+}
+
+// The boss's states have poses of their own, and its blows land when the
+// clips of data/anim/Boss.json make them live: the fists drawn back just
+// before, thrust forward (the attack) or brought down (the smash) at once.
+TEST(CharacterRig, TheBossesBlowsLandAtItsClipsStrikeMoments) {
+  for (auto [state, pose] :
+       {std::pair{"Dormant", Pose::BossDormant}, std::pair{"Spin", Pose::BossSpin},
+        std::pair{"Attack", Pose::BossStrike}, std::pair{"Smash", Pose::BossSmash}})
+    EXPECT_EQ(game::PoseForState(CharacterKind::Boss, state), pose) << state;
+  EXPECT_EQ(game::PoseForState(CharacterKind::Guard, "Attack"), Pose::AttackLeap);
+
+  SceneFixture f;
+  game::RegisterCharacterModels();
+  auto& boss = f.scene().CreateObject("Boss");
+  auto& rig =
+      CharacterRig::Build(boss, {CharacterKind::Boss, "Boss", "BossAccent", "BossPants", "Skin"});
+  EXPECT_FALSE(boss.transform().Find("VisionCone"));
+  EXPECT_TRUE(boss.transform().Find("Model/ArmR/FistR"));
+  const auto clips = engine::AnimatorController::Require(game::DataPath("anim/Boss.json"));
+  struct Case {
+    const char* state;
+    const char* moment;
+    Pose pose;
+    engine::Vec3 blow;  // where the arm points at the blow, in the body's frame
+  };
+  for (const Case& c : {Case{"Attack", "AttackStart", Pose::BossStrike, {0, 0, 1}},
+                        Case{"Smash", "SmashDown", Pose::BossSmash, {0, -0.77f, 0.64f}}}) {
+    SCOPED_TRACE(c.state);
+    const auto& def = clips->states()[std::size_t(clips->FindState(c.state))];
+    float at = -1;
+    for (const auto& e : def.events)
+      if (e.function == c.moment) at = e.time;
+    ASSERT_GE(at, 0);
+    const float seconds = game::PoseSeconds(c.pose, rig.strideRate);
+    engine::Transform& arm = *boss.transform().Find("Model/ArmR");
+    rig.SetPose(c.pose);
+    // The arm hangs along -y from the shoulder.
+    const auto pointing = [&] { return arm.localRotation() * engine::Vec3(0, -1, 0); };
+    rig.Apply((at - 0.1f) * seconds);
+    const engine::Vec3 windUp = pointing();
+    rig.Apply(at * seconds);
+    EXPECT_GT(glm::dot(pointing(), glm::normalize(c.blow)), 0.9f);
+    EXPECT_LT(glm::dot(windUp, glm::normalize(c.blow)), 0.5f) << "a wind-up unlike the blow";
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/maze/ColorRandomizer.hpp"
+#include "game/prefabs/CharacterPrefabs.hpp"
 #include "tests/support/MazeFixture.hpp"
+#include "tests/support/PrefabChecks.hpp"
 
 namespace {
 
@@ -56,6 +58,7 @@ TEST(Tile, OpenSideRecordsEachDoorOnce) {
 }
 
 TEST(Tile, EntranceAndExitOpenTheirSidesDirectlyAndPlaceTheirAddOns) {
+  game::RegisterCharacterPrefabs();  // the boss add-on
   MazeScene m;
   Tile& t = NewRoom(m);
   t.SetAsEntrance();
@@ -82,7 +85,11 @@ TEST(Tile, EntranceAndExitOpenTheirSidesDirectlyAndPlaceTheirAddOns) {
   m.PhysicsStep();
   ASSERT_EQ(e._exitAddonSpot->transform().childCount(), 1);
   EXPECT_NE(&e._exitAddonSpot->transform().GetChild(0), &addon);
-  EXPECT_EQ(e._exitAddonSpot->transform().GetChild(0).gameObject().name(), e._bossAddon->name);
+  engine::Transform& boss = e._exitAddonSpot->transform().GetChild(0);
+  EXPECT_EQ(boss.gameObject().name(), e._bossAddon->name);
+  // Its way out still ends at a finish.
+  const engine::Transform* finish = hexcape::testing::FindInTree(boss, "Finish");
+  EXPECT_TRUE(finish && finish->gameObject().CompareTag("Finish"));
 }
 
 TEST(Tile, RandomizeExtraDoorsOpensFewerThanTheWallsLeft) {

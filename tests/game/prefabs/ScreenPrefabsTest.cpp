@@ -11,7 +11,6 @@
 #include "engine/ui/PanelGroup.hpp"
 #include "game/data/Art.hpp"
 #include "game/ui/Hud.hpp"
-#include "game/ui/Store.hpp"
 #include "game/ui/Tutorial.hpp"
 #include "game/ui/UiManager.hpp"
 #include "tests/support/PrefabChecks.hpp"
@@ -88,15 +87,9 @@ TEST(ScreenPrefabs, TheScreensConnectEveryFieldAndNameTheirButtons) {
   }
 }
 
-TEST(ScreenPrefabs, TheControllersCarryTheirComponentsAndTheStoreItsCatalogue) {
+TEST(ScreenPrefabs, TheControllersCarryTheirComponents) {
   SceneFixture f;
   game::RegisterScreenPrefabs();
-  engine::GameObject* store = CleanInstance(f.scene(), "Store");
-  ASSERT_NE(store, nullptr);
-  const auto* s = store->GetComponent<game::Store>();
-  ASSERT_NE(s, nullptr);
-  ASSERT_GE(s->NumberOfTabs(), 1);
-  EXPECT_EQ(std::size_t(s->SlotsPerTab()[0]), game::Art::Get().skins().size());
   for (const char* name : {"AdsManager", "EventTracker", "SocialAnalytics"}) {
     engine::GameObject* o = CleanInstance(f.scene(), name);
     ASSERT_NE(o, nullptr) << name;

@@ -14,6 +14,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/camera/CameraController.hpp"
 #include "game/data/SessionData.hpp"
@@ -21,9 +22,12 @@
 #include "game/npc/HostageMovementController.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/prefabs/SessionPrefabs.hpp"
+#include "game/data/TemplateRoles.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/SessionViews.hpp"
+#include "game/ui/StoreScreen.hpp"
+#include "game/ui/UiEvents.hpp"
 #include "tests/support/AnalyticsCount.hpp"
 #include "tests/support/SceneFixture.hpp"
 
@@ -261,6 +265,61 @@ TEST(GameScene, ASavedLevelOutsideItsListPlaysAndKeepsTheCounters) {
                 Designer().levelSettings[std::size_t(c.levelDisplay - 1)].get());
     }
   }
+}
+
+// What the store sells is worn from the next level: the skin, and the
+// trail behind the player.
+TEST(GameScene, TheSkinAndTrailBoughtInTheStoreAreWornFromTheNextLevel) {
+  MemorySystemData saved = Game::Saved(0, 1);
+  saved.money = 5000;
+  ASSERT_TRUE(MemorySystem::SaveFile(saved));
+  Game g;
+  auto trails = [&g] {
+    std::vector<engine::ParticleSystem*> found;
+    g.level().player->gameObject().GetComponentsInChildren<engine::ParticleSystem>(found, true);
+    return std::count_if(found.begin(), found.end(), [](const engine::ParticleSystem* p) {
+      return p->gameObject().name() == "TrailSparks";
+    });
+  };
+  game::UiEvents::OpenStore.Invoke();
+  ASSERT_TRUE(g.Press(game::PlayerSkinPrefab(1)));
+  ASSERT_TRUE(g.Press("Buy"));
+  auto* tabs = g.fixture.scene().Find("Store/Screen/Tabs");
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(tabs->transform().GetChild(1).gameObject().GetComponent<engine::Button>()->Press());
+  ASSERT_TRUE(g.Press("Sparks"));
+  ASSERT_TRUE(g.Press("Buy"));
+  g.fixture.Seconds(0.6f);
+  ASSERT_TRUE(g.level().player);
+  EXPECT_EQ(g.level().player->gameObject().name(), game::PlayerSkinPrefab(0)) << "this level";
+  EXPECT_EQ(trails(), 0);
+
+  ASSERT_TRUE(g.Press("Play"));
+  g.gm().OnEndGame(false);
+  g.fixture.Seconds(Designer().endCinematicDuration + 3);
+  g.Continue();
+  g.fixture.Seconds(0.6f);
+  ASSERT_TRUE(g.level().player);
+  EXPECT_EQ(g.level().player->gameObject().name(), game::PlayerSkinPrefab(1));
+  EXPECT_EQ(trails(), 1) << "the trail follows the player in play";
+}
+
+TEST(GameScene, TheBackKeyClosesTheStoreWithoutLeavingTheLevel) {
+  Game g;
+  g.fixture.Seconds(0.6f);
+  auto* screen = g.fixture.scene().FindObjectOfType<game::StoreScreen>(true);
+  ASSERT_NE(screen, nullptr);
+  game::UiEvents::OpenStore.Invoke();
+  g.fixture.Frames(1);
+  ASSERT_TRUE(screen->isOpen());
+  g.input.Tap(Key::Escape);
+  g.fixture.Seconds(1.2f);
+  EXPECT_FALSE(screen->isOpen());
+  EXPECT_EQ(g.loads(), 1);
+  EXPECT_EQ(Reported("Level_Fail"), 0);
+  g.input.Tap(Key::Escape);  // from the menu, as before
+  g.fixture.Seconds(1.2f);
+  EXPECT_EQ(g.loads(), 2);
 }
 
 }  // namespace

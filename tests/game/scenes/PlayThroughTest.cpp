@@ -2,8 +2,6 @@
 // from the entrance to the exit's finish, or off an open rim into the sea.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,21 +22,17 @@
 #include "game/scenes/GameScene.hpp"
 #include "game/session/GameManager.hpp"
 #include "tests/support/SceneFixture.hpp"
+#include "tests/support/WalkThrough.hpp"
 
 namespace {
 
 using engine::Vec3;
+using hexcape::testing::Flat;
 
 struct Game {
   Game() : fixture(game::BuildGameScene) {
-    engine::Input::SetSource(&input);
-    fixture.loop.onInput = [] { engine::Input::BeginFrame(); };
     fixture.Seconds(0.7f);
     game::GameManager::Singleton->StartGame();
-  }
-  ~Game() {
-    engine::Input::SetSource(nullptr);
-    engine::Input::Reset();
   }
   game::LevelController& level() { return *game::LevelController::levelSingleton; }
   game::PlayerController& player() { return *level().player; }
@@ -51,68 +45,26 @@ struct Game {
   }
   Vec3 position() { return player().transform().position(); }
 
-  // Steers along `points` (their height ignored) until each is reached, or
-  // until `seconds` run out; true when all were reached.
+  // Steers along `points` until each is reached, or `seconds` run out.
   bool Walk(const std::vector<Vec3>& points, float seconds) {
-    std::size_t next = 0;
-    for (int frame = 0; frame < int(seconds * 60) && next < points.size(); ++frame) {
-      Vec3 to = points[next] - position();
-      to.y = 0;
-      if (glm::length(to) < 0.08f) {
-        ++next;
-        continue;
-      }
-      to = glm::normalize(to);
-      input.Stick({to.x, to.z});
-      fixture.Frames(1);
-    }
-    input.Stick({0, 0});
-    return next == points.size();
+    return hexcape::testing::WalkAlong(fixture, input, player().transform(), points, seconds);
   }
 
   hexcape::testing::SceneFixture fixture;
-  engine::ScriptedInput input;
+  hexcape::testing::SteeringInput steering{fixture};
+  engine::ScriptedInput& input = steering.input;
 };
-
-Vec3 Flat(Vec3 v) {
-  return {v.x, 0, v.z};
-}
-
-// Whether the edge of `t` in direction `k` is a door (the door wins the merge).
-bool Open(const game::Tile& t, const game::Tile& n, int k) {
-  const game::Side* a = t.side(k);
-  const game::Side* b = n.side((k + 3) % 6);
-  return (a && a->IsDoor()) || (b && b->IsDoor());
-}
 
 // Room centres and door middles from the entrance to the exit, through doors.
 std::vector<Vec3> WayToExit(const game::Grid& grid, const game::Tile& from, const game::Tile& to) {
-  std::map<const game::Tile*, std::pair<const game::Tile*, int>> came;
-  std::deque<const game::Tile*> open{&from};
-  came[&from] = {nullptr, -1};
-  while (!open.empty()) {
-    const game::Tile* t = open.front();
-    open.pop_front();
-    if (t == &to) break;
-    for (int k = 0; k < 6; ++k) {
-      int dx = 0, dy = 0;
-      game::Grid::FindNeighbourCoordinates(*t, k, dx, dy);
-      const int i = int(t->coord.x) + dx, j = int(t->coord.y) + dy;
-      if (i < 0 || j < 0 || i >= grid.allTiles.columns() || j >= grid.allTiles.rows()) continue;
-      const game::Tile* n = grid.allTiles(i, j);
-      if (!n || !n->gameObject().activeInHierarchy() || came.count(n) || !Open(*t, *n, k)) continue;
-      came[n] = {t, k};
-      open.push_back(n);
-    }
-  }
-  std::vector<Vec3> way;
-  for (const game::Tile* t = &to; t && came.count(t); t = came[t].first) {
-    way.insert(way.begin(), Flat(t->transform().position()));
-    if (const auto [prev, k] = came[t]; prev) {
-      way.insert(way.begin(), Flat(prev->side(k)->transform().position()));
-    }
-  }
-  return way;
+  const auto neighbour = [&grid](const game::Tile& t, int k) -> const game::Tile* {
+    int dx = 0, dy = 0;
+    game::Grid::FindNeighbourCoordinates(t, k, dx, dy);
+    const int i = int(t.coord.x) + dx, j = int(t.coord.y) + dy;
+    if (i < 0 || j < 0 || i >= grid.allTiles.columns() || j >= grid.allTiles.rows()) return nullptr;
+    return grid.allTiles(i, j);
+  };
+  return hexcape::testing::WayThroughDoors(neighbour, from, to);
 }
 
 // The keyboard's keys steer through the interface's joystick like the stick.

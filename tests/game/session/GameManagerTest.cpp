@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/platform/SettingsStore.hpp"
 #include "game/data/LevelData.hpp"
 #include "game/data/MazeData.hpp"
 #include "game/level/LevelController.hpp"
@@ -22,6 +23,8 @@
 #include "game/scenes/MazeScene.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/SessionViews.hpp"
+#include "game/player/PlayerController.hpp"
+#include "game/session/WornItems.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -269,6 +272,69 @@ TEST(GameManager, LeavingBeforeTheResultsStillPaysTheReward) {
   s.fixture.Seconds(1.2f);
   EXPECT_EQ(Session::OnDisk().money, 100);
   EXPECT_EQ(s.record.losses, 1);
+}
+
+// ---- The skin worn: the progress skin, or the one equipped in the store ----
+
+// The template the level placed the player from.
+std::string Worn(Session& s) {
+  s.fixture.Seconds(0.6f);
+  const auto* player = s.level().player.get();
+  return player ? player->gameObject().name() : "";
+}
+
+TEST(GameManager, TheSkinWornIsTheOneEquippedWhileOwnedElseTheProgressSkin) {
+  struct Case {
+    const char* what;
+    int costumeIndex;
+    std::vector<int> owned;  // skins bought (besides the first)
+    int equipped;            // -1: none in the settings store
+    int worn;
+  };
+  const Case cases[] = {
+      {"a save of the original rules wears its progress skin", 2, {1}, -1, 2},
+      {"a skin equipped in the store", 2, {1}, 1, 1},
+      {"an equipped skin the record does not own (a reset save)", 2, {}, 3, 2},
+      {"a skin earned by progress counts as owned", 2, {}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::SettingsStore::Shared().DeleteAll();
+    MemorySystemData saved(2, std::vector<int>{4, 3});
+    saved.costumeIndex = c.costumeIndex;
+    for (int skin : c.owned) (*(*saved.tabs)[0])[std::size_t(skin)] = true;
+    ASSERT_TRUE(MemorySystem::SaveFile(saved));
+    if (c.equipped >= 0) game::WornItems::Equip(game::WornItems::kSkinTab, c.equipped);
+    Session s;
+    EXPECT_EQ(Worn(s), game::PlayerSkinPrefab(c.worn));
+    for (int skin = 0; skin <= c.costumeIndex; ++skin)
+      EXPECT_TRUE((*(*s.gm().data.tabs)[0])[std::size_t(skin)]) << "owned: " << skin;
+  }
+}
+
+TEST(GameManager, ASkinUnlockedByProgressIsWornAtOnceUnlessItWasBoughtBefore) {
+  struct Case {
+    const char* what;
+    bool nextBought;  // the skin progress unlocks was bought in the store
+    int worn;         // after the unlock
+  };
+  for (const Case& c : {Case{"a new skin", false, 1}, Case{"a skin bought before", true, 3}}) {
+    SCOPED_TRACE(c.what);
+    engine::SettingsStore::Shared().DeleteAll();
+    MemorySystemData saved(2, std::vector<int>{4, 3});
+    (*(*saved.tabs)[0])[3] = true;
+    (*(*saved.tabs)[0])[1] = c.nextBought;
+    saved.nextCostumeProgression = 90;
+    ASSERT_TRUE(MemorySystem::SaveFile(saved));
+    game::WornItems::Equip(game::WornItems::kSkinTab, 3);
+    Session s;
+    EXPECT_EQ(Worn(s), game::PlayerSkinPrefab(3));
+    s.Play(true, 1);
+    s.Continue();
+    EXPECT_EQ(s.gm().data.costumeIndex, 1);
+    EXPECT_EQ(Worn(s), game::PlayerSkinPrefab(c.worn));
+    EXPECT_TRUE((*(*Session::OnDisk().tabs)[0])[1]) << "the unlocked skin is owned";
+  }
 }
 
 }  // namespace

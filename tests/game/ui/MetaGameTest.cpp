@@ -1,6 +1,6 @@
-// The meta-game controllers the session calls: the store's catalogue and
-// selection, the periodic reward's timing on the settings store, the reward
-// button, and the analytics reports.
+// The meta-game controllers the session calls: the periodic reward's timing
+// on the settings store, the reward button, and the analytics reports (the
+// store has StoreTest).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,7 +21,6 @@
 #include "game/ui/EventTracker.hpp"
 #include "game/ui/PeriodicReward.hpp"
 #include "game/ui/SocialAnalytics.hpp"
-#include "game/ui/Store.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -32,101 +31,6 @@ using engine::SettingsStore;
 using game::MemorySystemData;
 using game::PeriodicReward;
 using hexcape::testing::SceneFixture;
-
-// ---- Store ----
-
-game::StoreData Catalogue() {
-  game::StoreData d;
-  d.tabs = {{"Skins", {{"Runner", 0}, {"Ninja", 120}, {"Chef", 300}}},
-            {"Trails", {{"None", 0}, {"Sparks", 50}}}};
-  return d;
-}
-
-// A store, its widgets and a session controller with `money`.
-struct StoreScene {
-  explicit StoreScene(int money)
-      : fixture([this, money](engine::Scene& scene) {
-          GameObject& o = scene.CreateObject("Store");
-          store = &o.AddComponent<game::Store>();
-          store->catalogue = Catalogue();
-          store->_equipStoreSlot = o.AddComponent<engine::Button>();
-          store->_priceTag =
-              scene.CreateObject("Price", &o.transform()).AddComponent<engine::Label>();
-          store->_storeSlotName =
-              scene.CreateObject("Name", &o.transform()).AddComponent<engine::Label>();
-          gm = &scene.CreateObject("GameManager").AddComponent<game::GameManager>();
-          game::SessionData d;
-          d.levelSettings = {std::make_shared<game::LevelSettings>()};
-          d.levelTemplateSettings = d.levelSettings;
-          gm->SetDesignerValues(d);
-          gm->_store = *store;
-        }) {
-    // The session's start-up sizes a fresh record by the store and hands it over.
-    fixture.Frames(1);
-    gm->data.money = money;
-  }
-  game::Store* store = nullptr;
-  game::GameManager* gm = nullptr;
-  SceneFixture fixture;
-};
-
-TEST(Store, SizesAFreshRecordAndShowsTheFirstTabsSelectedSlot) {
-  StoreScene s(100);
-  EXPECT_EQ(s.store->NumberOfTabs(), 2);
-  EXPECT_EQ(s.store->SlotsPerTab(), (std::vector<int>{3, 2}));
-  EXPECT_EQ(s.store->_storeSlotName->text, "Runner");
-  EXPECT_EQ(s.store->_priceTag->text, "000");
-  EXPECT_TRUE(s.store->_equipStoreSlot->interactable);
-  EXPECT_TRUE(s.store->Owned(1, 0));
-  EXPECT_FALSE(s.store->Owned(0, 1));
-}
-
-TEST(Store, SelectingALockedSlotShowsItsPriceAndKeepsTheSelectionInTheRecord) {
-  StoreScene s(100);
-  s.store->SelectStoreSlot(s.store->Price(0, 1), "Ninja", 0, 1);
-  EXPECT_EQ(s.store->_priceTag->text, "120");
-  EXPECT_EQ(s.store->_storeSlotName->text, "Ninja");
-  EXPECT_FALSE(s.store->_equipStoreSlot->interactable) << "100 money for 120";
-  EXPECT_EQ((*s.gm->data.seletectedIndex)[0], 1) << "the record's own array";
-  s.store->BuySelectedStoreSlot();
-  EXPECT_EQ(s.gm->data.money, 100) << "not enough money: nothing changes";
-  EXPECT_FALSE(s.store->Owned(0, 1));
-}
-
-TEST(Store, BuyingWithExactlyThePriceOwnsTheSlotAndShowsZero) {
-  StoreScene s(100);
-  s.store->SelectStoreSlot(50, "Sparks", 1, 1);
-  s.gm->data.money = 50;
-  s.store->BuySelectedStoreSlot();
-  EXPECT_EQ(s.gm->data.money, 0);
-  EXPECT_TRUE(s.store->Owned(1, 1));
-  EXPECT_EQ(s.store->Price(1, 1), 0);
-  EXPECT_EQ(s.store->_priceTag->text, "000");
-  EXPECT_FALSE(s.store->_equipStoreSlot->interactable);
-  EXPECT_EQ((*s.gm->data.seletectedIndex)[1], 1);
-}
-
-// A save made before the store grew (fewer skins, a tab fewer) plays on:
-// its flags stay, and the new slots can be bought and selected.
-TEST(Store, ASaveFromASmallerStoreGrowsToItAndItsNewSlotsCanBeBought) {
-  StoreScene s(500);
-  game::MemorySystemData old(1, std::vector<int>{2});
-  (*(*old.tabs)[0])[1] = true;
-  (*old.seletectedIndex)[0] = 1;
-  old.money = 500;
-  s.gm->data = old;
-  s.store->Init(*s.gm->data.tabs, *s.gm->data.seletectedIndex);
-  ASSERT_EQ(s.gm->data.tabs->size(), 2u);
-  EXPECT_EQ((*s.gm->data.tabs)[0]->size(), 3u);
-  EXPECT_TRUE(s.store->Owned(0, 1)) << "kept";
-  EXPECT_TRUE(s.store->Owned(1, 0)) << "a new tab starts fresh";
-  EXPECT_EQ(s.store->_storeSlotName->text, "Ninja") << "the saved selection";
-  s.store->SelectStoreSlot(s.store->Price(0, 2), "Chef", 0, 2);
-  s.store->BuySelectedStoreSlot();
-  EXPECT_EQ(s.gm->data.money, 200);
-  EXPECT_TRUE(s.store->Owned(0, 2)) << "the money bought the slot";
-  EXPECT_EQ((*s.gm->data.seletectedIndex)[0], 2);
-}
 
 // ---- Periodic rewards ----
 

@@ -1,0 +1,26 @@
+// UiGrid: lays its children out in rows of `columns` cells from the top
+// left, each child `cell` canvas units in size with `spacing` between them;
+// the rows are centred across this widget's width. Children without a
+// RectTransform keep their place.
+#pragma once
+
+#include "engine/core/Component.hpp"
+#include "engine/core/Math.hpp"
+
+namespace game {
+
+class UiGrid : public engine::Component {
+ public:
+  int columns = 4;
+  engine::Vec2 cell{200, 200};  // canvas units
+  engine::Vec2 spacing{20, 20};
+  float top = 0;  // canvas units above the first row
+
+  // The top-left corner of cell `index` from the top centre of this widget.
+  engine::Vec2 CellOffset(int index) const;
+
+ protected:
+  void LateUpdate() override;
+};
+
+}  // namespace game
