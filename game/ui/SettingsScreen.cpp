@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/Slider.hpp"
 #include "game/session/GameManager.hpp"
@@ -28,6 +30,16 @@ void SettingsScreen::Open() {
 
 void SettingsScreen::Close() {
   if (panel) panel->SetActive(false);
+}
+
+bool SettingsScreen::TookBackKey() const {
+  return isOpen() || backKeyFrame_ == engine::Time::frameCount();
+}
+
+void SettingsScreen::Update() {
+  if (!isOpen() || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
+  backKeyFrame_ = engine::Time::frameCount();
+  Close();
 }
 
 void SettingsScreen::Refresh() {
@@ -78,9 +90,23 @@ void PauseMenu::BackToMenu() {
   if (GameManager* gm = GameManager::Singleton.get()) gm->ReloadLevel();
 }
 
+bool PauseMenu::TookBackKey() const {
+  return (panel && panel->activeSelf()) || backKeyFrame_ == engine::Time::frameCount();
+}
+
 void PauseMenu::Update() {
+  if (!panel || !panel->activeSelf()) return;
   const GameManager* gm = GameManager::Singleton.get();
-  if (panel && panel->activeSelf() && gm && gm->isPlaying) panel->SetActive(false);
+  if (gm && gm->isPlaying) {
+    panel->SetActive(false);
+    return;
+  }
+  // The settings over the panel take the key first (this frame or earlier).
+  const auto* settings = GetComponent<SettingsScreen>();
+  if (!engine::Input::GetKeyDown(engine::Key::Escape) || (settings && settings->TookBackKey()))
+    return;
+  backKeyFrame_ = engine::Time::frameCount();
+  Resume();
 }
 
 }  // namespace game

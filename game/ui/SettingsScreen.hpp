@@ -4,10 +4,12 @@
 // reduced motion, camera shake strength and the master, music and effects
 // volumes (PlayerSettings, kept in the settings store), and the privacy
 // policy. Each change is stored at once; opening shows the stored values.
+// The back key (Escape) closes it.
 // Its widgets are handed in by the "UiManager" template.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -41,9 +43,12 @@ class SettingsScreen : public engine::Component {
   void Open();
   void Close();
   bool isOpen() const;
+  // Open, or closed by the back key this frame.
+  bool TookBackKey() const;
 
  protected:
   void Awake() override;
+  void Update() override;
 
  private:
   void Refresh();
@@ -51,11 +56,13 @@ class SettingsScreen : public engine::Component {
 
   engine::Subscription opened_;
   std::vector<engine::Subscription> changes_;
+  std::int64_t backKeyFrame_ = -1;
 };
 
 // PauseMenu: the pause control and its panel (resume, settings, back to the
 // main menu). Pausing stops game time through the session; the panel
-// closes by itself when play goes on without it.
+// closes by itself when play goes on without it. The back key (Escape)
+// resumes, unless the settings are open over it.
 class PauseMenu : public engine::Component {
  public:
   engine::Ref<engine::GameObject> panel;
@@ -64,9 +71,14 @@ class PauseMenu : public engine::Component {
   void Resume();
   // Leaves the level for the main menu (the session's reload).
   void BackToMenu();
+  // Shown, or closed by the back key this frame.
+  bool TookBackKey() const;
 
  protected:
   void Update() override;
+
+ private:
+  std::int64_t backKeyFrame_ = -1;
 };
 
 }  // namespace game

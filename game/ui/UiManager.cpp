@@ -17,6 +17,7 @@
 #include "engine/ui/UiTweens.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/PlayerSettings.hpp"
+#include "game/ui/SettingsScreen.hpp"
 #include "game/ui/UiEvents.hpp"
 
 namespace game {
@@ -166,6 +167,12 @@ void UiManager::EndLevelCutout() {
   // Moving on before the results paid the reward pays it now.
   PayReward();
   SetActive(_levelResultsCutoutClose, true);
+}
+
+bool UiManager::TookBackKey() const {
+  const auto* settings = GetComponent<SettingsScreen>();
+  const auto* pause = GetComponent<PauseMenu>();
+  return (settings && settings->TookBackKey()) || (pause && pause->TookBackKey());
 }
 
 void UiManager::PayReward() {

@@ -79,6 +79,9 @@ class UiManager : public SessionUi {
   void ShowResults(bool p_won, int p_levelReward, int p_rating, float p_costumeProgress,
                    int p_costumeIndex, const std::string& p_costumeName) override;
   void EndLevelCutout() override;
+  // The settings or the pause panel (components beside this one) are up,
+  // or one of them closed at the back key this frame.
+  bool TookBackKey() const override;
   // Counts the label from the whole number it shows to `p_finalValue` in 1 s,
   // pulsing it; a count still running on it jumps to its end first.
   void GradualValueIncrease(int p_finalValue, engine::Label& _fieldToIncrease, bool isPercentage);

@@ -454,6 +454,30 @@ TEST(UiManager, TheLevelIsStartedPausedAndLeftFromTheKeyboardAlone) {
   EXPECT_TRUE(s.On(s.ui->_levelResultsCutoutClose)) << "back to the menu through the reload";
 }
 
+TEST(UiManager, TheBackKeyClosesTheSettingsThenThePausePanelAndOnlyThenLeaves) {
+  Screens s;
+  auto tap = [&](engine::Key key) {
+    s.input.Tap(key);
+    s.fixture.Frames(2);
+  };
+  auto* settings = s.ui->GetComponent<game::SettingsScreen>();
+  s.Child("MainMenu/Play").GetComponent<engine::Button>()->Press();
+  s.fixture.Seconds(0.2f);
+  s.Child("InGame/Pause").GetComponent<engine::Button>()->Press();
+  s.Child("Paused/Card/Settings").GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(settings->isOpen());
+  tap(engine::Key::Escape);
+  EXPECT_FALSE(settings->isOpen());
+  EXPECT_TRUE(s.Child("Paused").activeSelf()) << "one panel a key";
+  EXPECT_FALSE(s.gm()->isPlaying);
+  tap(engine::Key::Escape);
+  EXPECT_FALSE(s.Child("Paused").activeSelf());
+  EXPECT_TRUE(s.gm()->isPlaying);
+  EXPECT_FALSE(s.On(s.ui->_levelResultsCutoutClose)) << "the level goes on";
+  tap(engine::Key::Escape);
+  EXPECT_TRUE(s.On(s.ui->_levelResultsCutoutClose)) << "in play the back key leaves, as before";
+}
+
 TEST(UiManager, SettingsAreStoredAtOnceAndShownAgainAfterAReload) {
   {
     Screens s;
