@@ -30,8 +30,22 @@ namespace game {
 
 namespace {
 
-engine::SceneManager::Builder BuilderFor(const std::string& scene) {
-  if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
+MazeViewerScreen ViewerScreen(const std::string& screen) {
+  if (screen == "menu") return MazeViewerScreen::Menu;
+  if (screen == "play") return MazeViewerScreen::Playing;
+  if (screen == "won") return MazeViewerScreen::Won;
+  if (screen == "lost") return MazeViewerScreen::Lost;
+  if (screen == "settings") return MazeViewerScreen::Settings;
+  return MazeViewerScreen::Hud;
+}
+
+engine::SceneManager::Builder BuilderFor(const LaunchOptions& options) {
+  const std::string& scene = options.scene;
+  if (scene == "maze") {
+    MazeViewerOptions viewer;
+    viewer.screen = ViewerScreen(options.screen);
+    return [viewer](engine::Scene& s) { BuildMazeViewerScene(s, viewer); };
+  }
   if (scene == "models") return BuildModelGalleryScene;
   if (scene == "arena") return BuildArenaScene;
   return BuildGameScene;
@@ -143,7 +157,7 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes) {
     ~Unhook() { engine::Input::SetSource(nullptr); }
   } unhook;
 
-  scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
+  scenes.Load(BuilderFor(options), options.scene == "maze" ? "Maze" : "Game");
   engine::FrameLoop loop(scenes);
   bool running = true;
   drawing.drawNow = !capture;
@@ -167,7 +181,7 @@ int Run(const LaunchOptions& options) {
   engine::SceneManager scenes;
   if (!options.headless) return RunWindow(options, scenes);
 
-  scenes.Load(BuilderFor(options.scene), "Game");
+  scenes.Load(BuilderFor(options), "Game");
   // After the build, so that a designer-data error stays the run's one line.
   engine::Log::Info("Sound: none in headless runs");
   engine::FrameLoop loop(scenes);
@@ -213,6 +227,10 @@ int Launch(const LaunchOptions& options) {
       options.scene != "arena") {
     engine::Log::Error("hexcape: --autostart and --open-store need the game or arena scene, not '{}'",
                        options.scene);
+    return 2;
+  }
+  if (!options.screen.empty() && options.scene != "maze") {
+    engine::Log::Error("hexcape: --screen needs --scene maze, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && options.scene != "game") {

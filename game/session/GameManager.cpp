@@ -118,7 +118,9 @@ void GameManager::FitRecordToStore() {
 
 void GameManager::Update() {
   const SessionStore* store = _store.get();
-  if (engine::Input::GetKeyDown(engine::Key::Escape) && !(store && store->TookBackKey()))
+  const SessionUi* ui = _uiManager.get();
+  if (engine::Input::GetKeyDown(engine::Key::Escape) && !(store && store->TookBackKey()) &&
+      !(ui && ui->TookBackKey()))
     ReloadLevel();
   if (engine::Input::GetKeyDown(engine::Key::Tab)) ResetSaveData();
   if (isPlaying && _assitMode != 1) {
