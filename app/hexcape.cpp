@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "hexcape [--headless [--frames N]] [--scene game|arena|maze|models] [--width W] [--height H] "
-    "[--fullscreen] [--screenshot FILE.png [--after SECONDS]] [--autostart] [--open-store] [--export-level FILE] "
+    "[--screen NAME] [--fullscreen] [--screenshot FILE.png [--after "
+    "SECONDS]] [--autostart] [--open-store] [--export-level FILE] "
     "[--record FILE | --replay FILE] [--seed S] [--data-dir DIR] [--assets DIR]; --help";
 
 }  // namespace
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
                  "Scene to show: game; maze (a generated maze, orbiting camera); models (every "
                  "model and pose)")
       ->check(CLI::IsMember({"game", "arena", "maze", "models"}));
+  app.add_option("--screen", options.screen,
+                 "The maze scene's screens: menu, play, won, lost or settings (default: its HUD)")
+      ->check(CLI::IsMember({"menu", "play", "won", "lost", "settings"}));
   app.add_option("--width", options.width, "Window width (screenshot width in pixels)")
       ->type_name("W")
       ->check(WholeNumber(16, 8192));

@@ -1,5 +1,6 @@
 #include "app/launcher/AwayPause.hpp"
 
+#include "engine/audio/Audio.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "game/session/GameManager.hpp"
@@ -10,6 +11,7 @@ namespace game {
 void AwayPause::Update(bool away) {
   if (away == away_) return;
   away_ = away;
+  engine::Audio::SetPaused(away);
   if (away)
     Leave();
   else
@@ -20,7 +22,9 @@ void AwayPause::Update(bool away) {
 }
 
 AwayPause::~AwayPause() {
-  if (away_) Return();
+  if (!away_) return;
+  engine::Audio::SetPaused(false);
+  Return();
 }
 
 void AwayPause::Leave() {

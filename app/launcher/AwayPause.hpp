@@ -3,7 +3,8 @@
 // pause, and is resumed on return only if this paused it (a level the
 // player had paused stays paused); anything else (the menu, the results,
 // the other scenes) stops game time and gets its scale back on return. The
-// scene's social SDK hears the app go to the background and come back.
+// scene's social SDK hears the app go to the background and come back, and
+// the sound stops while away.
 #pragma once
 
 #include "engine/core/Ref.hpp"

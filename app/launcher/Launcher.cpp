@@ -11,20 +11,22 @@
 #include "app/launcher/LevelDriver.hpp"
 #include "app/launcher/Replay.hpp"
 #include "app/sim/Simulation.hpp"
-#include "engine/platform/AnalyticsLog.hpp"
-#include "engine/platform/InputRecording.hpp"
+#include "engine/audio/AudioDevice.hpp"
 #include "engine/core/DataReader.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/platform/AnalyticsLog.hpp"
 #include "engine/platform/DataFolder.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/platform/InputRecording.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/SdlInput.hpp"
 #include "engine/render/UiRenderer.hpp"
 #include "engine/render/Window.hpp"
+#include "game/audio/SoundBank.hpp"
 #include "game/data/AssetFolder.hpp"
 #include "game/scenes/ArenaScene.hpp"
 #include "game/scenes/GameScene.hpp"
@@ -38,8 +40,22 @@ namespace {
 // A replay's level asset, played instead of the session's lists.
 std::shared_ptr<const LevelSettings> g_replayAsset;
 
-engine::SceneManager::Builder BuilderFor(const std::string& scene) {
-  if (scene == "maze") return [](engine::Scene& s) { BuildMazeViewerScene(s); };
+MazeViewerScreen ViewerScreen(const std::string& screen) {
+  if (screen == "menu") return MazeViewerScreen::Menu;
+  if (screen == "play") return MazeViewerScreen::Playing;
+  if (screen == "won") return MazeViewerScreen::Won;
+  if (screen == "lost") return MazeViewerScreen::Lost;
+  if (screen == "settings") return MazeViewerScreen::Settings;
+  return MazeViewerScreen::Hud;
+}
+
+engine::SceneManager::Builder BuilderFor(const LaunchOptions& options) {
+  const std::string& scene = options.scene;
+  if (scene == "maze") {
+    MazeViewerOptions viewer;
+    viewer.screen = ViewerScreen(options.screen);
+    return [viewer](engine::Scene& s) { BuildMazeViewerScene(s, viewer); };
+  }
   if (scene == "models") return BuildModelGalleryScene;
   if (scene == "arena") return BuildArenaScene;
   return GameSceneBuilder(g_replayAsset);
@@ -74,7 +90,7 @@ int Replay(const LaunchOptions& options, engine::SceneManager& scenes,
            std::function<void(engine::Scene&)> render, bool* drawNow) {
   engine::ReplayInput input(recording);
   engine::Input::SetSource(&input);
-  scenes.Load(BuilderFor(options.scene), "Game");
+  scenes.Load(BuilderFor(options), "Game");
   engine::FrameLoop loop(scenes);
   loop.onRender = std::move(render);
   bool running = true;
@@ -182,6 +198,11 @@ LevelDriver Driver(const LaunchOptions& options) {
 int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes,
               const engine::Recording* replay) {
   const bool capture = !options.screenshot.empty();
+  // Sound for play in the window (a screenshot is silent), made while the
+  // window opens.
+  std::unique_ptr<engine::AudioDevice> audio;
+  if (!capture) audio = engine::AudioDevice::Open();
+  if (audio) SoundBank::Shared().Preload(SoundDataPath(), MusicDataPath());
   engine::WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
@@ -212,7 +233,7 @@ int RunWindow(const LaunchOptions& options, engine::SceneManager& scenes,
   Recorder recorder(options);
   engine::Input::SetSource(recorder.Wrap(&input));
 
-  scenes.Load(BuilderFor(options.scene), options.scene == "maze" ? "Maze" : "Game");
+  scenes.Load(BuilderFor(options), options.scene == "maze" ? "Maze" : "Game");
   engine::FrameLoop loop(scenes);
   bool running = true;
   drawing.drawNow = !capture;
@@ -240,7 +261,9 @@ int Run(const LaunchOptions& options, const engine::Recording* replay) {
 
   Recorder recorder(options);
   engine::Input::SetSource(recorder.Wrap(nullptr));
-  scenes.Load(BuilderFor(options.scene), "Game");
+  scenes.Load(BuilderFor(options), "Game");
+  // After the build, so that a designer-data error stays the run's one line.
+  engine::Log::Info("Sound: none in headless runs");
   engine::FrameLoop loop(scenes);
   LevelDriver driver = Driver(options);
   bool running = true;
@@ -285,13 +308,14 @@ int Launch(const LaunchOptions& options) {
     return 2;
   }
 
-  if (options.autostart && options.scene != "game" && options.scene != "arena") {
-    engine::Log::Error("hexcape: --autostart needs the game or arena scene, not '{}'",
+  if ((options.autostart || options.openStore) && options.scene != "game" &&
+      options.scene != "arena") {
+    engine::Log::Error("hexcape: --autostart and --open-store need the game or arena scene, not '{}'",
                        options.scene);
     return 2;
   }
-  if (options.openStore && options.scene != "game") {
-    engine::Log::Error("hexcape: --open-store needs the game scene, not '{}'", options.scene);
+  if (!options.screen.empty() && options.scene != "maze") {
+    engine::Log::Error("hexcape: --screen needs --scene maze, not '{}'", options.scene);
     return 2;
   }
   if (!options.exportLevel.empty() && options.scene != "game") {

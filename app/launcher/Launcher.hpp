@@ -16,6 +16,7 @@ struct LaunchOptions {
   std::string dataDir;                // "" = the default data folder
   std::string assets;                 // "" = HEXCAPE_ASSETS, else beside the executable
   std::string scene = "game";         // "game" or "maze" (the maze viewer)
+  std::string screen;                 // the maze viewer's screens: "" (its HUD), menu, play, ...
   int width = 1280;                   // window size; screenshot size in pixels
   int height = 720;
   bool fullscreen = false;

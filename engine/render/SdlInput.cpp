@@ -154,6 +154,11 @@ void SdlInput::Apply(const SDL_Event& e, InputFrame& frame) {
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) frame.SetKey(Key::Back, down);
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) frame.SetKey(Key::Enter, down);
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) frame.SetKey(Key::Space, down);
+      // The d-pad is the arrow keys: it moves the interface's focus (and steers).
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) frame.SetKey(Key::Up, down);
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) frame.SetKey(Key::Down, down);
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) frame.SetKey(Key::Left, down);
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) frame.SetKey(Key::Right, down);
       break;
     }
     case SDL_WINDOWEVENT:

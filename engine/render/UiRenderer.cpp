@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -24,9 +25,14 @@ namespace engine {
 
 namespace {
 
-constexpr float kFontPixels = 48;  // glyphs are rasterised once at this size and scaled
+// Glyphs are rasterised at these sizes; a label uses the smallest that is
+// at least its size (scaled down), so big titles on big screens stay sharp.
+constexpr float kFontPixels[] = {32, 64, 128};
 
+// The game's type (fonts-league-spartan: bold and geometric, readable small),
+// then DejaVu (fonts-dejavu-core).
 const char* const kFontFiles[] = {
+    "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
@@ -36,6 +42,11 @@ ImU32 Colour(Vec4 c, float opacity) {
 }
 
 ImVec2 V(Vec2 v) { return ImVec2(v.x, v.y); }
+
+Vec2 SafeDir(Vec2 v) {
+  const float l = glm::length(v);
+  return l > 0 ? v / l : Vec2(0, 0);
+}
 
 // The look of a button's background in its state.
 Vec4 ButtonTint(Vec4 c, ButtonState state) {
@@ -50,54 +61,156 @@ Vec4 ButtonTint(Vec4 c, ButtonState state) {
   return c;
 }
 
-// The named shapes: "Circle", "Star" (five points) and "Person" (a head
-// over rounded shoulders), centred in the rect. False for other names.
-bool FillShape(ImDrawList& dl, const UiRect& r, const std::string& picture, ImU32 col) {
-  const Vec2 c = r.center();
-  const float radius = 0.5f * std::min(r.size.x, r.size.y);
-  if (picture == "Circle") {
-    dl.AddCircleFilled(V(c), radius, col, 48);
-    return true;
-  }
-  if (picture == "Star") {
-    // A fan of triangles from the centre: each point and its two inner corners.
-    constexpr float kPi = 3.14159265f;
-    const float inner = radius * 0.45f;
-    auto at = [&](float angle, float length) {
-      return ImVec2(c.x + std::cos(angle) * length, c.y + std::sin(angle) * length + radius * 0.06f);
-    };
-    for (int k = 0; k < 5; ++k) {
-      const float a = -0.5f * kPi + float(k) * 2 * kPi / 5;
-      const float step = kPi / 5;
-      dl.AddTriangleFilled(V(c), at(a - step, inner), at(a, radius), col);
-      dl.AddTriangleFilled(V(c), at(a, radius), at(a + step, inner), col);
-    }
-    return true;
-  }
-  if (picture == "Person") {
-    const float head = radius * 0.36f;
-    dl.AddCircleFilled(ImVec2(c.x, c.y - radius * 0.38f), head, col, 32);
-    dl.AddRectFilled(ImVec2(c.x - radius * 0.62f, c.y + radius * 0.08f),
-                     ImVec2(c.x + radius * 0.62f, c.y + radius * 0.98f), col, radius * 0.5f,
-                     ImDrawFlags_RoundCornersTop);
-    return true;
-  }
-  return false;
+// A named shape as rounded rects and circles in a unit box (centre 0, half
+// size 1, y down), so that it can be drawn grown (its outline) and then
+// filled.
+struct Part {
+  enum Kind { Box, Disc, Ring, Tri } kind;
+  Vec2 a, b;        // box corners; a disc's or ring's centre and (radius, thickness); a triangle's
+  Vec2 c{0, 0};     // third corner
+  float round = 0;  // box rounding
+};
+
+const std::vector<Part>* ShapeParts(const std::string& picture) {
+  using P = Part;
+  static const std::map<std::string, std::vector<Part>, std::less<>> shapes = {
+      {"Circle", {{P::Disc, {0, 0}, {1, 0}}}},
+      {"Person",
+       {{P::Disc, {0, -0.38f}, {0.36f, 0}}, {P::Box, {-0.62f, 0.08f}, {0.62f, 0.98f}, {}, 0.5f}}},
+      {"Hand",
+       {{P::Box, {-0.30f, -0.95f}, {-0.02f, 0.2f}, {}, 0.14f},
+        {P::Box, {-0.02f, -0.34f}, {0.2f, 0.2f}, {}, 0.11f},
+        {P::Box, {0.18f, -0.28f}, {0.38f, 0.2f}, {}, 0.1f},
+        {P::Box, {0.36f, -0.18f}, {0.54f, 0.22f}, {}, 0.09f},
+        {P::Box, {-0.62f, -0.02f}, {-0.18f, 0.26f}, {}, 0.14f},
+        {P::Box, {-0.36f, -0.1f}, {0.54f, 0.68f}, {}, 0.26f},
+        {P::Box, {-0.26f, 0.6f}, {0.44f, 0.98f}, {}, 0.06f}}},
+      {"Pause",
+       {{P::Box, {-0.55f, -0.7f}, {-0.15f, 0.7f}, {}, 0.12f},
+        {P::Box, {0.15f, -0.7f}, {0.55f, 0.7f}, {}, 0.12f}}},
+      {"Play", {{P::Tri, {-0.45f, -0.7f}, {0.75f, 0}, {-0.45f, 0.7f}}}},
+      {"Home",
+       {{P::Tri, {-0.95f, -0.05f}, {0, -0.9f}, {0.95f, -0.05f}},
+        {P::Box, {-0.62f, -0.2f}, {0.62f, 0.85f}, {}, 0.08f}}},
+      {"Shirt",
+       {{P::Box, {-0.5f, -0.62f}, {0.5f, 0.9f}, {}, 0.1f},
+        {P::Tri, {-0.5f, -0.62f}, {-0.98f, -0.1f}, {-0.5f, 0.12f}},
+        {P::Tri, {0.5f, -0.62f}, {0.5f, 0.12f}, {0.98f, -0.1f}},
+        {P::Box, {-0.98f, -0.28f}, {-0.66f, 0.0f}, {}, 0.06f},
+        {P::Box, {0.66f, -0.28f}, {0.98f, 0.0f}, {}, 0.06f}}},
+      {"Gift",
+       {{P::Box, {-0.8f, -0.3f}, {0.8f, 0.0f}, {}, 0.06f},
+        {P::Box, {-0.68f, 0.06f}, {0.68f, 0.9f}, {}, 0.06f},
+        {P::Disc, {-0.26f, -0.52f}, {0.24f, 0}},
+        {P::Disc, {0.26f, -0.52f}, {0.24f, 0}}}},
+      {"Gear", {{P::Ring, {0, 0}, {0.52f, 0.34f}}}},
+  };
+  auto it = shapes.find(picture);
+  return it == shapes.end() ? nullptr : &it->second;
 }
 
-void FillImage(ImDrawList& dl, const UiRect& r, const Image& image, Vec4 colour, float opacity, float rounding) {
+// Draws the parts in the rect, grown by `grow` pixels.
+void DrawParts(ImDrawList& dl, const std::vector<Part>& parts, const UiRect& r, ImU32 col,
+               float grow) {
+  const Vec2 c = r.center();
+  const float k = 0.5f * std::min(r.size.x, r.size.y);
+  auto at = [&](Vec2 p) { return ImVec2(c.x + p.x * k, c.y + p.y * k); };
+  for (const Part& p : parts) {
+    switch (p.kind) {
+      case Part::Box:
+        dl.AddRectFilled(ImVec2(at(p.a).x - grow, at(p.a).y - grow),
+                         ImVec2(at(p.b).x + grow, at(p.b).y + grow), col, p.round * k + grow);
+        break;
+      case Part::Disc:
+        dl.AddCircleFilled(at(p.a), p.b.x * k + grow, col, 40);
+        break;
+      case Part::Ring: {
+        // A gear: a thick ring with eight teeth.
+        dl.AddCircle(at(p.a), p.b.x * k, col, 40, p.b.y * k + 2 * grow);
+        constexpr float kPi = 3.14159265f;
+        for (int t = 0; t < 8; ++t) {
+          const float a = float(t) * kPi / 4;
+          const Vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
+          const float w = 0.16f * k + grow, r0 = 0.5f * k, r1 = 0.98f * k + grow;
+          const Vec2 o = c;
+          dl.AddQuadFilled(V(o + d * r0 - n * w), V(o + d * r1 - n * w), V(o + d * r1 + n * w),
+                           V(o + d * r0 + n * w), col);
+        }
+        break;
+      }
+      case Part::Tri: {
+        const Vec2 m = (p.a + p.b + p.c) / 3.0f;
+        auto out = [&](Vec2 v) {
+          const ImVec2 q = at(v);
+          const Vec2 d = SafeDir(Vec2(q.x, q.y) - Vec2(at(m).x, at(m).y));
+          return ImVec2(q.x + d.x * grow * 1.6f, q.y + d.y * grow * 1.6f);
+        };
+        dl.AddTriangleFilled(out(p.a), out(p.b), out(p.c), col);
+        break;
+      }
+    }
+  }
+}
+
+// The named shapes, with their outline; "Star" (five points) drawn as a fan.
+bool FillShape(ImDrawList& dl, const UiRect& r, const Image& image, ImU32 col, ImU32 outline,
+               float outlinePixels) {
+  const std::string& picture = image.picture;
+  if (picture == "Star") {
+    const Vec2 c = r.center();
+    const float radius = 0.5f * std::min(r.size.x, r.size.y);
+    constexpr float kPi = 3.14159265f;
+    auto star = [&](float grow, ImU32 colour) {
+      const float outer = radius + grow, inner = radius * 0.45f + grow * 0.6f;
+      auto at = [&](float angle, float length) {
+        return ImVec2(c.x + std::cos(angle) * length,
+                      c.y + std::sin(angle) * length + radius * 0.06f);
+      };
+      // A fan without edge smoothing (smoothed neighbours leave seams), then
+      // one smooth line around the rim.
+      ImVec2 rim[10];
+      for (int k = 0; k < 10; ++k)
+        rim[k] = at(-0.5f * kPi + float(k) * kPi / 5, k % 2 ? inner : outer);
+      const ImDrawListFlags flags = dl.Flags;
+      dl.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+      for (int k = 0; k < 10; ++k) dl.AddTriangleFilled(V(c), rim[k], rim[(k + 1) % 10], colour);
+      dl.Flags = flags;
+      dl.AddPolyline(rim, 10, colour, ImDrawFlags_Closed, 1.5f);
+    };
+    if (outlinePixels > 0) star(outlinePixels, outline);
+    star(0, col);
+    return true;
+  }
+  const std::vector<Part>* parts = ShapeParts(picture);
+  if (!parts) return false;
+  if (outlinePixels > 0) DrawParts(dl, *parts, r, outline, outlinePixels);
+  DrawParts(dl, *parts, r, col, 0);
+  return true;
+}
+
+void FillImage(ImDrawList& dl, const UiRect& r, const Image& image, Vec4 colour, float opacity,
+               float rounding, float unit) {
   const ImU32 col = Colour(colour, opacity);
-  if (FillShape(dl, r, image.picture, col)) return;
+  const ImU32 outline = Colour(image.outlineColor, opacity);
+  if (FillShape(dl, r, image, col, outline, image.outline * unit)) return;
   if (!image.filled || image.fillAmount() >= 1) {
+    if (image.outline > 0) {
+      const float g = image.outline * unit;
+      dl.AddRectFilled(ImVec2(r.min.x - g, r.min.y - g), ImVec2(r.max().x + g, r.max().y + g),
+                       outline, rounding + g);
+    }
     dl.AddRectFilled(V(r.min), V(r.max()), col, rounding);
     return;
   }
   const float f = image.fillAmount();
   if (f <= 0) return;
   switch (image.fillMethod) {
-    case FillMethod::Horizontal:
-      dl.AddRectFilled(V(r.min), ImVec2(r.min.x + r.size.x * f, r.max().y), col, rounding);
+    case FillMethod::Horizontal: {
+      // Never narrower than its rounding allows, so a bar's fill stays a pill.
+      const float w = std::max(r.size.x * f, std::min(r.size.x, 2 * rounding));
+      dl.AddRectFilled(V(r.min), ImVec2(r.min.x + w, r.max().y), col, rounding);
       break;
+    }
     case FillMethod::Vertical:
       dl.AddRectFilled(ImVec2(r.min.x, r.max().y - r.size.y * f), V(r.max()), col, rounding);
       break;
@@ -112,6 +225,26 @@ void FillImage(ImDrawList& dl, const UiRect& r, const Image& image, Vec4 colour,
       break;
     }
   }
+}
+
+// A soft shadow: stacked translucent rounded rects, widest first.
+void DropShadow(ImDrawList& dl, const UiRect& r, float rounding, float offset, float opacity) {
+  for (int i = 3; i >= 1; --i) {
+    const float g = offset * 0.45f * float(i);
+    dl.AddRectFilled(ImVec2(r.min.x - g, r.min.y - g + offset),
+                     ImVec2(r.max().x + g, r.max().y + g + offset),
+                     Colour(Vec4(0.02f, 0.04f, 0.12f, 0.1f), opacity), rounding + g);
+  }
+}
+
+// The keyboard focus: a bright yellow ring with a dark edge just outside
+// the rect, seen on light cards and dark shades alike.
+void FocusRing(ImDrawList& dl, const UiRect& r, float rounding, float unit, float opacity) {
+  const float gap = 10 * unit, width = 9 * unit, edge = 3 * unit;
+  const float round = std::max(rounding, 0.3f * std::min(r.size.x, r.size.y)) + gap;
+  const ImVec2 a(r.min.x - gap, r.min.y - gap), b(r.max().x + gap, r.max().y + gap);
+  dl.AddRect(a, b, Colour(Vec4(0.08f, 0.1f, 0.2f, 0.9f), opacity), round, 0, width + 2 * edge);
+  dl.AddRect(a, b, Colour(Vec4(1.0f, 0.84f, 0.2f, 1), opacity), round, 0, width);
 }
 
 Vec2 Align(TextAlignment a, const UiRect& r, Vec2 text) {
@@ -137,11 +270,49 @@ Vec2 Align(TextAlignment a, const UiRect& r, Vec2 text) {
   return Vec2(x, y);
 }
 
+void DrawLabel(ImDrawList& dl, ImFont& font, const Label& l, const UiRect& r, float unit,
+               float opacity) {
+  float size = std::max(1.0f, l.fontSize * unit);
+  const char* text = l.text.c_str();
+  const float wrap = l.fitWidth ? FLT_MAX : r.size.x;
+  ImVec2 extent = font.CalcTextSizeA(size, FLT_MAX, wrap, text);
+  if (l.fitWidth && extent.x > r.size.x && r.size.x > 0) {
+    size *= r.size.x / extent.x;
+    extent = font.CalcTextSizeA(size, FLT_MAX, wrap, text);
+  }
+  // The type's line box sits a little high: centre its capitals instead.
+  const Vec2 at = Align(l.alignment, r, Vec2(extent.x, extent.y)) + Vec2(0, size * 0.06f);
+  const float wrapWidth = l.fitWidth ? 0.0f : r.size.x;
+  if (l.outline > 0) {
+    // Eight copies around the glyphs make the outline, one lower its shadow.
+    const float o = l.outline * unit;
+    const ImU32 edge = Colour(l.outlineColor, opacity);
+    dl.AddText(&font, size, ImVec2(at.x, at.y + o * 1.8f), edge, text, nullptr, wrapWidth);
+    for (int k = 0; k < 8; ++k) {
+      const float a = float(k) * 3.14159265f / 4;
+      dl.AddText(&font, size, ImVec2(at.x + std::cos(a) * o, at.y + std::sin(a) * o), edge, text,
+                 nullptr, wrapWidth);
+    }
+  } else if (0.3f * l.color.x + 0.59f * l.color.y + 0.11f * l.color.z > 0.5f) {
+    // A soft shadow keeps light text readable on bright floors.
+    dl.AddText(&font, size, ImVec2(at.x + size * 0.04f, at.y + size * 0.05f),
+               Colour(Vec4(0, 0, 0, 0.3f * l.color.w), opacity), text, nullptr, wrapWidth);
+  }
+  dl.AddText(&font, size, V(at), Colour(l.color, opacity), text, nullptr, wrapWidth);
+}
+
 }  // namespace
 
 struct UiRenderer::Impl {
   ImGuiContext* context = nullptr;
-  ImFont* font = nullptr;
+  ImFont* font = nullptr;          // the smallest size
+  std::vector<ImFont*> fontSizes;  // by kFontPixels
+
+  ImFont& FontFor(float pixels) const {
+    for (std::size_t i = 0; i < fontSizes.size(); ++i)
+      if (kFontPixels[i] >= pixels || i + 1 == fontSizes.size()) return *fontSizes[i];
+    return *font;
+  }
   std::string fontFile;
   bool backends = false;
   int drawn = 0;
@@ -175,16 +346,23 @@ bool UiRenderer::Init(Window& window, std::string* error) {
   for (const char* file : kFontFiles) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) continue;
-    if ((m.font = io.Fonts->AddFontFromFileTTF(file, kFontPixels))) {
+    for (float pixels : kFontPixels)
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, pixels)) m.fontSizes.push_back(f);
+    if (m.fontSizes.size() == std::size(kFontPixels)) {
+      m.font = m.fontSizes.front();
       m.fontFile = file;
       break;
     }
+    m.fontSizes.clear();
   }
   if (!m.font) {
-    Log::Warn("DejaVu Sans not found (package fonts-dejavu-core): using the default font");
+    Log::Warn(
+        "No interface font found (packages fonts-league-spartan, fonts-dejavu-core): using the "
+        "default font");
     ImFontConfig config;
     config.SizePixels = 26;
     m.font = io.Fonts->AddFontDefault(&config);
+    m.fontSizes = {m.font};
   }
   if (!ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext()) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
@@ -215,34 +393,44 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
     if (opacity <= 0.001f) continue;
     const UiRect& r = item.rect;
     const float unit = item.scale;
+    float rounding = std::min(r.size.x, r.size.y) * 0.3f;
     if (item.image) {
-      Vec4 c = item.image->color;
+      const Image& image = *item.image;
+      Vec4 c = image.color;
       if (item.button) c = ButtonTint(c, item.buttonState);
+      const bool pressed = item.button && item.buttonState == ButtonState::Pressed;
+      const std::string& picture = image.picture;
+      // A card's corners are tighter, a capsule's ends round.
+      const float corner = picture == "Card" ? 0.07f : picture == "Capsule" ? 0.5f : 0.22f;
+      rounding = picture.empty() ? 0.0f : std::min(r.size.x, r.size.y) * corner;
+      const bool shape = picture == "Star" || ShapeParts(picture);
+      if (image.shadow > 0 && !shape) DropShadow(dl, r, rounding, image.shadow * unit, opacity);
+      // A pressed button sinks onto its lip.
+      const float depth = image.depth * unit;
       UiRect shown = r;
-      if (item.button && item.buttonState == ButtonState::Pressed) {
+      if (depth > 0 && !shape) {
+        const Vec4 lip(Vec3(c) * 0.72f, c.w);
+        dl.AddRectFilled(ImVec2(r.min.x, r.min.y + depth), ImVec2(r.max().x, r.max().y + depth),
+                         Colour(lip, opacity), rounding);
+        if (pressed) shown.min.y += depth * 0.7f;
+      } else if (pressed) {
         shown = UiRect{r.min + r.size * 0.03f, r.size * 0.94f};
       }
-      const std::string& picture = item.image->picture;
-      const float corner = picture == "Card" ? 0.07f : 0.22f;  // a card's corners are tighter
-      const float rounding = picture.empty() ? 0.0f : std::min(shown.size.x, shown.size.y) * corner;
-      FillImage(dl, shown, *item.image, c, opacity, rounding);
+      FillImage(dl, shown, image, c, opacity, rounding, unit);
       ++m.drawn;
     } else if (item.button) {
       // A button with no picture of its own.
       const Vec4 c = ButtonTint(Vec4(0.98f, 0.78f, 0.2f, 1), item.buttonState);
-      dl.AddRectFilled(V(r.min), V(r.max()), Colour(c, opacity), std::min(r.size.x, r.size.y) * 0.3f);
+      dl.AddRectFilled(V(r.min), V(r.max()), Colour(c, opacity), rounding);
       ++m.drawn;
     }
+    if (item.focused) FocusRing(dl, r, rounding, unit, opacity);
     if (item.label && !item.label->text.empty()) {
-      const Label& l = *item.label;
-      const float size = std::max(1.0f, l.fontSize * unit);
-      const char* text = l.text.c_str();
-      const ImVec2 extent = m.font->CalcTextSizeA(size, FLT_MAX, r.size.x, text);
-      const Vec2 at = Align(l.alignment, r, Vec2(extent.x, extent.y));
-      // A soft shadow keeps white text readable on bright floors.
-      dl.AddText(m.font, size, ImVec2(at.x + size * 0.05f, at.y + size * 0.06f),
-                 Colour(Vec4(0, 0, 0, 0.35f * l.color.w), opacity), text, nullptr, r.size.x);
-      dl.AddText(m.font, size, V(at), Colour(l.color, opacity), text, nullptr, r.size.x);
+      DrawLabel(dl, m.FontFor(item.label->fontSize * unit), *item.label,
+                item.button && item.buttonState == ButtonState::Pressed
+                    ? UiRect{r.min + Vec2(0, 4 * unit), r.size}
+                    : r,
+                unit, opacity);
       ++m.drawn;
     }
     if (item.joystick && item.joystick->stickVisible()) {

@@ -1,9 +1,12 @@
 // UiRenderer: draws a scene's widgets (UiSystem's draw list) with Dear
 // ImGui's draw lists over the 3-D picture: panels with their groups'
-// opacity, images (plain; rounded when named, a "Card" less so; the shapes
-// "Circle", "Star" and "Person"; filled in part for bars and timers),
-// buttons with pressed and disabled looks, labels in DejaVu Sans (ImGui's
-// own font when that file is missing) and the floating joystick. Game code
+// opacity, images (plain; rounded when named, a "Card" less so, a
+// "Capsule" fully; the shapes "Circle", "Star", "Person", "Hand", "Gear",
+// "Pause", "Play", "Home", "Shirt" and "Gift"; filled in part for bars and
+// timers) with drop shadows, lips and outlines, buttons with pressed and
+// disabled looks, the keyboard focus ring (yellow), labels in League
+// Spartan Bold (DejaVu Sans, then ImGui's own font, when that file is
+// missing) outlined and shrunk to fit, and the floating joystick. Game code
 // never sees ImGui.
 #pragma once
 

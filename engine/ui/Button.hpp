@@ -10,6 +10,7 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/platform/Input.hpp"
 
 namespace engine {
 
@@ -18,6 +19,13 @@ enum class ButtonState { Normal, Pressed, Disabled };
 class Button final : public Component {
  public:
   bool interactable = true;
+  // Keyboard and gamepad focus (UiSystem): a navigable button can take the
+  // focus ring while it takes presses; the preferred one takes it first.
+  bool navigable = true;
+  bool preferredFocus = false;
+  // Keys that press the button while no navigable button is shown (the
+  // pause control in play, where the arrows steer).
+  std::vector<Key> shortcuts;
   // Drawn dimmed while not interactable. Off for a button that waits as the
   // chosen one of a row (a selected tab or slot) at full colour.
   bool disabledLook = true;

@@ -7,10 +7,16 @@
 
 namespace engine {
 
+Vec2 Canvas::Reference(Vec2 screenSize) const {
+  const Vec2 r = referenceResolution;
+  if (followOrientation && Portrait(screenSize) != Portrait(r)) return {r.y, r.x};
+  return r;
+}
+
 float Canvas::ScaleFactor(Vec2 screenSize) const {
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-  const float s =
-      std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
+  const Vec2 r = Reference(screenSize);
+  if (r.x <= 0 || r.y <= 0) return 1;
+  const float s = std::min(screenSize.x / r.x, screenSize.y / r.y);
   return s > 0 ? s : 1;
 }
 

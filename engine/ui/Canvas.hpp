@@ -1,7 +1,11 @@
 // Canvas: the root of a tree of widgets. Its layout is made for a reference
 // resolution and scaled to fit the screen: the scale is the smaller of the
-// width and height ratios, so the whole reference area stays visible, and
-// the canvas rect spans the whole screen in canvas units.
+// width and height ratios (it matches the width on screens narrower than the
+// reference's aspect, the height on wider ones), so the whole reference area
+// stays visible, and the canvas rect spans the whole screen in canvas units.
+// With `followOrientation`, a portrait screen uses the reference turned on
+// its side (1920 x 1080 becomes 1080 x 1920), so text keeps its size on a
+// phone held upright.
 #pragma once
 
 #include "engine/core/Component.hpp"
@@ -14,6 +18,12 @@ class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};  // canvas units
   int sortOrder = 0;                     // higher canvases draw on top
+  bool followOrientation = false;
+
+  // The reference resolution in use on a screen of `screenSize`.
+  Vec2 Reference(Vec2 screenSize) const;
+  // The screen is taller than wide.
+  static bool Portrait(Vec2 screenSize) { return screenSize.y > screenSize.x; }
 
   // Screen pixels per canvas unit.
   float ScaleFactor(Vec2 screenSize) const;

@@ -19,6 +19,12 @@ class Image final : public Component {
   bool filled = false;  // draw only fillAmount of the picture
   FillMethod fillMethod = FillMethod::Horizontal;
   bool raycastTarget = false;  // takes presses (and keeps them from the joystick)
+  // Looks, in canvas units: a soft drop shadow below, a darker lip under
+  // the picture (a button's depth), an outline around a named shape.
+  float shadow = 0;
+  float depth = 0;
+  float outline = 0;
+  Vec4 outlineColor{0.1f, 0.12f, 0.22f, 1};
 
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }

@@ -12,7 +12,12 @@
 //                         anchor box
 // Equal anchors give a fixed-size widget; anchors (0,0)-(1,1) with zero
 // sizeDelta stretch it over the parent.
+//
+// A widget may have a second layout for portrait screens (`portrait`), used
+// under canvases that follow the screen's orientation.
 #pragma once
+
+#include <optional>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
@@ -33,6 +38,20 @@ struct UiRect {
   friend bool operator==(const UiRect&, const UiRect&) = default;
 };
 
+struct RectLayout {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 sizeDelta{100, 100};
+  Vec2 anchoredPosition{0, 0};
+
+  // The rect inside `parent`.
+  UiRect RectIn(const UiRect& parent) const;
+  // See RectTransform::Place and Stretch.
+  static RectLayout Placed(Vec2 anchor, Vec2 size, Vec2 offset = {0, 0});
+  static RectLayout Stretched(float inset = 0);
+};
+
 class RectTransform final : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
@@ -40,6 +59,7 @@ class RectTransform final : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};
   Vec2 anchoredPosition{0, 0};
+  std::optional<RectLayout> portrait;  // the layout on portrait screens
 
   // A fixed-size rect anchored at one point of the parent, with the pivot
   // at the same fraction of the own rect (so (0,0) sits in the top-left
@@ -48,8 +68,14 @@ class RectTransform final : public Component {
   // Stretches over the parent, inset by `inset` on every side.
   RectTransform& Stretch(float inset = 0);
 
-  // The own rect inside `parent`.
-  UiRect RectIn(const UiRect& parent) const;
+  // Sets the portrait layout to a placed (or stretched) rect.
+  RectTransform& PlacePortrait(Vec2 anchor, Vec2 size, Vec2 offset = {0, 0});
+  RectTransform& StretchPortrait(float inset = 0);
+
+  RectLayout layout() const { return {anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition}; }
+  // The own rect inside `parent`, in the portrait layout when `portraitScreen`
+  // and there is one.
+  UiRect RectIn(const UiRect& parent, bool portraitScreen = false) const;
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@ struct GroupState {
   bool interactable = true;
   Vec2 origin{0, 0};  // shown = origin + layout * grow (scaled widgets above)
   float grow = 1;
+  bool portrait = false;  // the canvas follows a portrait screen
 };
 
 void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float scale,
@@ -30,7 +31,7 @@ void Walk(const Transform& t, const UiRect& parentRect, GroupState groups, float
   if (!object.activeInHierarchy()) return;
   UiRect rect = parentRect;
   if (const auto* rt = object.GetComponent<RectTransform>(); rt && rt->enabled())
-    rect = rt->RectIn(parentRect);
+    rect = rt->RectIn(parentRect, groups.portrait);
   // A widget's scale (a pulse) grows it and everything under it about its
   // centre, text included: layout stays in unscaled units, and the shown
   // rect is origin + layout * grow.
@@ -87,12 +88,14 @@ void UiSystem::CollectDrawList(Vec2 screenSize, std::vector<UiDrawItem>& out) co
   });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const std::size_t first = out.size();
   for (const Canvas* canvas : canvases) {
     const float scale = canvas->ScaleFactor(screenSize);
     const UiRect root = canvas->RootRect(screenSize);
     const Transform& t = canvas->transform();
     // The canvas object itself spans the screen, whatever its own rect says.
     GroupState groups;
+    groups.portrait = canvas->followOrientation && Canvas::Portrait(screenSize);
     if (const auto* group = canvas->GetComponent<PanelGroup>(); group && group->enabled()) {
       groups.opacity = std::clamp(group->alpha, 0.0f, 1.0f);
       groups.blocks = group->blocksTouches;
@@ -101,6 +104,8 @@ void UiSystem::CollectDrawList(Vec2 screenSize, std::vector<UiDrawItem>& out) co
     if (groups.opacity <= 0) continue;
     for (const Transform* child : t.children()) Walk(*child, root, groups, scale, out);
   }
+  if (const Button* f = focusVisible() ? focused_.get() : nullptr)
+    for (std::size_t i = first; i < out.size(); ++i) out[i].focused = out[i].button == f;
 }
 
 std::vector<UiDrawItem> UiSystem::DrawList(Vec2 screenSize) const {
@@ -121,9 +126,10 @@ std::optional<UiSystem::Placement> UiSystem::Place(const GameObject& object, Vec
   while (!chain.empty() && &chain.back()->gameObject() != &canvas->gameObject()) chain.pop_back();
   chain.pop_back();  // the canvas itself spans the screen
   UiRect rect = canvas->RootRect(screenSize);
+  const bool portrait = canvas->followOrientation && Canvas::Portrait(screenSize);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (const auto* rt = (*it)->gameObject().GetComponent<RectTransform>(); rt && rt->enabled()) {
-      rect = rt->RectIn(rect);
+      rect = rt->RectIn(rect, portrait);
     }
   }
   const float scale = canvas->ScaleFactor(screenSize);
@@ -149,8 +155,14 @@ void UiSystem::Route() {
     b->pressed_ = false;
     held_.reset();
   }
-  if (!Input::GetPointerDown()) return;
+  if (Input::GetPointerDown()) {
+    focusVisible_ = false;
+    RoutePointer();
+  }
+  Navigate();
+}
 
+void UiSystem::RoutePointer() {
   const Vec2 p = Input::pointerPosition();
   std::vector<UiDrawItem> items;
   CollectDrawList(Input::screenSize(), items);

@@ -14,6 +14,17 @@
 // interactable (the press fires the button if it is interactable itself);
 // images with raycastTarget take presses when every group above is visible
 // and blocks touches. A press no widget takes is left to the joystick.
+//
+// Focus, for the keyboard and the gamepad: while any navigable button takes
+// presses (is visible, in responsive groups, and no widget that takes
+// presses covers its centre), the arrows, WASD, the d-pad and the left stick
+// move a focus ring to the nearest such button in the pressed direction;
+// Enter, Space or the gamepad's A press it. The first key shows the ring on
+// the focused button (the preferred one, else the first drawn) without
+// moving it; the ring then stays on through the screens that follow, until
+// a pointer press hides it. Left and right on a focused Slider step its
+// value instead. With no navigable button shown (play,
+// where the stick steers), a button's shortcut keys press it.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +58,7 @@ struct UiDrawItem {
   const OnScreenJoystick* joystick = nullptr;
   bool blocksTouches = true;       // every group above blocks touches
   bool groupsInteractable = true;  // every group above is interactable
+  bool focused = false;            // draws the focus ring
 };
 
 class UiSystem final : public SceneSystem {
@@ -72,18 +84,34 @@ class UiSystem final : public SceneSystem {
   };
   static std::optional<Placement> Place(const GameObject& object, Vec2 screenSize);
 
+  // The button with the keyboard focus, and whether its ring shows.
+  Button* focused() const { return focused_.get(); }
+  bool focusVisible() const { return focusVisible_ && focused_; }
+  // Gives `button` the focus (shown or not).
+  void Focus(Button& button, bool visible = true);
+  // Would a press at the centre of draw item `i`, a button, reach it? (It
+  // takes presses, and no widget drawn over it that takes presses covers its
+  // centre.)
+  static bool Reachable(const std::vector<UiDrawItem>& items, std::size_t i);
+
   // Canvases announce themselves while enabled and active.
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
 
  private:
   void EndOfFrame() override;
+  void RoutePointer();
+  void Navigate();
+  void PressFocused();
 
   std::vector<Canvas*> canvases_;  // live canvases, in the order they came
   std::int64_t routedFrame_ = -1;
   bool taken_ = false;
   Ref<Button> fired_;
   Ref<Button> held_;
+  Ref<Button> focused_;
+  bool focusVisible_ = false;
+  bool stickHeld_ = false;  // the stick is out of its rest, until it returns
 };
 
 }  // namespace engine

@@ -48,28 +48,30 @@ float CameraShake::gain() const {
   return noise ? noise->amplitudeGain : 0.0f;
 }
 
+void CameraShake::SetGain(float gain) {
+  if (engine::NoiseStage* noise = Noise()) noise->amplitudeGain = gain;
+  for (const engine::Ref<engine::VirtualCamera>& camera : _shakenWithInGame)
+    if (engine::VirtualCamera* c = camera.get()) c->noise.amplitudeGain = gain;
+}
+
 void CameraShake::StopShaking() {
   engine::Tweens::Kill(*this);
-  if (engine::NoiseStage* noise = Noise()) noise->amplitudeGain = 0;
+  SetGain(0);
 }
 
 void CameraShake::ShakeCamera(const CameraShakeSettings& p_shakeSettings) {
-  engine::NoiseStage* noise = Noise();
-  if (!noise) return;
+  if (!Noise()) return;
   const float start = p_shakeSettings.amplitude * PlayerSettings::ShakeStrength();
   if (p_shakeSettings.duration <= 0 || start <= 0) {
     StopShaking();
     return;
   }
-  noise->amplitudeGain = start;
+  SetGain(start);
   // Each shake falls from its own start: a running one keeps writing the
   // gain until it ends, and does not set where a new one begins.
   engine::Tweens::To<float>(
-      scene(), [start] { return start; },
-      [this](float value) {
-        if (engine::NoiseStage* n = Noise()) n->amplitudeGain = value;
-      },
-      0.0f, p_shakeSettings.duration)
+      scene(), [start] { return start; }, [this](float value) { SetGain(value); }, 0.0f,
+      p_shakeSettings.duration)
       .SetTarget(this);
 }
 

@@ -7,8 +7,12 @@
 // level's end (vibration only).
 //
 // The player's shake strength (PlayerSettings) scales every shake's gain;
-// at 0, or with reduced motion, the noise stays off.
+// at 0, or with reduced motion, the noise stays off. Cameras in
+// `_shakenWithInGame` (the boss-fight camera, live while the boss strikes)
+// take the same gain as the in-game camera.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
@@ -32,6 +36,7 @@ class CameraShake : public CameraFeedback {
   CameraShakeSettings _wallBreakShake;
   CameraShakeSettings _bossAttackShake;
   engine::Ref<engine::VirtualCamera> _inGameCamera;
+  std::vector<engine::Ref<engine::VirtualCamera>> _shakenWithInGame;
 
   // Hands the designer's values of `data` to the five shakes.
   void SetDesignerValues(const ShakeData& data);
@@ -56,6 +61,8 @@ class CameraShake : public CameraFeedback {
   void React(const CameraShakeSettings& settings);
   // Stops the running shakes and the noise.
   void StopShaking();
+  // Writes the noise gain of every shaken camera.
+  void SetGain(float gain);
   // The in-game camera's noise stage while that camera exists.
   engine::NoiseStage* Noise() const;
 

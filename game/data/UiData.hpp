@@ -34,8 +34,9 @@ struct UiData {
 
 // The colours the screens' templates use; ui.json must name each.
 inline constexpr const char* kUiColorNames[] = {
-    "Backdrop", "Panel", "PanelDark", "Accent", "Play", "Continue", "Text",    "TextDark",
-    "Coin",     "Star",  "StarEmpty", "Won",    "Lost", "Bar",      "BarBack", "Hint"};
+    "Backdrop", "Panel", "PanelDark", "Accent",    "Play",   "Continue", "Text",
+    "TextDark", "Coin",  "Star",      "StarEmpty", "Won",    "Lost",     "Bar",
+    "BarBack",  "Hint",  "Store",     "Badge",     "Neutral"};
 
 std::string UiDataPath();
 // `skinCount`: the number of player skins (art.json).

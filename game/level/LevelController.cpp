@@ -226,6 +226,7 @@ void LevelController::SpawnProps() {
 void LevelController::PlayerDetected(engine::GameObject& p_enemy) {
   if (_playerDetected) return;
   SetAlarm();
+  OnAlarm.Invoke();
   if (CameraRig* rig = cameraController.get()) rig->GetDetected(p_enemy);
   AlertCharacters(player.get(), _npcs);
   _playerDetected = true;
@@ -263,6 +264,7 @@ engine::GameObject* LevelController::HostageGoal() const {
 
 void LevelController::BeginBossFight() {
   if (CameraRig* rig = cameraController.get()) rig->SetBossCamera();
+  OnBossFight.Invoke();
 }
 
 Tile* LevelController::GetRandomAvailableTile() {

@@ -34,6 +34,8 @@ class LevelController : public TileReceiver, public LevelRules {
   static inline engine::Ref<LevelController> levelSingleton;
   // Raised after each rescue.
   static inline engine::Event<> OnNpcRescued;
+  // Raised by the level's first detection; by the start of the boss fight.
+  static inline engine::Event<> OnAlarm, OnBossFight;
 
   engine::Ref<CameraRig> cameraController;  // designer
   engine::Ref<Grid> _grid;                  // designer

@@ -22,12 +22,14 @@ void DoorController::Touch(engine::Collider& other) {
     anim->SetTrigger(_doorSide);
     if (auto* pose = anim->GetComponent<DoorPose>()) pose->SetEnabled(true);
   }
+  DoorOpened.Invoke(transform().position());
 }
 
 void DoorController::OnTriggerExit(engine::Collider& other) {
   if (!IsCharacter(other) || !isOpen) return;
   isOpen = false;
   if (engine::Animator* anim = _anim.get()) anim->SetBool("isOpen", false);
+  DoorClosed.Invoke(transform().position());
 }
 
 }  // namespace game

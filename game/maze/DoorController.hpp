@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 
 namespace engine {
@@ -17,6 +19,9 @@ namespace game {
 
 class DoorController : public engine::Component {
  public:
+  // A door swings open or shut, at the door.
+  static inline engine::Event<engine::Vec3> DoorOpened, DoorClosed;
+
   std::string _doorSide;                // designer: the animation trigger that opens the door
   engine::Ref<engine::Animator> _anim;  // designer
   bool isOpen = false;

@@ -17,6 +17,7 @@ void BossArenaWall::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& fx = scene().Instantiate(*wallBreakFXPrefab, at.position(), at.rotation());
     scene().Destroy(fx, kEffectLife);
   }
+  ArenaWallBroken.Invoke(transform().position());
   scene().Destroy(gameObject());
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 
 namespace engine {
@@ -16,6 +18,8 @@ namespace game {
 class BossArenaWall : public engine::Component {
  public:
   static constexpr float kEffectLife = 2.0f;
+  // An arena wall breaks, where it stood.
+  static inline engine::Event<engine::Vec3> ArenaWallBroken;
 
   engine::Ref<engine::GameObject> _center;            // designer: where the effect stands
   const engine::Prefab* wallBreakFXPrefab = nullptr;  // designer

@@ -42,6 +42,7 @@ void BossController::Update() {
 
 void BossController::Activate() {
   if (engine::ParticleSystem* fx = expression.get()) fx->Play();
+  BossAwake.Invoke(transform().position());
   isActivated = true;
   Smash();
   Engage(false);
@@ -78,12 +79,14 @@ void BossController::AttackStart() {
   isAttacking = true;
   SetLive(attackCollider.get(), true);
   if (engine::ParticleSystem* fx = attackFX.get()) fx->Play();
+  BossStrike.Invoke(transform().position());
   OnBossAttack();
 }
 
 void BossController::SmashDown() {
   SetLive(smashCollider.get(), true);
   if (engine::ParticleSystem* fx = smashFX.get()) fx->Play();
+  BossSmash.Invoke(transform().position());
   OnBossAttack();
 }
 

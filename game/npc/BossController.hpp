@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 
 namespace engine {
@@ -23,6 +24,9 @@ class LevelController;
 
 class BossController : public engine::Component {
  public:
+  // The boss wakes, an attack strike goes live, a smash lands: where it stands.
+  static inline engine::Event<engine::Vec3> BossAwake, BossStrike, BossSmash;
+
   engine::Ref<LevelController> _levelController;   // the level singleton, taken at start
   engine::Ref<engine::Animator> _animator;         // designer
   engine::Ref<engine::GameObject> attackCollider;  // designer: the attack strike's volume

@@ -50,6 +50,7 @@ void EnemyCombatController::Jump() {
              : _nextJumpPosition;
   engine::Tweens::DoLocalJump(transform(), local, kLeapHeight, 1, kLeapSeconds)
       .SetEase(engine::Ease::OutSine);
+  EnemyLeap.Invoke(transform().position());
   if (_slamFX) {
     engine::GameObject& fx =
         scene().Instantiate(*_slamFX, _nextJumpPosition, engine::QuatIdentity());

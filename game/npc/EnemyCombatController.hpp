@@ -15,6 +15,8 @@ class EnemyCombatController : public AICombatController {
  public:
   static inline engine::Event<> EnemyAttack;  // a slam landed
   static inline engine::Event<> EnemyDeath;   // killed by a "PlayerDamage" volume
+  // A guard takes off, where it stands.
+  static inline engine::Event<engine::Vec3> EnemyLeap;
 
   static constexpr float kLeapHeight = 1.0f;
   static constexpr float kLeapSeconds = 0.65f;

@@ -73,6 +73,7 @@ void EnemyMovementController::PlayerDetected() {
   if (auto* rig = GetComponent<CharacterRig>()) rig->SetAlarm(true);  // the fan turns red
   ShowOnceExpression();
   _isAlerted = true;
+  GuardAlerted.Invoke(transform().position());
   if (engine::NavMeshAgent* agent = _navmeshAgent.get())
     agent->speed = GetNPCConfigurations().runSpeed;
   canMove = false;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 #include "game/npc/AIMovementController.hpp"
 
@@ -18,6 +20,8 @@ class EnemyMovementController : public AIMovementController {
   enum class EnemyMovementType : std::int32_t { Static = 0, Rotate = 1, Wander = 2 };
   // How long an alerted guard stands before it runs.
   static constexpr float kAlertPause = 0.75f;
+  // A guard shows its alert, where it stands.
+  static inline engine::Event<engine::Vec3> GuardAlerted;
   // A wandering guard waits once nearer than this to its tile.
   static constexpr float kArrivalDistance = 1.0f;
 

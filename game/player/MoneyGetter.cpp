@@ -43,6 +43,7 @@ void MoneyGetter::TakeMoney(engine::GameObject& money) {
     return;
   }
   SpawnShortEffect(scene(), _moneyFX, money.transform().position());
+  MoneyFound.Invoke(money.transform().position());
   if (GameManager* session = GameManager::Singleton.get()) session->GetMoney(*value);
   scene().Destroy(money);
 }
@@ -58,6 +59,7 @@ void MoneyGetter::SearchProp(engine::GameObject& prop) {
   GameManager* session = GameManager::Singleton.get();
   if (!session || engine::Random::Value() > session->_chanceOfMoneyOnProps) return;
   SpawnShortEffect(scene(), _moneyFX, prop.transform().position());
+  MoneyFound.Invoke(prop.transform().position());
   const engine::Vec2 range = session->_monetFoundOnProps;
   session->GetMoney(int(std::trunc(engine::Random::Range(range.x, range.y))));
   _touchedProps.emplace_back(prop);

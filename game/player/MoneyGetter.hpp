@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 
 namespace engine {
@@ -16,6 +18,9 @@ namespace game {
 
 class MoneyGetter : public engine::Component {
  public:
+  // Money is found, where it lay.
+  static inline engine::Event<engine::Vec3> MoneyFound;
+
   const engine::Prefab* _moneyFX = nullptr;  // designer: shown where money is found
 
   // Props that have paid.

@@ -73,6 +73,7 @@ void PlayerCombat::OnTriggerEnter(engine::Collider& other) {
   }
   if (o.CompareTag("Water") && !isDead) {
     SpawnShortEffect(scene(), _waterFX, transform().position());
+    PlayerSplash.Invoke(transform().position());
     ManageHealth(-kHazardDamage);
   }
   if (o.CompareTag("Finish")) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 #include "game/level/CombatInterface.hpp"
 
@@ -28,6 +29,8 @@ class PlayerCombat : public CombatInterface {
  public:
   // Raised when the player dies.
   static inline engine::Event<> PlayerDeath;
+  // The player falls into the water, where it fell.
+  static inline engine::Event<engine::Vec3> PlayerSplash;
 
   const engine::Prefab* _waterFX = nullptr;  // designer: the splash, removed after 2 s
   float _maxHealth = 100;                    // designer

@@ -88,6 +88,7 @@ void PowerUpManager::ActivatePowerUp(int _index) {
     scene().Destroy(fx, kShortEffectLifetime);
   }
   if (p.temporaryLayer != kPlayerLayer) gameObject().SetLayer(p.temporaryLayer);
+  PowerUpStarted.Invoke(_index);
 }
 
 void PowerUpManager::DeactivatePowerUp() {
@@ -104,6 +105,7 @@ void PowerUpManager::DeactivatePowerUp() {
   _currentPowerUp = nullptr;
   if (gameObject().layer() != kPlayerLayer) gameObject().SetLayer(kPlayerLayer);
   if (engine::ParticleSystem* fx = _powerOutFX.get()) fx->Play();
+  PowerUpEnded.Invoke(int(p - _allPowerUps.data()));
 }
 
 }  // namespace game

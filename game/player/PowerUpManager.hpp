@@ -34,6 +34,8 @@ class PowerUpManager : public engine::Component {
  public:
   // Raised on every contact with a pickup, taken or not.
   static inline engine::Event<> PickPowerUp;
+  // A power-up starts or ends: its index in PowerUpNames().
+  static inline engine::Event<int> PowerUpStarted, PowerUpEnded;
 
   // The active power-up (an entry of _allPowerUps), or none.
   const PowerUp* _currentPowerUp = nullptr;

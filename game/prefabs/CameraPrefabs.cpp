@@ -49,9 +49,11 @@ void BuildRig(engine::GameObject& root, const RigContent& content) {
   rig._bossFightCamera = AddCamera(root, "BossFightCamera", d.bossFight);
   rig._resultsCamera = AddCamera(root, "ResultsCamera", d.results);
   rig._mainMenuCam = AddCamera(root, "MainMenuCamera", d.mainMenu);
-  engine::NoiseStage& noise = rig._inGameCamera->noise;
-  noise.profile = content.shake;
-  noise.amplitudeGain = 0;  // raised by a shake
+  // The boss-fight camera shakes with the in-game one while the boss strikes.
+  for (engine::VirtualCamera* camera : {rig._inGameCamera.get(), rig._bossFightCamera.get()}) {
+    camera->noise.profile = content.shake;
+    camera->noise.amplitudeGain = 0;  // raised by a shake
+  }
   // Draws the view when no virtual camera is enabled.
   Child(root, "MainCamera").AddComponent<engine::Camera>().fieldOfView = d.inGame.fieldOfView;
 }

@@ -14,19 +14,24 @@
 #include "engine/ui/OnScreenJoystick.hpp"
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
 #include "game/data/Art.hpp"
 #include "game/data/UiData.hpp"
-#include "game/prefabs/DesignerAssets.hpp"
+#include "game/prefabs/ScreenWidgets.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/session/PlayerSettings.hpp"
 #include "game/ui/AdsButton.hpp"
 #include "game/ui/AdsManager.hpp"
+#include "game/ui/DragHint.hpp"
 #include "game/ui/EventTracker.hpp"
 #include "game/ui/Hud.hpp"
 #include "game/ui/PeriodicReward.hpp"
 #include "game/ui/PopIn.hpp"
 #include "game/ui/ScreenFade.hpp"
+#include "game/ui/SettingsScreen.hpp"
 #include "game/ui/SocialAnalytics.hpp"
 #include "game/ui/Tutorial.hpp"
+#include "game/ui/UiEvents.hpp"
 #include "game/ui/UiManager.hpp"
 #include "game/ui/UiPulse.hpp"
 #include "game/ui/UiSlots.hpp"
@@ -41,42 +46,17 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
-GameObject& Widget(GameObject& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset) {
-  GameObject& o = parent.scene().CreateObject(name, &parent.transform());
-  o.AddComponent<engine::RectTransform>().Place(anchor, size, offset);
-  return o;
-}
-
-engine::Label& Text(GameObject& o, float size, TextAlignment align, std::string text = {}) {
-  auto& l = o.AddComponent<engine::Label>();
-  l.text = std::move(text);
-  l.fontSize = size;
-  l.alignment = align;
-  return l;
-}
-
-engine::Image& Picture(GameObject& o, const char* picture, engine::Vec4 colour) {
-  auto& i = o.AddComponent<engine::Image>();
-  i.picture = picture;
-  i.color = colour;
-  return i;
-}
-
-void Pill(GameObject& o, engine::Vec4 colour) {
-  Picture(o, "Pill", colour);
-}
-
 void BuildHud(GameObject& canvas) {
   const Art& art = Art::Get();
   canvas.AddComponent<engine::Canvas>().referenceResolution = Vec2(1920, 1080);
   Hud& hud = canvas.AddComponent<Hud>();
   const engine::Vec4 dark(0.1f, 0.1f, 0.18f, 0.55f);
   GameObject& level = Widget(canvas, "Level", {0, 0}, {300, 84}, {36, 32});
-  Pill(level, dark);
+  Picture(level, "Pill", dark);
   hud.levelLabel = Text(level, 44, TextAlignment::Center);
 
   GameObject& rescued = Widget(canvas, "Rescued", {0.5f, 0}, {260, 84}, {0, 32});
-  Pill(rescued, dark);
+  Picture(rescued, "Pill", dark);
   GameObject& bar = Widget(rescued, "Bar", {0.5f, 1}, {200, 12}, {0, -12});
   auto& fill = bar.AddComponent<engine::Image>();
   fill.color = art.Color("Hostage");
@@ -86,7 +66,7 @@ void BuildHud(GameObject& canvas) {
   hud.rescuedLabel = Text(rescued, 42, TextAlignment::Center);
 
   GameObject& money = Widget(canvas, "Money", {1, 0}, {250, 84}, {-36, 32});
-  Pill(money, dark);
+  Picture(money, "Pill", dark);
   GameObject& coin = Widget(money, "Coin", {0, 0.5f}, {56, 56}, {16, 0});
   auto& coinImage = Picture(coin, "Coin", art.Color("Coin"));
   coinImage.filled = true;
@@ -103,31 +83,21 @@ void BuildHud(GameObject& canvas) {
 }
 
 // ---- The screens of a level ("UiManager") ----
+// Laid out on a 1920 x 1080 canvas, or 1080 x 1920 on portrait screens
+// (the widgets that move carry a portrait placement), 40 units clear of the
+// screen's edges.
 
-const UiData& Screens() {
-  return ReadOnce(UiDataPath(), &LoadUiData);
-}
-
-GameObject& Stretched(GameObject& parent, const char* name) {
-  GameObject& o = parent.scene().CreateObject(name, &parent.transform());
-  o.AddComponent<engine::RectTransform>().Stretch();
-  return o;
-}
-
-// A pill button with a caption; `name` is the object the scene connects.
-engine::Button& PillButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 size,
-                           Vec2 offset, engine::Vec4 colour, const char* caption, float font) {
-  GameObject& o = Widget(parent, name, anchor, size, offset);
-  Picture(o, "Pill", colour).raycastTarget = true;
-  Text(Stretched(o, "Caption"), font, TextAlignment::Center, caption);
-  return o.AddComponent<engine::Button>();
-}
+constexpr float kMargin = 40;
 
 GameObject& Hint(GameObject& parent, const char* name, const char* text, engine::Vec4 colour) {
   const UiData& ui = Screens();
-  GameObject& o = Widget(parent, name, {0.5f, 0.3f}, {1000, 130}, {0, 0});
-  Pill(o, ui.Color("PanelDark"));
-  Text(Stretched(o, "Text"), 64, TextAlignment::Center, text).color = colour;
+  GameObject& o = Widget(parent, name, {0.5f, 0.3f}, {1000, 130});
+  Portrait(o, {0.5f, 0.3f}, {960, 130});
+  Picture(o, "Pill", ui.Color("PanelDark"));
+  auto& l = Text(Stretched(o, "Text", 20), 64, TextAlignment::Center, text);
+  l.color = colour;
+  l.outline = 3;
+  o.AddComponent<PopIn>().startScale = 0.6f;
   o.SetActive(false);
   return o;
 }
@@ -136,45 +106,55 @@ GameObject& Hint(GameObject& parent, const char* name, const char* text, engine:
 engine::Label& CoinCounter(GameObject& pill, Vec4 colour, float coin, float font,
                            TextAlignment align) {
   const UiData& data = Screens();
-  Pill(pill, colour);
+  Picture(pill, "Pill", colour);
   const Vec2 size = pill.GetComponent<engine::RectTransform>()->sizeDelta;
-  const float height = size.y;
-  const float width = size.x;
-  const float inset = (height - coin) * 0.5f;
-  Picture(Widget(pill, "Coin", {0, 0.5f}, {coin, coin}, {inset, 0}), "Circle", data.Color("Coin"));
+  const float inset = (size.y - coin) * 0.5f;
+  auto& disc = Picture(Widget(pill, "Coin", {0, 0.5f}, {coin, coin}, {inset, 0}), "Circle",
+                       data.Color("Coin"));
+  disc.outline = 3;
+  disc.outlineColor = Vec4(0.8f, 0.5f, 0.05f, 1);
   Text(Widget(pill, "CoinMark", {0, 0.5f}, {coin, coin}, {inset, 0}), coin * 0.57f,
        TextAlignment::Center, "$")
-      .color = data.Color("TextDark");
-  return Text(Widget(pill, "Amount", {1, 0.5f}, {width - coin - 2 * inset - 10, height}, {-24, 0}),
+      .color = Vec4(0.75f, 0.45f, 0.02f, 1);
+  return Text(Widget(pill, "Amount", {1, 0.5f}, {size.x - coin - 2 * inset - 10, size.y}, {-24, 0}),
               font, align, "0");
 }
 
 // Level and money, shown on every screen (the reward counts into the money).
 void BuildHeader(GameObject& canvas, UiManager& ui) {
   const UiData& data = Screens();
-  GameObject& level = Widget(canvas, "Level", {0, 0}, {230, 84}, {36, 32});
-  Pill(level, data.Color("PanelDark"));
-  ui._levelDisplay = Text(Stretched(level, "Text"), 46, TextAlignment::Center, "Lv. 1");
-
-  ui._moneyAmount = CoinCounter(Widget(canvas, "Money", {1, 0}, {270, 84}, {-36, 32}),
-                                data.Color("PanelDark"), 60, 46, TextAlignment::Right);
+  GameObject& level = Widget(canvas, "Level", {0, 0}, {230, 84}, {kMargin, 32});
+  Portrait(level, {0, 0}, {230, 84}, {kMargin, 56});
+  Picture(level, "Pill", data.Color("PanelDark"));
+  ui._levelDisplay = Text(Stretched(level, "Text", 8), 46, TextAlignment::Center, "Lv. 1");
+  GameObject& money = Widget(canvas, "Money", {1, 0}, {270, 84}, {-kMargin, 32});
+  Portrait(money, {1, 0}, {270, 84}, {-kMargin, 56});
+  ui._moneyAmount = CoinCounter(money, data.Color("PanelDark"), 60, 46, TextAlignment::Right);
 }
 
-// The daily gift: a periodic reward on a pulsing button; a claim gives
-// ui.json's money.
+// The daily gift: a periodic reward on a pulsing button, with the "N" mark
+// while it can be claimed; a claim gives ui.json's money.
 void BuildGift(GameObject& menu) {
   const UiData& data = Screens();
-  engine::Button& button =
-      PillButton(menu, "Gift", {1, 0.5f}, {230, 200}, {-40, 0}, data.Color("Accent"), "", 40);
+  engine::Button& button = IconButton(menu, "Gift", {1, 0.5f}, {210, 210}, {-kMargin - 8, 0},
+                                      data.Color("Accent"), "Gift", "GIFT");
   GameObject& gift = button.gameObject();
-  Text(Widget(gift, "Title", {0.5f, 0}, {230, 70}, {0, 30}), 46, TextAlignment::Center, "GIFT")
-      .color = data.Color("TextDark");
-  GameObject& amount = Widget(gift, "Amount", {0.5f, 1}, {200, 70}, {0, -30});
-  Pill(amount, data.Color("TextDark"));
-  Text(Stretched(amount, "Text"), 40, TextAlignment::Center, "+" + std::to_string(data.dailyGift));
+  Portrait(gift, {1, 0.8f}, {230, 230}, {-70, 0});
+  GameObject& amount = Widget(gift, "Amount", {0.5f, 0}, {150, 56}, {0, -28});
+  Picture(amount, "Capsule", data.Color("TextDark"));
+  Text(Stretched(amount, "Text", 6), 36, TextAlignment::Center,
+       "+" + std::to_string(data.dailyGift));
+  GameObject& badge = Widget(gift, "New", {1, 0}, {76, 76}, {20, -20});
+  auto& dot = Picture(badge, "Circle", data.Color("Badge"));
+  dot.outline = 5;
+  dot.outlineColor = Vec4(1);
+  Text(Stretched(badge, "Mark"), 44, TextAlignment::Center, "N");
   auto& reward = gift.AddComponent<PeriodicReward>();
   reward._playerPrefabsString = "DailyGift";
   auto& ads = gift.AddComponent<AdsButton>();
+  auto& mark = gift.AddComponent<RewardBadge>();
+  mark.reward = reward;
+  mark.badge = badge;
   // Before the button's own claim, which uses the free claim up.
   button.AddListener(ads, [&ads, amount = data.dailyGift] {
     if (ads.freeRewardsLeft() < 1) return;
@@ -182,51 +162,75 @@ void BuildGift(GameObject& menu) {
   });
 }
 
+// A band across the top of the screen that fades out downwards.
+void TopShade(GameObject& menu, float height) {
+  const Vec4 shade = Screens().Color("Backdrop");
+  for (int i = 0; i < 4; ++i) {
+    GameObject& band = Widget(menu, "Shade", {0.5f, 0}, {0, height - height * 0.12f * float(i)});
+    auto* rt = band.GetComponent<engine::RectTransform>();
+    rt->anchorMin.x = 0;
+    rt->anchorMax.x = 1;
+    Picture(band, "", Vec4(Vec3(shade), shade.w * 0.3f));
+  }
+}
+
 void BuildMenu(GameObject& canvas, UiManager& ui) {
   const UiData& data = Screens();
   GameObject& menu = Stretched(canvas, "MainMenu");
   ui._mainMenu = menu.AddComponent<engine::PanelGroup>();
-  // A shade behind the title that fades out downwards.
-  const Vec4 shade = data.Color("Backdrop");
-  for (int i = 0; i < 4; ++i)
-    Picture(Widget(menu, "Shade", {0.5f, 0}, {1920, 470 - 50 * float(i)}, {0, 0}), "",
-            Vec4(Vec3(shade), shade.w * 0.3f));
-  Text(Widget(menu, "Title", {0.5f, 0}, {1400, 200}, {0, 130}), 190, TextAlignment::Center,
-       "HEXCAPE")
-      .color = data.Color("Accent");
-  Text(Widget(menu, "Tagline", {0.5f, 0}, {1400, 70}, {0, 320}), 46, TextAlignment::Center,
-       "Free the hostages. Escape the maze.");
+  TopShade(menu, 520);
+  GameObject& title = Widget(menu, "Title", {0.5f, 0}, {1400, 230}, {0, 130});
+  Portrait(title, {0.5f, 0}, {980, 230}, {0, 300});
+  auto& name = Text(title, 210, TextAlignment::Center, "HEXCAPE");
+  name.color = data.Color("Accent");
+  name.outline = 10;
+  GameObject& tagline = Widget(menu, "Tagline", {0.5f, 0}, {1400, 70}, {0, 360});
+  Portrait(tagline, {0.5f, 0}, {980, 70}, {0, 540});
+  Text(tagline, 46, TextAlignment::Center, "Free the hostages. Escape the maze.").outline = 3;
+
   engine::Button& play =
-      PillButton(menu, "Play", {0.5f, 0.68f}, {520, 160}, {0, 0}, data.Color("Play"), "PLAY", 86);
+      PillButton(menu, "Play", {0.5f, 0.72f}, {560, 170}, {0, 0}, data.Color("Play"), "PLAY", 92);
+  Portrait(play.gameObject(), {0.5f, 0.6f}, {640, 190});
+  play.preferredFocus = true;
   play.gameObject().AddComponent<UiPulse>();
   play.AddListener(ui, [&ui] {
     if (GameManager* gm = GameManager::Singleton.get()) gm->StartGame();
     ui.StartGame();
   });
+  engine::Button& store = IconButton(menu, "Store", {0, 0.5f}, {210, 210}, {kMargin + 8, 0},
+                                     data.Color("Store"), "Shirt", "SKINS");
+  Portrait(store.gameObject(), {0, 0.8f}, {230, 230}, {70, 0});
+  store.AddListener(ui, [] { UiEvents::OpenStore.Invoke(); });
   BuildGift(menu);
-  engine::Button& haptics = PillButton(menu, "Haptics", {0, 1}, {260, 76}, {36, -36},
-                                       data.Color("PanelDark"), "VIBRATION", 32);
-  haptics.AddListener(ui, [] {
-    if (GameManager* gm = GameManager::Singleton.get()) gm->ToggleHapticFeedBack();
-  });
-  engine::Button& privacy = PillButton(menu, "Privacy", {0, 1}, {260, 76}, {316, -36},
-                                       data.Color("PanelDark"), "PRIVACY", 32);
-  privacy.AddListener(ui, [] {
-    if (GameManager* gm = GameManager::Singleton.get()) gm->OpenPrivacyPolicy();
-  });
+  engine::Button& settings = IconButton(menu, "Settings", {0, 1}, {130, 130}, {kMargin, -kMargin},
+                                        data.Color("Neutral"), "Gear", "");
+  Portrait(settings.gameObject(), {0, 1}, {150, 150}, {kMargin, -60});
+  settings.AddListener(ui, [] { UiEvents::OpenSettings.Invoke(); });
 }
 
-// The first-level hint, shown with the in-game counters.
+// The first-level hint, shown with the in-game counters: a hand dragging
+// along a track over the words.
 void BuildTutorial(GameObject& inGame, UiManager& ui) {
   const UiData& data = Screens();
-  GameObject& tutorial = Widget(inGame, "Tutorial", {0.5f, 1}, {1100, 150}, {0, -60});
+  GameObject& tutorial = Widget(inGame, "Tutorial", {0.5f, 1}, {940, 380}, {0, -50});
+  Portrait(tutorial, {0.5f, 1}, {940, 380}, {0, -140});
   ui._tutorial = tutorial.AddComponent<engine::PanelGroup>();
   tutorial.AddComponent<Tutorial>();
-  Pill(tutorial, data.Color("PanelDark"));
-  Picture(Widget(tutorial, "Finger", {0, 0.5f}, {96, 96}, {30, 0}), "Circle", data.Color("Accent"));
-  Text(Widget(tutorial, "Text", {0, 0}, {940, 80}, {140, 18}), 50, TextAlignment::Left,
-       "Hold and drag to move");
-  Text(Widget(tutorial, "Goal", {0, 0}, {940, 50}, {140, 88}), 34, TextAlignment::Left,
+  Picture(Widget(tutorial, "Track", {0.5f, 0}, {460, 22}, {0, 90}), "Capsule",
+          Vec4(1, 1, 1, 0.45f));
+  for (float x : {-230.0f, 230.0f})
+    Picture(Widget(tutorial, "End", {0.5f, 0}, {44, 44}, {x, 79}), "Circle", Vec4(1, 1, 1, 0.6f));
+  GameObject& hand = Widget(tutorial, "Finger", {0.5f, 0}, {170, 170}, {12, 100});
+  auto& picture = Picture(hand, "Hand", Vec4(1));
+  picture.outline = 6;
+  picture.outlineColor = data.Color("TextDark");
+  hand.AddComponent<DragHint>();
+  GameObject& words = Widget(tutorial, "Words", {0.5f, 1}, {940, 140});
+  Picture(words, "Pill", data.Color("PanelDark"));
+  auto& line = Text(Widget(words, "Text", {0.5f, 0}, {880, 76}, {0, 10}), 54, TextAlignment::Center,
+                    "Hold and drag to move");
+  line.outline = 3;
+  Text(Widget(words, "Goal", {0.5f, 0}, {880, 50}, {0, 82}), 34, TextAlignment::Center,
        "Free every hostage, then run to the exit")
       .color = data.Color("Hint");
 }
@@ -241,7 +245,8 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
   stick.radius = 110;
   ui.currentJoystick = stick;
   GameObject& hostages = Widget(game, "Hostages", {0.5f, 0}, {280, 84}, {0, 32});
-  Pill(hostages, data.Color("PanelDark"));
+  Portrait(hostages, {0.5f, 0}, {280, 84}, {0, 56});
+  Picture(hostages, "Pill", data.Color("PanelDark"));
   Picture(Widget(hostages, "Icon", {0, 0.5f}, {64, 64}, {18, 0}), "Person", art.Color("Hostage"));
   ui._npcAmount = Text(Widget(hostages, "Amount", {1, 0.5f}, {180, 84}, {-24, 0}), 46,
                        TextAlignment::Center, "0/0");
@@ -249,31 +254,93 @@ void BuildInGame(GameObject& canvas, UiManager& ui) {
       Hint(game, "HostagesRescued", "All hostages rescued!", data.Color("Hint"));
   ui._getToTgeExitPanel = Hint(game, "GetToExit", "Get to the exit!", data.Color("Text"));
   BuildTutorial(game, ui);
-  // Shown while paused, under the pause button that resumes.
-  GameObject& paused = Stretched(game, "Paused");
-  const Vec4 shade = data.Color("Backdrop");
-  Picture(paused, "", Vec4(Vec3(shade), shade.w * 0.7f)).raycastTarget = true;
-  Text(Widget(paused, "Title", {0.5f, 0.45f}, {1000, 160}, {0, 0}), 130, TextAlignment::Center,
-       "PAUSED");
-  Text(Widget(paused, "Resume", {0.5f, 0.45f}, {1000, 70}, {0, 120}), 44, TextAlignment::Center,
-       "Tap II to resume")
-      .color = data.Color("Hint");
-  paused.SetActive(false);
-  engine::Button& pause =
-      PillButton(game, "Pause", {1, 0}, {96, 96}, {-36, 136}, data.Color("PanelDark"), "II", 44);
-  pause.AddListener(ui, [shown = engine::Ref<GameObject>(paused)] {
-    GameManager* gm = GameManager::Singleton.get();
-    if (!gm) return;
-    gm->TogglePause();
-    if (shown) shown->SetActive(!gm->isPlaying);
-  });
 }
 
-// A coloured ribbon with a caption across the top of the results card.
-void Ribbon(GameObject& panel, const char* caption, engine::Vec4 colour) {
-  GameObject& ribbon = Widget(panel, "Ribbon", {0.5f, 0}, {760, 130}, {0, -40});
-  Pill(ribbon, colour);
-  Text(Stretched(ribbon, "Caption"), 66, TextAlignment::Center, caption);
+// The pause control (in play) and its panel: resume, settings, main menu.
+void BuildPause(GameObject& canvas, UiManager& ui) {
+  const UiData& data = Screens();
+  auto& pause = canvas.AddComponent<PauseMenu>();
+  engine::Button& button = IconButton(ui._inGame->gameObject(), "Pause", {1, 0}, {110, 110},
+                                      {-kMargin, 136}, data.Color("PanelDark"), "Pause", "");
+  Portrait(button.gameObject(), {1, 0}, {110, 110}, {-kMargin, 160});
+  // In play the arrows steer: the pause control answers P, Enter and the
+  // gamepad's Start (which is Enter).
+  button.navigable = false;
+  button.shortcuts = {engine::Key::P, engine::Key::Enter};
+  button.AddListener(pause, [&pause] { pause.Pause(); });
+
+  GameObject& panel = Stretched(canvas, "Paused");
+  Backdrop(panel, 0.8f);
+  GameObject& card = Card(panel, "Card", {640, 700}, "PAUSED", data.Color("Continue"));
+  auto& pop = card.AddComponent<PopIn>();
+  pop.startScale = 0.85f;
+  pop.unscaled = true;
+  engine::Button& resume =
+      PillButton(card, "Resume", {0.5f, 0}, {480, 130}, {0, 170}, data.Color("Play"), "RESUME", 64);
+  resume.preferredFocus = true;
+  resume.AddListener(pause, [&pause] { pause.Resume(); });
+  PillButton(card, "Settings", {0.5f, 0}, {480, 130}, {0, 340}, data.Color("Continue"), "SETTINGS",
+             58)
+      .AddListener(pause, [] { UiEvents::OpenSettings.Invoke(); });
+  PillButton(card, "Menu", {0.5f, 0}, {480, 130}, {0, 510}, data.Color("Neutral"), "MAIN MENU", 58)
+      .AddListener(pause, [&pause] { pause.BackToMenu(); });
+  panel.SetActive(false);
+  pause.panel = panel;
+}
+
+// One line of the settings card: its caption on the left, its control on
+// the right. Landscape: two columns of four (the privacy link last on the
+// left); portrait: one column, the link at the bottom.
+GameObject& SettingsRow(GameObject& card, const char* name, const char* caption, int index) {
+  const int column = index / 4, line = index % 4;
+  const int down = index == 3 ? 6 : index > 3 ? index - 1 : index;
+  GameObject& row =
+      Widget(card, name, {0, 0}, {700, 120}, {60 + 740 * float(column), 150 + 135 * float(line)});
+  Portrait(row, {0, 0}, {840, 120}, {60, 150 + 140 * float(down)});
+  if (caption && *caption)
+    Text(Widget(row, "Caption", {0, 0.5f}, {280, 100}), 42, TextAlignment::Left, caption).color =
+        Screens().Color("TextDark");
+  return row;
+}
+
+void BuildSettings(GameObject& canvas) {
+  const UiData& data = Screens();
+  auto& settings = canvas.AddComponent<SettingsScreen>();
+  GameObject& panel = Stretched(canvas, "Settings");
+  Backdrop(panel, 0.85f);
+  GameObject& card = Card(panel, "Card", {1560, 880}, "SETTINGS", data.Color("Continue"));
+  Portrait(card, {0.5f, 0.5f}, {960, 1360});
+  auto& pop = card.AddComponent<PopIn>();
+  pop.startScale = 0.85f;
+  pop.unscaled = true;
+
+  settings.haptics = Switch(SettingsRow(card, "Vibration", "Vibration", 0), "Toggle");
+  settings.reducedMotion =
+      Switch(SettingsRow(card, "ReducedMotion", "Reduced motion", 1), "Toggle");
+  const std::pair<const char*, std::string_view> percents[] = {
+      {"Camera shake", PlayerSettings::kShakeStrength},
+      {"Master volume", PlayerSettings::kMasterVolume},
+      {"Music", PlayerSettings::kMusicVolume},
+      {"Effects", PlayerSettings::kEffectsVolume},
+  };
+  const int rows[] = {2, 4, 5, 6};
+  for (std::size_t i = 0; i < 4; ++i) {
+    GameObject& row = SettingsRow(card, percents[i].first, percents[i].first, rows[i]);
+    engine::Label* value = nullptr;
+    engine::Slider& slider = PercentSlider(row, "Slider", &value);
+    settings.percents[i] = {slider, *value, percents[i].second};
+  }
+  GameObject& privacyRow = SettingsRow(card, "Privacy", "", 3);
+  PillButton(privacyRow, "Link", {0, 0.5f}, {420, 100}, {0, 0}, data.Color("Neutral"),
+             "PRIVACY POLICY", 40)
+      .AddListener(settings, [] {
+        if (GameManager* gm = GameManager::Singleton.get()) gm->OpenPrivacyPolicy();
+      });
+  engine::Button& done =
+      PillButton(card, "Done", {0.5f, 1}, {420, 120}, {0, -50}, data.Color("Play"), "DONE", 60);
+  done.AddListener(settings, [&settings] { settings.Close(); });
+  panel.SetActive(false);
+  settings.panel = panel;
 }
 
 const Vec2 kStarSpots[] = {{-190, 20}, {0, -10}, {190, 20}};
@@ -283,8 +350,8 @@ void BuildRatings(GameObject& won, UiManager& ui) {
   const UiData& data = Screens();
   GameObject& ratings = Stretched(won, "Ratings");
   ui._ratingsPanel = ratings;
-  GameObject& slots = Widget(ratings, "StarSlots", {0.5f, 0}, {600, 220}, {0, 130});
-  GameObject& stars = Widget(ratings, "Stars", {0.5f, 0}, {600, 220}, {0, 130});
+  GameObject& slots = Widget(ratings, "StarSlots", {0.5f, 0}, {600, 220}, {0, 150});
+  GameObject& stars = Widget(ratings, "Stars", {0.5f, 0}, {600, 220}, {0, 150});
   for (GameObject* row : {&slots, &stars}) {
     auto& layout = row->AddComponent<UiSlots>();
     layout.spots.assign(std::begin(kStarSpots), std::end(kStarSpots));
@@ -296,9 +363,9 @@ void BuildRatings(GameObject& won, UiManager& ui) {
   ui._ratingStarsHolder = stars;
   ui._ratingStarPrefab = engine::PrefabCatalogue::Find("RatingStar");
   ui._ratingTitle =
-      Text(Widget(ratings, "Title", {0.5f, 0}, {700, 100}, {0, 360}), 76, TextAlignment::Center);
+      Text(Widget(ratings, "Title", {0.5f, 0}, {700, 110}, {0, 395}), 84, TextAlignment::Center);
   ui._ratingTitle->color = data.Color("TextDark");
-  ui._levelRewardAmount = CoinCounter(Widget(ratings, "Reward", {0.5f, 0}, {340, 100}, {0, 490}),
+  ui._levelRewardAmount = CoinCounter(Widget(ratings, "Reward", {0.5f, 0}, {360, 110}, {0, 540}),
                                       data.Color("TextDark"), 70, 58, TextAlignment::Center);
 }
 
@@ -308,7 +375,7 @@ void BuildCostume(GameObject& won, UiManager& ui) {
   ui._costumePanel = costume;
   Text(Widget(costume, "Caption", {0.5f, 0}, {700, 60}, {0, 120}), 40, TextAlignment::Center,
        "NEXT SKIN")
-      .color = data.Color("TextDark");
+      .color = data.Color("Neutral");
   ui._costumeName =
       Text(Widget(costume, "Name", {0.5f, 0}, {700, 80}, {0, 175}), 64, TextAlignment::Center);
   ui._costumeName->color = data.Color("TextDark");
@@ -318,8 +385,8 @@ void BuildCostume(GameObject& won, UiManager& ui) {
   ui._costumeOutline = Picture(Widget(progress, "Outline", {0.5f, 0}, {260, 260}, {0, 270}),
                                "Person", data.Color("TextDark"));
   GameObject& bar = Widget(progress, "Bar", {0.5f, 0}, {560, 48}, {0, 560});
-  Pill(bar, data.Color("BarBack"));
-  auto& fill = Picture(Stretched(bar, "Fill"), "Pill", data.Color("Bar"));
+  Picture(bar, "Capsule", data.Color("BarBack"));
+  auto& fill = Picture(Stretched(bar, "Fill"), "Capsule", data.Color("Bar"));
   fill.filled = true;
   fill.SetFillAmount(0);
   ui._costumeProgressBar = fill;
@@ -342,9 +409,11 @@ void BuildResults(GameObject& canvas, UiManager& ui) {
   GameObject& results = Stretched(canvas, "Results");
   ui._results = results.AddComponent<engine::PanelGroup>();
   // Takes the presses that miss the buttons, so none reaches the joystick.
-  Picture(Stretched(results, "Backdrop"), "", data.Color("Backdrop")).raycastTarget = true;
+  Backdrop(results, 1);
   GameObject& card = Widget(results, "Card", {0.5f, 0.5f}, {860, 720}, {0, -50});
-  Picture(card, "Card", data.Color("Panel"));
+  Portrait(card, {0.5f, 0.5f}, {860, 720}, {0, -80});
+  Picture(card, "Card", data.Color("Panel")).shadow = 14;
+  card.AddComponent<PopIn>().startScale = 0.8f;  // as the results come up
 
   GameObject& won = Stretched(card, "LevelComplete");
   ui._levelCompletePanel = won;
@@ -364,13 +433,17 @@ void BuildResults(GameObject& canvas, UiManager& ui) {
 
   engine::Button& next = PillButton(results, "Continue", {0.5f, 1}, {480, 136}, {0, -40},
                                     data.Color("Continue"), "CONTINUE", 66);
+  Portrait(next.gameObject(), {0.5f, 1}, {560, 150}, {0, -200});
+  next.preferredFocus = true;
   next.AddListener(ui, [] {
     if (GameManager* gm = GameManager::Singleton.get()) gm->ReloadLevel();
   });
 }
 
 void BuildUiManager(GameObject& canvas) {
-  canvas.AddComponent<engine::Canvas>().referenceResolution = Vec2(1920, 1080);
+  auto& root = canvas.AddComponent<engine::Canvas>();
+  root.referenceResolution = Vec2(1920, 1080);
+  root.followOrientation = true;
   auto& ui = canvas.AddComponent<UiManager>();
   const UiData& data = Screens();
   ui._ratingText = data.ratingTitles;
@@ -380,6 +453,8 @@ void BuildUiManager(GameObject& canvas) {
   BuildMenu(canvas, ui);
   BuildResults(canvas, ui);
   BuildHeader(canvas, ui);
+  BuildPause(canvas, ui);
+  BuildSettings(canvas);
   GameObject& cutout = Stretched(canvas, "CutoutClose");
   Picture(cutout, "", Vec4(Vec3(data.Color("Backdrop")), 1));
   cutout.AddComponent<engine::PanelGroup>().alpha = 0;
@@ -390,7 +465,9 @@ void BuildUiManager(GameObject& canvas) {
 
 void BuildRatingStar(GameObject& star) {
   star.AddComponent<engine::RectTransform>().Place({0.5f, 0.5f}, {150, 150});
-  Picture(star, "Star", Screens().Color("Star"));
+  auto& shape = Picture(star, "Star", Screens().Color("Star"));
+  shape.outline = 6;
+  shape.outlineColor = Vec4(0.86f, 0.55f, 0.05f, 1);
   star.AddComponent<PopIn>();
 }
 

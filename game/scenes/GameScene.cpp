@@ -11,6 +11,7 @@
 #include "game/level/LevelController.hpp"
 #include "game/level/LevelViews.hpp"
 #include "game/maze/Grid.hpp"
+#include "game/prefabs/AudioPrefabs.hpp"
 #include "game/prefabs/CameraPrefabs.hpp"
 #include "game/prefabs/CharacterPrefabs.hpp"
 #include "game/prefabs/PickupPrefabs.hpp"
@@ -65,6 +66,7 @@ void RegisterGameTemplates() {
     RegisterStorePrefabs();
     RegisterCameraPrefabs();
     RegisterSessionPrefabs();
+    RegisterAudioPrefabs();
     return true;
   }();
   (void)registered;
@@ -87,9 +89,11 @@ void BuildGameScene(Scene& scene) {
   auto* camera = PlaceController<CameraController>(scene, "CameraController");
   if (auto* shake = PlaceController<CameraShake>(scene, "CameraShake"); shake && camera) {
     shake->_inGameCamera = camera->_inGameCamera;
+    shake->_shakenWithInGame = {camera->_bossFightCamera};
     camera->cameraShake = shake;
   }
   Place(scene, "SocialAnalytics", engine::Vec3(0));
+  Place(scene, "GameAudio", engine::Vec3(0));
   maze.level->cameraController = camera;
   // Last, so that its start-up, which sets the others up, comes after theirs.
   GameManager* session = PlaceController<GameManager>(scene, "GameManager");

@@ -28,6 +28,8 @@
 #include "game/scenes/MazeScene.hpp"
 #include "game/scenes/Placement.hpp"
 #include "game/ui/Hud.hpp"
+#include "game/ui/PeriodicReward.hpp"
+#include "game/ui/UiEvents.hpp"
 #include "game/ui/UiManager.hpp"
 
 namespace game {
@@ -92,7 +94,15 @@ void MazeViewer::ShowScreens(int hostages) {
   auto* ui = Place(scene(), "UiManager", Vec3(0)).GetComponent<UiManager>();
   if (!ui) return;
   ui->Init(kMoney, 0, 1, hostages);
-  if (options.screen == MazeViewerScreen::Menu) return;
+  if (options.screen == MazeViewerScreen::Settings) UiEvents::OpenSettings.Invoke();
+  if (options.screen == MazeViewerScreen::Menu || options.screen == MazeViewerScreen::Settings) {
+    // The menu's gift shown ready, after its own first check.
+    Invoke(0.1f, [this] {
+      for (PeriodicReward* reward : scene().FindObjectsOfType<PeriodicReward>())
+        reward->ActivateReward();
+    });
+    return;
+  }
   ui->StartGame();
   if (options.screen == MazeViewerScreen::Playing) {
     ui->SetNPCAmount(hostages, hostages);

@@ -13,8 +13,9 @@ namespace game {
 
 // The screens shown over the maze: the viewer's own HUD, or the level's
 // screens ("UiManager") as the main menu, in play (every hostage freed), or
-// the results of a won (3 stars, next skin at 75%) or lost level.
-enum class MazeViewerScreen { Hud, Menu, Playing, Won, Lost };
+// the results of a won (3 stars, next skin at 75%) or lost level, or the
+// settings over the main menu (the menu's gift shown ready).
+enum class MazeViewerScreen { Hud, Menu, Playing, Won, Lost, Settings };
 
 struct MazeViewerOptions {
   int columns = 14;            // rooms from entrance to exit

@@ -118,7 +118,9 @@ void GameManager::FitRecordToStore() {
 
 void GameManager::Update() {
   const SessionStore* store = _store.get();
-  if (engine::Input::GetKeyDown(engine::Key::Escape) && !(store && store->TookBackKey()))
+  const SessionUi* ui = _uiManager.get();
+  if (engine::Input::GetKeyDown(engine::Key::Escape) && !(store && store->TookBackKey()) &&
+      !(ui && ui->TookBackKey()))
     ReloadLevel();
   if (engine::Input::GetKeyDown(engine::Key::Tab)) ResetSaveData();
   if (isPlaying && _assitMode != 1) {
@@ -169,6 +171,7 @@ void GameManager::OnEndGame(bool p_won) {
   engine::Log::Info("Level {} {}: rating {}, reward {}", data.levelDisplay, p_won ? "won" : "lost",
                     rating, reward);
   _unpaidReward = p_won ? reward : 0;  // a lost level pays nothing
+  LevelEnded.Invoke(p_won);
   Invoke(_endCinematicDuration, [this, p_won, reward, rating] {
     SessionUi* ui = _uiManager.get();
     if (!ui || _reloading) return;

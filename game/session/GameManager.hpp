@@ -34,6 +34,8 @@ class GameManager : public LevelEnd {
   engine::Event<> GameEnd;
   // The session controller of the current scene; reads none once destroyed.
   static inline engine::Ref<GameManager> Singleton;
+  // The level ends: won or lost.
+  static inline engine::Event<bool> LevelEnded;
 
   bool isPlaying = false;
   MemorySystemData data;

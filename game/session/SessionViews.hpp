@@ -30,6 +30,9 @@ class SessionUi : public NpcCounter {
                            const std::string& p_nextSkinName) = 0;
   virtual void EndLevelCutout() = 0;
   virtual void SetMoney(int p_amount) = 0;
+  // The back key (Escape) went to a panel of the screens this frame (the
+  // settings close, the pause panel resumes), not to the session.
+  virtual bool TookBackKey() const { return false; }
 };
 
 class SessionAds : public engine::Component {

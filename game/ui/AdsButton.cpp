@@ -4,6 +4,7 @@
 #include "engine/core/Transform.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/session/PlayerSettings.hpp"
 #include "game/ui/PeriodicReward.hpp"
 
 namespace game {
@@ -20,9 +21,10 @@ void AdsButton::Awake() {
 void AdsButton::Enable() {
   if (engine::Button* button = _button.get()) button->interactable = true;
   engine::Tweens::Kill(gameObject());
-  engine::Tweens::DoScale(transform(), _buttonMaxScale, _animationDuration)
-      .SetEase(engine::Ease::Linear)
-      .SetLoops(-1, engine::LoopType::Yoyo);
+  if (!PlayerSettings::ReducedMotion())
+    engine::Tweens::DoScale(transform(), _buttonMaxScale, _animationDuration)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Yoyo);
   _freeRewardsLeft = _freeRewardAmount;
 }
 

@@ -1,8 +1,8 @@
 // AdsButton: the reward button. While enabled it is interactable and pulses
 // (its scale to `_buttonMaxScale` and back, `_animationDuration` s each
-// way); each press grants one of `_freeRewardAmount` claims, and with
-// `_disableAfterUse` the claim goes to the PeriodicReward on the same
-// object. The claim completes at once: nothing is played.
+// way; still with reduced motion); each press grants one of
+// `_freeRewardAmount` claims, and with `_disableAfterUse` the claim goes to
+// the PeriodicReward on the same object. The claim completes at once: nothing is played.
 #pragma once
 
 #include "engine/core/Component.hpp"

@@ -2,13 +2,22 @@
 
 #include "engine/core/Transform.hpp"
 #include "engine/tween/Tweens.hpp"
+#include "game/session/PlayerSettings.hpp"
 
 namespace game {
 
-void PopIn::Start() {
-  const engine::Vec3 scale = transform().localScale();
-  transform().SetLocalScale(scale * startScale);
-  engine::Tweens::DoScale(transform(), scale, duration).SetEase(engine::Ease::OutBack);
+void PopIn::OnEnable() {
+  if (!measured_) {
+    scale_ = transform().localScale();
+    measured_ = true;
+  }
+  engine::Tweens::Kill(gameObject());
+  transform().SetLocalScale(scale_);
+  if (PlayerSettings::ReducedMotion()) return;
+  transform().SetLocalScale(scale_ * startScale);
+  engine::Tweens::DoScale(transform(), scale_, duration)
+      .SetEase(engine::Ease::OutBack)
+      .SetUnscaled(unscaled);
 }
 
 }  // namespace game

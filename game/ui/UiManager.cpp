@@ -16,6 +16,9 @@
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/UiTweens.hpp"
 #include "game/session/GameManager.hpp"
+#include "game/session/PlayerSettings.hpp"
+#include "game/ui/SettingsScreen.hpp"
+#include "game/ui/UiEvents.hpp"
 
 namespace game {
 
@@ -46,8 +49,10 @@ int ShownNumber(const engine::Label& label) {
   return value;
 }
 
-// The label's "Trigger": a short punch of its scale, unless one is playing.
-void Pulse(engine::Label& label) {
+// The label's "Trigger": a short punch of its scale, unless one is playing
+// or motion is reduced.
+void Pulse(engine::Label& label, bool still) {
+  if (still) return;
   engine::GameObject& o = label.gameObject();
   if (engine::Tweens::IsTweening(label.scene(), &o)) return;
   engine::Tweens::DoPunchScale(o.transform(), engine::Vec3(kPulse), kPulseDuration, 4, 0.5f);
@@ -107,10 +112,14 @@ void UiManager::GradualValueIncrease(int p_finalValue, engine::Label& _fieldToIn
   const std::string suffix = isPercentage ? "%" : "";
   engine::Tween& tween = engine::Tweens::To<int>(
       scene(), [start] { return start; },
-      [label, suffix](int value) {
+      [label, suffix, isPercentage, shown = start,
+       still = PlayerSettings::ReducedMotion()](int value) mutable {
         if (!label) return;
         label->text = std::to_string(value) + suffix;
-        Pulse(*label);
+        Pulse(*label, still);
+        // Each new amount of money is a counting step (a coin's tick).
+        if (value != shown && !isPercentage) UiEvents::CoinCounted.Invoke();
+        shown = value;
       },
       p_finalValue, kCountDuration);
   tween.SetTarget(this);
@@ -139,7 +148,7 @@ void UiManager::SetMoney(int p_moneyAmount) {
 void UiManager::SetNPCAmount(int p_rescuedNpcAmount, int p_totalNpcAmount) {
   if (_npcAmount) {
     _npcAmount->text = std::to_string(p_rescuedNpcAmount) + "/" + std::to_string(p_totalNpcAmount);
-    Pulse(*_npcAmount);
+    Pulse(*_npcAmount, PlayerSettings::ReducedMotion());
   }
   if (p_rescuedNpcAmount != p_totalNpcAmount) return;
   SetActive(_hostagesRescuedPanel, true);
@@ -158,6 +167,12 @@ void UiManager::EndLevelCutout() {
   // Moving on before the results paid the reward pays it now.
   PayReward();
   SetActive(_levelResultsCutoutClose, true);
+}
+
+bool UiManager::TookBackKey() const {
+  const auto* settings = GetComponent<SettingsScreen>();
+  const auto* pause = GetComponent<PauseMenu>();
+  return (settings && settings->TookBackKey()) || (pause && pause->TookBackKey());
 }
 
 void UiManager::PayReward() {
@@ -219,6 +234,7 @@ void UiManager::SetupRatingPanel(int p_rating) {
 void UiManager::AddStar() {
   if (!_ratingStarsHolder || !_ratingStarPrefab) return;
   scene().Instantiate(*_ratingStarPrefab, &_ratingStarsHolder->transform());
+  UiEvents::StarShown.Invoke();
 }
 
 void UiManager::SetupCostumePanel(float p_costumeProgress, const UiPicture& p_costumeSprite,

@@ -10,7 +10,9 @@
 // rating panel at 1, stars at 1.5 / 1.75 / 2.0, the title at 2.25, the
 // reward counts at 3, is paid at 4, the skin panel replaces the rating at
 // 5; won or lost: the in-game counters hide and the results show at 1.
-// Moving on (EndLevelCutout) before 4 s pays the reward at once.
+// Moving on (EndLevelCutout) before 4 s pays the reward at once. Each star
+// raises UiEvents::StarShown, each new amount a money count shows
+// UiEvents::CoinCounted; with reduced motion the counts do not pulse.
 #pragma once
 
 #include <string>
@@ -77,6 +79,9 @@ class UiManager : public SessionUi {
   void ShowResults(bool p_won, int p_levelReward, int p_rating, float p_costumeProgress,
                    int p_costumeIndex, const std::string& p_costumeName) override;
   void EndLevelCutout() override;
+  // The settings or the pause panel (components beside this one) are up,
+  // or one of them closed at the back key this frame.
+  bool TookBackKey() const override;
   // Counts the label from the whole number it shows to `p_finalValue` in 1 s,
   // pulsing it; a count still running on it jumps to its end first.
   void GradualValueIncrease(int p_finalValue, engine::Label& _fieldToIncrease, bool isPercentage);

@@ -1,5 +1,5 @@
 // UiPulse: a widget that gently grows and shrinks for as long as it lives
-// (the main menu's start button).
+// (the main menu's start button); still with reduced motion.
 #pragma once
 
 #include "engine/core/Component.hpp"

@@ -4,7 +4,7 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
-#include "game/level/LevelController.hpp"
+#include "game/level/LevelRules.hpp"
 #include "game/player/PlayerController.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/WornItems.hpp"
@@ -18,14 +18,14 @@ void WornTrail::Update() {
     if (!session || !session->levelSettings()) return;
     _slot = WornItems::Slot(session->data, _tab);
   }
-  const LevelController* level = LevelController::levelSingleton.get();
-  PlayerController* player = level ? level->player.get() : nullptr;
-  if (!player) return;
+  // Once the level (a maze or an arena) has placed its player.
+  const LevelRules* level = LevelRules::current.get();
+  if (!level || !level->populated()) return;
   SetEnabled(false);
-  const int slot = _slot;
-  if (slot < 0 || std::size_t(slot) >= _trails.size() || !_trails[std::size_t(slot)]) return;
-  engine::GameObject& trail =
-      scene().Instantiate(*_trails[std::size_t(slot)], &player->transform());
+  PlayerController* player = scene().FindObjectOfType<PlayerController>();
+  const std::size_t slot = std::size_t(_slot);
+  if (!player || _slot < 0 || slot >= _trails.size() || !_trails[slot]) return;
+  engine::GameObject& trail = scene().Instantiate(*_trails[slot], &player->transform());
   trail.transform().SetLocalPosition(_offset);
   _trail = trail;
 }

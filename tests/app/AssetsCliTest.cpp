@@ -53,6 +53,9 @@ TEST(AssetsCli, ABrokenFieldIsOneLineNamingTheFileAndTheFieldAndExitCodeOne) {
   const Command viewer{"hexcape",
                        {"--headless", "--scene", "maze", "--frames", "2", "--seed", "1"}};
   const Command gallery{"hexcape", {"--headless", "--scene", "models", "--frames", "2"}};
+  const Command game{"hexcape", {"--headless", "--frames", "2", "--seed", "1"}};
+  // The data is read before the folder is made.
+  const Command sound{"hexcape-sound", {"--out", "/nonexistent/wav"}};
   const Command arena{"hexcape", {"--headless", "--scene", "arena", "--frames", "2"}};
   struct Case {
     Command run;
@@ -66,6 +69,8 @@ TEST(AssetsCli, ABrokenFieldIsOneLineNamingTheFileAndTheFieldAndExitCodeOne) {
       {viewer, "maze/maze.json", "/wall/layer", 40, "wall.layer"},
       {viewer, "art.json", "/environment/fogStart", -1, "environment.fogStart"},
       {gallery, "art.json", "/colors/Skin", "pink", "colors.Skin"},
+      {game, "sounds.json", "/sounds/Alarm/layers/0/wave", "siren", "sounds.Alarm.layers[0].wave"},
+      {sound, "music.json", "/loops/Boss/bars", 0, "loops.Boss.bars"},
       {arena, "arena/arena.json", "/layout/3", " E A Q", "layout[3]"},
       {arena, "arena/arena.json", "/enemyPrefabs/0", "Hostage", "enemyPrefabs[0]"},
   };

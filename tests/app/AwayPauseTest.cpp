@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioRecorder.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "game/session/GameManager.hpp"
@@ -72,6 +73,22 @@ TEST(AwayPause, TheSocialSdkHearsTheAppComeBack) {
   EXPECT_EQ(activations(), started);
   a.pause.Update(false);
   EXPECT_EQ(activations(), started + 1);
+}
+
+TEST(AwayPause, TheSoundStopsWhileAwayAndGoesOnOnReturn) {
+  engine::AudioClip tone;
+  tone.samples.assign(44100, 0.25f);
+  tone.MeasureLevels();
+  engine::AudioRecorder rec;
+  Away a;
+  rec.mixer().Play(tone, {});
+  rec.Render(512);
+  a.pause.Update(true);
+  rec.Render(2048);
+  EXPECT_EQ(rec.Peak(512), 0.0f);
+  a.pause.Update(false);
+  rec.Render(512);
+  EXPECT_NEAR(rec.Peak(2560), 0.25f, 1e-4f);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST(HexcapeCli, ABadCommandLineGetsOneUsageLineAndExitCodeTwo) {
            // An empty path would mean "none" (a screenshot never taken, the default folder).
            {"--screenshot", ""},
            {"--data-dir", ""},
-           {"--assets", ""}}) {
+           {"--assets", ""},
+           {"--screen", "store"}}) {
     SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1].substr(0, 30) : ""));
     const auto r = RunTool("hexcape", args);
     EXPECT_EQ(r.exitCode, 2);
@@ -126,12 +127,13 @@ TEST(HexcapeCli, HeadlessAutostartPlaysTheArena) {
   EXPECT_NE(r.err.find("Ran 120 frames"), std::string::npos) << r.err;
 }
 
-TEST(HexcapeCli, TheLevelOptionsNeedTheGameSceneAndNoScreenshot) {
+TEST(HexcapeCli, EachSceneOptionNeedsItsSceneAndTheLevelOnesNoScreenshot) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--headless", "--autostart", "--scene", "maze"},
            {"--headless", "--export-level", "x.json", "--scene", "models"},
            {"--headless", "--export-level", "x.json", "--scene", "arena"},
-           {"--export-level", "x.json", "--screenshot", "x.png"}}) {
+           {"--export-level", "x.json", "--screenshot", "x.png"},
+           {"--headless", "--screen", "won"}}) {
     SCOPED_TRACE(args[1]);
     const auto r = RunTool("hexcape", args);
     EXPECT_EQ(r.exitCode, 2) << r.err;

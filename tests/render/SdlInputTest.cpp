@@ -157,4 +157,26 @@ TEST(SdlInput, TheControllersBackButtonIsTheBackKeyThatEscapeAnswersFor) {
   engine::Input::SetSource(nullptr);
 }
 
+TEST(SdlInput, TheControllersDPadAndAAreTheArrowsAndSpace) {
+  auto w = OpenWindow();
+  ASSERT_TRUE(w);
+  engine::SdlInput input(*w);
+  const std::pair<int, Key> cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+                                       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+                                       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+                                       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+                                       {SDL_CONTROLLER_BUTTON_A, Key::Space}};
+  for (const auto& [button, key] : cases) {
+    engine::InputFrame f;
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = std::uint8_t(button);
+    input.Apply(e, f);
+    EXPECT_TRUE(f.keysDown[std::size_t(key)]) << button;
+    e.type = SDL_CONTROLLERBUTTONUP;
+    input.Apply(e, f);
+    EXPECT_FALSE(f.keysHeld[std::size_t(key)]) << button;
+  }
+}
+
 }  // namespace

@@ -7,13 +7,14 @@
 #include "engine/core/Scene.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Window.hpp"
-#include "tests/render/OffscreenWindow.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/PanelGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "tests/render/OffscreenWindow.hpp"
 
 namespace {
 
@@ -93,8 +94,9 @@ TEST_F(UiDrawing, PressedAndDisabledButtonsLookDifferent) {
   EXPECT_LT(b.z, a.z - 0.1f) << "greyed and faded";
 }
 
-TEST_F(UiDrawing, LabelsAreDrawnInDejaVuSans) {
-  EXPECT_NE(ui.fontFile().find("DejaVuSans"), std::string::npos);
+TEST_F(UiDrawing, LabelsAreDrawnInTheGamesFont) {
+  EXPECT_NE(ui.fontFile().find("LeagueSpartan-Bold"), std::string::npos)
+      << "scripts/setup installs fonts-league-spartan";
   auto& label = Widget("Label", {0, 0}, {200, 100});
   auto& text = label.AddComponent<engine::Label>();
   text.text = "HEXCAPE";
@@ -107,6 +109,20 @@ TEST_F(UiDrawing, LabelsAreDrawnInDejaVuSans) {
   }
   EXPECT_GT(dark, 300) << "the letters";
   EXPECT_LT(dark, kW * kH / 3);
+}
+
+TEST_F(UiDrawing, TheFocusedButtonWearsAYellowRing) {
+  auto& o = Widget("Focused", {60, 30}, {80, 40});
+  o.AddComponent<engine::Image>().color = Vec4(0.2f, 0.4f, 1, 1);
+  auto& button = o.AddComponent<engine::Button>();
+  auto& ui_ = scene.GetSystem<engine::UiSystem>();
+  const Vec4 before = Draw().At(100, 20);  // just above the button
+  ui_.Focus(button, true);
+  const Vec4 ring = Draw().At(100, 20);
+  EXPECT_GT(ring.x, 0.9f);
+  EXPECT_GT(ring.y, 0.75f);
+  EXPECT_LT(ring.z, 0.4f);
+  EXPECT_GT(before.z, 0.4f) << "no ring while the focus is hidden";
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ struct ShakeScene {
           camera->noise.amplitudeGain = 0;
           shake = &s.CreateObject("CameraShake").AddComponent<CameraShake>();
           shake->_inGameCamera = camera;
+          boss = &s.CreateObject("BossFightCamera").AddComponent<engine::VirtualCamera>();
+          boss->noise.amplitudeGain = 0;
+          shake->_shakenWithInGame = {boss};
           shake->_playerDeathShake = {3, 1};
           shake->_enemyAttackShake = {1.5f, 0.5f};
           shake->_enemyDeathShake = {1, 0.4f};
@@ -60,6 +63,7 @@ struct ShakeScene {
 
   game::GameManager* session = nullptr;
   engine::VirtualCamera* camera = nullptr;
+  engine::VirtualCamera* boss = nullptr;  // shakes with the in-game camera
   CameraShake* shake = nullptr;
   engine::RecordingHaptics haptics;
   hexcape::testing::SceneFixture fixture;  // last: its scene fills the fields above
@@ -89,8 +93,11 @@ TEST(CameraShake, EachMomentVibratesAndTheBigOnesShakeWithTheirOwnSettings) {
       c.raise(s);
       EXPECT_EQ(s.haptics.count(), haptics ? 1 : 0);
       EXPECT_FLOAT_EQ(s.shake->gain(), c.gain) << "the shake starts at its amplitude";
-      s.fixture.Seconds(1.1f);
+      s.fixture.Seconds(0.2f);
+      EXPECT_EQ(s.boss->noise.amplitudeGain, s.shake->gain()) << "the boss camera with it";
+      s.fixture.Seconds(0.9f);
       EXPECT_EQ(s.shake->gain(), 0.0f) << "and has fallen to 0 after its duration";
+      EXPECT_EQ(s.boss->noise.amplitudeGain, 0.0f);
     }
   }
 }

@@ -237,7 +237,7 @@ TEST(GameScene, PauseAndResumeRestoreTheTimeScaleAndTheFixedStep) {
   const engine::Vec3 at = g.level().player->transform().position();
   g.fixture.Seconds(1);
   EXPECT_EQ(g.level().player->transform().position(), at) << "nothing moves while paused";
-  ASSERT_TRUE(g.Press("Pause"));
+  ASSERT_TRUE(g.Press("Resume"));  // on the pause panel
   EXPECT_TRUE(g.gm().isPlaying);
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_EQ(engine::Time::fixedDeltaTime(), step);

@@ -33,6 +33,7 @@
 #include "game/ui/AdsButton.hpp"
 #include "game/ui/PeriodicReward.hpp"
 #include "game/ui/UiEvents.hpp"
+#include "tests/support/BossLevel.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -118,6 +119,27 @@ TEST(LevelFeedback, TheLevelEndVibratesOnceAndGuardsKilledByItDoNothing) {
   l.fixture.Seconds(1);
   EXPECT_EQ(l.haptics.count(), 1);
   EXPECT_EQ(l.gain(), 0.0f);
+}
+
+TEST(LevelFeedback, TheBossesStrikeVibratesAndShakesTheLiveBossCamera) {
+  engine::RecordingHaptics haptics;
+  engine::Haptics::SetBackend(&haptics);
+  hexcape::testing::BossLevel b;
+  ASSERT_TRUE(b.ready());
+  GameManager::Singleton->data.isHapticsOn = true;
+  auto& rig = *b.fixture.scene().FindObjectOfType<game::CameraController>();
+  auto& shake = *b.fixture.scene().FindObjectOfType<game::CameraShake>();
+  b.OnBridge();
+  b.Run({b.InArena(game::DefaultBossData().arena.triggerTile.center)}, 0.6f);
+  haptics.pulses.clear();
+  for (int i = 0; i < 60 * 8 && haptics.count() == 0; ++i) b.fixture.Frames(1);
+  ASSERT_EQ(haptics.count(), 1) << "the first strike";
+  EXPECT_FALSE(b.combat().isDead);
+  EXPECT_TRUE(rig._bossFightCamera->IsLive());
+  const float gain = rig._bossFightCamera->noise.amplitudeGain;
+  EXPECT_GT(gain, 0.5f * shake._bossAttackShake.amplitude);
+  EXPECT_LE(gain, shake._bossAttackShake.amplitude);
+  engine::Haptics::SetBackend(nullptr);
 }
 
 // ---- Periodic reward ----
