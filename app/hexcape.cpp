@@ -14,7 +14,7 @@ constexpr const char* kUsage =
     "hexcape [--headless [--frames N]] [--scene game|arena|maze|models] [--width W] [--height H] "
     "[--screen NAME] [--fullscreen] [--screenshot FILE.png [--after "
     "SECONDS]] [--autostart] [--open-store] [--export-level FILE] "
-    "[--record FILE | --replay FILE] [--seed S] [--data-dir DIR] [--assets DIR]; --help";
+    "[--record|--replay FILE] [--seed S] [--data-dir DIR] [--assets DIR]; --help";
 
 }  // namespace
 

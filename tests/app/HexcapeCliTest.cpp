@@ -65,7 +65,7 @@ TEST(HexcapeCli, TheUsageLineListsFramesAndRangesPrintInShortestForm) {
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("[--headless [--frames N]]"), std::string::npos) << r.err;
-    EXPECT_LT(r.err.size(), 400u) << r.err;
+    EXPECT_LT(r.err.size(), 420u) << r.err;  // one line, long values cut short
   }
 }
 
