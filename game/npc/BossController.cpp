@@ -23,6 +23,8 @@ constexpr float kShortestPause = 1;      // seconds between timed strikes, at le
 void BossController::Start() {
   attackTimer = _attackRate;
   _levelController = LevelController::levelSingleton;
+  if (LevelEnd* end = LevelEnd::levelEndSingleton.get())
+    _gameEnd = end->GameEndEvent().Subscribe([this] { _levelOver = true; });
   if (engine::Animator* a = _animator.get()) {
     _attackStartEvent = a->RegisterEvent("AttackStart", [this] { AttackStart(); });
     _smashDownEvent = a->RegisterEvent("SmashDown", [this] { SmashDown(); });
@@ -31,7 +33,7 @@ void BossController::Start() {
 }
 
 void BossController::Update() {
-  if (!isActivated || isAttacking) return;
+  if (!isActivated || isAttacking || _levelOver) return;
   transform().Rotate({0, _rotateSpeed * engine::Time::deltaTime(), 0});
   if (attackTimer > 0) {
     attackTimer -= engine::Time::deltaTime();
@@ -98,6 +100,7 @@ void BossController::AttackEnd() {
 }
 
 void BossController::OnBossAttack() {
+  if (_levelOver) return;
   LevelController* level = _levelController.get();
   if (CameraRig* rig = level ? level->cameraController.get() : nullptr) rig->OnBossAttack();
 }

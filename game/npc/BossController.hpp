@@ -60,7 +60,9 @@ class BossController : public engine::Component {
   void OnBossAttack();
   static void SetLive(engine::GameObject* volume, bool live);
 
-  engine::Subscription _attackStartEvent, _smashDownEvent, _attackEndEvent;
+  engine::Subscription _attackStartEvent, _smashDownEvent, _attackEndEvent, _gameEnd;
+  // The level ended: the boss starts no strike and shakes nothing any more.
+  bool _levelOver = false;
 };
 
 }  // namespace game

@@ -35,8 +35,19 @@ class RigProbe : public game::CameraRig {
   void OnBossAttack() override { ++bossAttacks; }
 };
 
+class EndProbe : public game::LevelEnd {
+ public:
+  engine::Event<>& GameEndEvent() override { return end; }
+  engine::Event<> end;
+};
+
 struct Arena : hexcape::testing::PlayerScene {
-  Arena() {
+  // `withEnd`: a session probe raises the level's end.
+  explicit Arena(bool withEnd = false) {
+    if (withEnd) {
+      end = &scene().CreateObject("Session").AddComponent<EndProbe>();
+      game::LevelEnd::levelEndSingleton = end;
+    }
     rig = &scene().CreateObject("Rig").AddComponent<RigProbe>();
     maze.level().cameraController = rig;
     OnFloor();
@@ -74,6 +85,7 @@ struct Arena : hexcape::testing::PlayerScene {
   }
 
   RigProbe* rig = nullptr;
+  EndProbe* end = nullptr;
   engine::GameObject* root = nullptr;
   game::BossController* boss = nullptr;
   engine::Animator* animator = nullptr;
@@ -151,6 +163,24 @@ TEST(BossFight, ALivingPlayerInATriggerVolumeProvokesAStrikeOnlyWhileTheBossSpin
       EXPECT_LE(a.boss->attackTimer, a.boss->_attackRate);
     }
   }
+}
+
+// After a win or a loss the results show: the boss starts no strike and a
+// strike under way shakes and vibrates nothing.
+TEST(BossFight, TheLevelsEndStandsTheBossDown) {
+  engine::Random::Seed(8);
+  Arena a(true);
+  game::BossController& boss = *a.boss;
+  boss.Activate();
+  a.Seconds(0.2f);
+  a.end->end.Invoke();
+  const int shakes = a.rig->bossAttacks;
+  a.Seconds(6);
+  EXPECT_EQ(a.rig->bossAttacks, shakes);
+  boss.AttackEnd();
+  boss.attackTimer = 0;
+  a.Frames(2);
+  EXPECT_FALSE(boss.isAttacking) << "no new strike";
 }
 
 TEST(BossFight, TheBossSpinsAndCountsDownOnlyBetweenStrikes) {
