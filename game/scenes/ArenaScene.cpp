@@ -8,6 +8,7 @@
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/RenderWorld.hpp"
+#include "game/camera/CameraController.hpp"
 #include "game/data/ArenaData.hpp"
 #include "game/data/Art.hpp"
 #include "game/data/LevelData.hpp"
@@ -134,7 +135,7 @@ void BuildArenaScene(engine::Scene& scene) {
   Level& level = scene.CreateObject("Level").AddComponent<Level>();
   SetDesignerValues(level, arena, DefaultLevelData(), content.settings);
   std::vector<const Tile*> rooms = LayRooms(level, arena);
-  auto* camera = PlaceController<CameraRig>(scene, "CameraController", &level.transform());
+  CameraRig* camera = PlaceCameraAndFeedback(scene, &level.transform());
   AddNavigationSurface(level.transform(), DefaultLevelData(), content.settings);
   if (session) {
     session->_level = engine::Ref<LevelRules>(&level, &level);

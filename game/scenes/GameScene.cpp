@@ -72,6 +72,17 @@ void RegisterGameTemplates() {
   (void)registered;
 }
 
+CameraController* PlaceCameraAndFeedback(Scene& scene, engine::Transform* parent) {
+  auto* camera = PlaceController<CameraController>(scene, "CameraController", parent);
+  if (auto* shake = PlaceController<CameraShake>(scene, "CameraShake"); shake && camera) {
+    shake->_inGameCamera = camera->_inGameCamera;
+    shake->_shakenWithInGame = {camera->_bossFightCamera};
+    camera->cameraShake = shake;
+  }
+  Place(scene, "GameAudio", engine::Vec3(0));
+  return camera;
+}
+
 void BuildGameScene(Scene& scene) {
   RegisterGameTemplates();
   scene.GetSystem<engine::RenderWorld>().environment = Art::Get().environment;
@@ -86,14 +97,8 @@ void BuildGameScene(Scene& scene) {
   auto* store = PlaceController<SessionStore>(scene, "Store");
   auto* ads = PlaceController<SessionAds>(scene, "AdsManager");
   auto* tracker = PlaceController<SessionTracker>(scene, "EventTracker");
-  auto* camera = PlaceController<CameraController>(scene, "CameraController");
-  if (auto* shake = PlaceController<CameraShake>(scene, "CameraShake"); shake && camera) {
-    shake->_inGameCamera = camera->_inGameCamera;
-    shake->_shakenWithInGame = {camera->_bossFightCamera};
-    camera->cameraShake = shake;
-  }
+  auto* camera = PlaceCameraAndFeedback(scene);
   Place(scene, "SocialAnalytics", engine::Vec3(0));
-  Place(scene, "GameAudio", engine::Vec3(0));
   maze.level->cameraController = camera;
   // Last, so that its start-up, which sets the others up, comes after theirs.
   GameManager* session = PlaceController<GameManager>(scene, "GameManager");

@@ -9,16 +9,19 @@
 
 namespace engine {
 class Scene;
-}
+class Transform;
+}  // namespace engine
 
 namespace game {
 
+class CameraController;
 struct LevelData;
 
 void BuildGameScene(engine::Scene& scene);
-// Registers the templates the game scene and its level assets name (once a
-// run; later calls do nothing). BuildGameScene calls it first.
-void RegisterGameTemplates();
+
+// The camera rig with its shake (which also shakes the boss-fight camera)
+// and the game's sound: the feedback every played scene has.
+CameraController* PlaceCameraAndFeedback(engine::Scene& scene, engine::Transform* parent = nullptr);
 
 // The templates every played scene instantiates (characters, pickups, props,
 // screens, camera rig, session), registered once a run.
