@@ -234,6 +234,7 @@ void BuildDetail(GameObject& screen, Store& store, StoreScreen& view) {
                           ui.Color("Text"), "000");
   GameObject& buy = Fixed(card, "Buy", {0.5f, 1}, {460, 124}, {0, -24});
   engine::Button& button = PillButton(buy, ui.Color("Play"), "BUY", 60, ui.Color("Text"));
+  button.preferredFocus = true;  // the keyboard and gamepad start on it
   button.AddListener(store, [&store] { store.BuySelectedStoreSlot(); });
   store._equipStoreSlot = button;
   view._buyCaption = buy.transform().Find("Caption")->gameObject().GetComponent<engine::Label>();
