@@ -1,56 +1,50 @@
 #include "engine/audio/WavFile.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
+#include <vector>
+
+#include "engine/platform/AtomicFile.hpp"
 
 namespace engine {
 
 namespace {
 
-void Put32(std::ofstream& out, std::uint32_t v) {
-  const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  out.write(b, 4);
+void Put(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
 }
 
-void Put16(std::ofstream& out, std::uint16_t v) {
-  const char b[2] = {char(v), char(v >> 8)};
-  out.write(b, 2);
+void Put(std::vector<std::uint8_t>& out, const char* tag) {
+  out.insert(out.end(), tag, tag + 4);
 }
 
 }  // namespace
 
 bool WriteWav(const std::string& path, const AudioClip& clip, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = path + ": cannot be written (" + std::strerror(errno) + ")";
-    return false;
-  }
-  const auto channels = std::uint16_t(clip.channels);
+  const auto channels = std::uint32_t(clip.channels);
   const auto data = std::uint32_t(clip.samples.size() * 2);
-  out.write("RIFF", 4);
-  Put32(out, 36 + data);
-  out.write("WAVEfmt ", 8);
-  Put32(out, 16);
-  Put16(out, 1);  // PCM
-  Put16(out, channels);
-  Put32(out, kSampleRate);
-  Put32(out, kSampleRate * channels * 2);
-  Put16(out, std::uint16_t(channels * 2));
-  Put16(out, 16);
-  out.write("data", 4);
-  Put32(out, data);
+  std::vector<std::uint8_t> out;
+  out.reserve(44 + data);
+  Put(out, "RIFF");
+  Put(out, 36 + data, 4);
+  Put(out, "WAVE");
+  Put(out, "fmt ");
+  Put(out, 16, 4);
+  Put(out, 1, 2);  // PCM
+  Put(out, channels, 2);
+  Put(out, kSampleRate, 4);
+  Put(out, kSampleRate * channels * 2, 4);
+  Put(out, channels * 2, 2);
+  Put(out, 16, 2);
+  Put(out, "data");
+  Put(out, data, 4);
   for (float s : clip.samples)
-    Put16(out, std::uint16_t(std::int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
-  out.flush();
-  if (!out) {
-    error = path + ": writing failed";
-    return false;
-  }
-  return true;
+    Put(out, std::uint16_t(std::int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))), 2);
+  std::string why;
+  if (WriteFileAtomic(path, out, why)) return true;
+  error = path + ": cannot be written (" + why + ")";
+  return false;
 }
 
 }  // namespace engine

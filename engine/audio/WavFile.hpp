@@ -1,4 +1,4 @@
-// WavFile: a clip written as a 16-bit PCM WAV file (RIFF), for listening
+// WavFile: a clip written crash-safely as a 16-bit PCM WAV file (RIFF), for listening
 // and inspecting sounds outside the game.
 #pragma once
 
