@@ -102,7 +102,7 @@ bool Grid::GenerateGrid() {
   receiver.ExpectRooms(rooms);
   for (int i = 0; float(i) < _gridSize.x; ++i) {
     for (int j = 0; float(j) < _gridSize.y; ++j) {
-      const engine::Vec3 position(w * (float(i) + 0.5f * float(j % 2)), 0.0f, float(j) * dr);
+      const engine::Vec3 position = RoomPosition(i, j);
       engine::GameObject* room = nullptr;
       {
         // The room's set-up runs when this batch closes, at its final place.

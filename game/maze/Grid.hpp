@@ -88,6 +88,10 @@ class Grid : public engine::Component {
   // Room spacing: across the flat sides (between rooms of a row), between rows.
   static constexpr float kRoomWidth = 2.08f;
   static constexpr float kRowDistance = 1.8013327f;
+  // The centre of the room at (`column`, `row`) on the board, odd rows half a room along.
+  static engine::Vec3 RoomPosition(int column, int row) {
+    return {kRoomWidth * (float(column) + 0.5f * float(row % 2)), 0.0f, float(row) * kRowDistance};
+  }
 
  private:
   // False (one error line) when a room was not set up as it was created.

@@ -74,9 +74,7 @@ std::vector<const Tile*> LayRooms(Level& level, const ArenaData& data) {
   std::vector<const Tile*> rooms;
   for (const ArenaRoom& r : data.rooms) {
     engine::GameObject& room = scene.Instantiate(prefab, &parents.at(r.kind)->transform());
-    room.transform().SetLocalPosition(
-        {Grid::kRoomWidth * (float(r.column) + 0.5f * float(r.row % 2)), 0,
-         float(r.row) * Grid::kRowDistance});
+    room.transform().SetLocalPosition(Grid::RoomPosition(r.column, r.row));
     room.SetName(std::to_string(r.column) + ";" + std::to_string(r.row));
     Tile* tile = room.GetComponent<Tile>();
     if (!tile) continue;

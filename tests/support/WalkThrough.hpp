@@ -107,4 +107,17 @@ inline bool WalkAlong(SceneFixture& fixture, engine::ScriptedInput& input,
   return next == points.size();
 }
 
+// A scene built by `builder` and steered by scripted input: the fixture of
+// the play-through tests.
+struct SteeredScene {
+  explicit SteeredScene(engine::SceneManager::Builder builder) : fixture(std::move(builder)) {}
+  bool Walk(const engine::Transform& body, const std::vector<engine::Vec3>& points, float seconds) {
+    return WalkAlong(fixture, input, body, points, seconds);
+  }
+
+  SceneFixture fixture;
+  SteeringInput steering{fixture};
+  engine::ScriptedInput& input = steering.input;
+};
+
 }  // namespace hexcape::testing

@@ -33,8 +33,8 @@ namespace {
 using engine::Vec3;
 using hexcape::testing::Flat;
 
-struct ArenaGame {
-  ArenaGame() : fixture(game::BuildArenaScene) {
+struct ArenaGame : hexcape::testing::SteeredScene {
+  ArenaGame() : SteeredScene(game::BuildArenaScene) {
     fixture.Seconds(0.5f);
     game::GameManager::Singleton->StartGame();
     fixture.Seconds(0.2f);
@@ -71,10 +71,6 @@ struct ArenaGame {
     }
     return best;
   }
-
-  hexcape::testing::SceneFixture fixture;
-  hexcape::testing::SteeringInput steering{fixture};
-  engine::ScriptedInput& input = steering.input;
 };
 
 TEST(ArenaScene, IsPlayedFromTheStartToTheResultsByWalkingItsDoors) {
@@ -99,7 +95,7 @@ TEST(ArenaScene, IsPlayedFromTheStartToTheResultsByWalkingItsDoors) {
     if (way.size() < 3) continue;
     way.pop_back();
     ++reachable;
-    EXPECT_TRUE(hexcape::testing::WalkAlong(g.fixture, g.input, g.body(), way, 30));
+    EXPECT_TRUE(g.Walk(g.body(), way, 30));
     g.fixture.Seconds(0.5f);
     g.fixture.scene().Destroy(h->gameObject());
     at = g.RoomAt(way[way.size() - 2]);  // the room this door leads out of
@@ -114,7 +110,7 @@ TEST(ArenaScene, IsPlayedFromTheStartToTheResultsByWalkingItsDoors) {
   const engine::GameObject* finish = g.fixture.scene().Find("Finish");
   ASSERT_NE(finish, nullptr);
   way.push_back(Flat(finish->transform().position()));
-  hexcape::testing::WalkAlong(g.fixture, g.input, g.body(), way, 60);
+  g.Walk(g.body(), way, 60);
   EXPECT_FALSE(g.session().isPlaying);
   EXPECT_FALSE(level._player->GetComponent<game::PlayerCombat>()->isDead);
   const int rating = level.CalculateLevelRating();

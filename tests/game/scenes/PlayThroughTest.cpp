@@ -29,8 +29,8 @@ namespace {
 using engine::Vec3;
 using hexcape::testing::Flat;
 
-struct Game {
-  Game() : fixture(game::BuildGameScene) {
+struct Game : hexcape::testing::SteeredScene {
+  Game() : SteeredScene(game::BuildGameScene) {
     fixture.Seconds(0.7f);
     game::GameManager::Singleton->StartGame();
   }
@@ -47,12 +47,8 @@ struct Game {
 
   // Steers along `points` until each is reached, or `seconds` run out.
   bool Walk(const std::vector<Vec3>& points, float seconds) {
-    return hexcape::testing::WalkAlong(fixture, input, player().transform(), points, seconds);
+    return SteeredScene::Walk(player().transform(), points, seconds);
   }
-
-  hexcape::testing::SceneFixture fixture;
-  hexcape::testing::SteeringInput steering{fixture};
-  engine::ScriptedInput& input = steering.input;
 };
 
 // Room centres and door middles from the entrance to the exit, through doors.
