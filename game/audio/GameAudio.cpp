@@ -52,43 +52,46 @@ void GameAudio::Awake() {
   ApplyVolumes();
 }
 
+std::function<void()> GameAudio::Plays(const char* name) {
+  return [this, name] { PlaySound(name); };
+}
+
+std::function<void(engine::Vec3)> GameAudio::PlaysAt(const char* name) {
+  return [this, name](engine::Vec3 p) { PlaySoundAt(name, p); };
+}
+
 void GameAudio::SubscribeWorld() {
-  auto at = [this](const char* name) {
-    return [this, name](engine::Vec3 p) { PlaySoundAt(name, p); };
-  };
-  auto plain = [this](const char* name) { return [this, name] { PlaySound(name); }; };
   auto& s = _subscriptions;
-  s.push_back(DoorController::DoorOpened.Subscribe(at("DoorOpen")));
-  s.push_back(DoorController::DoorClosed.Subscribe(at("DoorClose")));
-  s.push_back(PowerUpManager::PickPowerUp.Subscribe(plain("Pickup")));
+  s.push_back(DoorController::DoorOpened.Subscribe(PlaysAt("DoorOpen")));
+  s.push_back(DoorController::DoorClosed.Subscribe(PlaysAt("DoorClose")));
+  s.push_back(PowerUpManager::PickPowerUp.Subscribe(Plays("Pickup")));
   s.push_back(
       PowerUpManager::PowerUpStarted.Subscribe([this](int i) { PlaySound(PowerUpSound(i, "")); }));
   s.push_back(PowerUpManager::PowerUpEnded.Subscribe(
       [this](int i) { PlaySound(PowerUpSound(i, ".End")); }));
-  s.push_back(MoneyGetter::MoneyFound.Subscribe(at("Money")));
-  s.push_back(LevelController::OnNpcRescued.Subscribe(plain("HostageFreed")));
-  s.push_back(LevelController::OnAlarm.Subscribe(plain("Alarm")));
-  s.push_back(EnemyMovementController::GuardAlerted.Subscribe(at("GuardAlert")));
-  s.push_back(EnemyCombatController::EnemyLeap.Subscribe(at("Leap")));
-  s.push_back(EnemyCombatController::EnemyAttack.Subscribe(plain("Slam")));
-  s.push_back(Side::WallBreak.Subscribe(plain("WallBreak")));
-  s.push_back(PlayerCombat::PlayerSplash.Subscribe(at("Splash")));
-  s.push_back(PlayerCombat::PlayerDeath.Subscribe(plain("PlayerDeath")));
-  s.push_back(BossController::BossAwake.Subscribe(at("BossRoar")));
-  s.push_back(BossController::BossStrike.Subscribe(at("BossSwipe")));
-  s.push_back(BossController::BossSmash.Subscribe(at("BossSmash")));
-  s.push_back(BossArenaWall::ArenaWallBroken.Subscribe(at("WallBreak")));
+  s.push_back(MoneyGetter::MoneyFound.Subscribe(PlaysAt("Money")));
+  s.push_back(LevelController::OnNpcRescued.Subscribe(Plays("HostageFreed")));
+  s.push_back(LevelController::OnAlarm.Subscribe(Plays("Alarm")));
+  s.push_back(EnemyMovementController::GuardAlerted.Subscribe(PlaysAt("GuardAlert")));
+  s.push_back(EnemyCombatController::EnemyLeap.Subscribe(PlaysAt("Leap")));
+  s.push_back(EnemyCombatController::EnemyAttack.Subscribe(Plays("Slam")));
+  s.push_back(Side::WallBreak.Subscribe(Plays("WallBreak")));
+  s.push_back(PlayerCombat::PlayerSplash.Subscribe(PlaysAt("Splash")));
+  s.push_back(PlayerCombat::PlayerDeath.Subscribe(Plays("PlayerDeath")));
+  s.push_back(BossController::BossAwake.Subscribe(PlaysAt("BossRoar")));
+  s.push_back(BossController::BossStrike.Subscribe(PlaysAt("BossSwipe")));
+  s.push_back(BossController::BossSmash.Subscribe(PlaysAt("BossSmash")));
+  s.push_back(BossArenaWall::ArenaWallBroken.Subscribe(PlaysAt("WallBreak")));
   s.push_back(
       GameManager::LevelEnded.Subscribe([this](bool won) { PlaySound(won ? "Win" : "Lose"); }));
 }
 
 void GameAudio::SubscribeInterface() {
-  auto plain = [this](const char* name) { return [this, name] { PlaySound(name); }; };
   auto& s = _subscriptions;
   s.push_back(UiEvents::StarShown.Subscribe([this] { Star(); }));
-  s.push_back(UiEvents::CoinCounted.Subscribe(plain("Coin")));
-  s.push_back(UiEvents::RewardReady.Subscribe(plain("RewardReady")));
-  s.push_back(engine::Button::AnyPressed.Subscribe(plain("Button")));
+  s.push_back(UiEvents::CoinCounted.Subscribe(Plays("Coin")));
+  s.push_back(UiEvents::RewardReady.Subscribe(Plays("RewardReady")));
+  s.push_back(engine::Button::AnyPressed.Subscribe(Plays("Button")));
   s.push_back(PlayerSettings::Changed.Subscribe([] { ApplyVolumes(); }));
 }
 

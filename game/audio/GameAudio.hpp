@@ -6,6 +6,7 @@
 // player's volumes on PlayerSettings::Changed.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,9 @@ class GameAudio : public engine::Component {
  private:
   void Play(std::string_view name, const engine::Vec3* position, float pitch = 1);
   void Star();
+  // Handlers that play the named sound, without a place or at the event's.
+  std::function<void()> Plays(const char* name);
+  std::function<void(engine::Vec3)> PlaysAt(const char* name);
   void SubscribeWorld();
   void SubscribeInterface();
   void Footsteps();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/Synth.hpp"
@@ -22,6 +23,24 @@ using json = nlohmann::json;
 json Shipped(const std::string& path) {
   std::ifstream in(path);
   return json::parse(in);
+}
+
+// A shipped file with one change, and the error line that change must give.
+struct FileChange {
+  std::function<void(json&)> change;
+  const char* error;
+};
+
+template <class Load, std::size_t N>
+void ExpectEachChangeRefused(Load load, const std::string& shippedPath, const char* name,
+                             const FileChange (&cases)[N]) {
+  const json shipped = Shipped(shippedPath);
+  for (const FileChange& c : cases) {
+    SCOPED_TRACE(c.error);
+    json j = shipped;
+    c.change(j);
+    ExpectDataError(load, WriteJson(j, name), c.error);
+  }
 }
 
 TEST(SoundData, TheShippedSoundsLoadAndEachIsCleanAndBelowFullScale) {
@@ -62,10 +81,7 @@ TEST(SoundData, NoteNamesGiveTheirFrequencies) {
 }
 
 TEST(SoundData, AWrongSoundsFileIsOneLineNamingTheField) {
-  struct Case {
-    std::function<void(json&)> change;
-    const char* error;
-  } cases[] = {
+  const FileChange cases[] = {
       {[](json& j) { j["sounds"]["Footstep"]["layers"][0]["wave"] = "sawtooth"; },
        "field 'sounds.Footstep.layers[0].wave'"},
       {[](json& j) { j["sounds"]["Pickup"]["layers"][0]["frequency"] = "H4"; },
@@ -86,20 +102,11 @@ TEST(SoundData, AWrongSoundsFileIsOneLineNamingTheField) {
       {[](json& j) { j["sounds"]["Coin"]["layers"][0]["delay"] = 12; },
        "field 'sounds.Coin.layers': expected layers that end within 10 seconds"},
   };
-  const json shipped = Shipped(game::SoundDataPath());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.error);
-    json j = shipped;
-    c.change(j);
-    ExpectDataError(game::LoadSoundData, WriteJson(j, "sounds.json"), c.error);
-  }
+  ExpectEachChangeRefused(game::LoadSoundData, game::SoundDataPath(), "sounds.json", cases);
 }
 
 TEST(SoundData, AWrongMusicFileIsOneLineNamingTheField) {
-  struct Case {
-    std::function<void(json&)> change;
-    const char* error;
-  } cases[] = {
+  const FileChange cases[] = {
       {[](json& j) { j["loops"]["Menu"]["tracks"][0]["pattern"] = "A3 - H3 ."; },
        "field 'loops.Menu.tracks[0].pattern'"},
       {[](json& j) { j["loops"]["Menu"]["tracks"][0]["instrument"] = "Banjo"; },
@@ -111,13 +118,7 @@ TEST(SoundData, AWrongMusicFileIsOneLineNamingTheField) {
       {[](json& j) { j["instruments"]["Kick"]["pitched"] = "no"; },
        "field 'instruments.Kick.pitched'"},
   };
-  const json shipped = Shipped(game::MusicDataPath());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.error);
-    json j = shipped;
-    c.change(j);
-    ExpectDataError(game::LoadMusicData, WriteJson(j, "music.json"), c.error);
-  }
+  ExpectEachChangeRefused(game::LoadMusicData, game::MusicDataPath(), "music.json", cases);
 }
 
 TEST(FootstepPacer, StepsComeOneAStrideAndStartSoonAfterSettingOff) {
