@@ -26,6 +26,12 @@ CLI::Validator ReportPath() {
       "");
 }
 
+// FILE or DIR option whose value must be a non-empty path.
+CLI::Option* AddPathOption(CLI::App& app, const char* name, std::string& value, const char* help,
+                           const char* typeName) {
+  return app.add_option(name, value, help)->type_name(typeName)->check(NonEmptyPath());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,23 +51,17 @@ int main(int argc, char** argv) {
       ->check(WholeNumber(1, 100000));
   app.add_option("--bot", o.bot, "careful (default) or random")
       ->check(CLI::IsMember({"careful", "random"}));
-  app.add_option("--level-settings", o.levelSettings,
-                 "Every level plays this level asset (JSON) instead of the session's lists")
-      ->type_name("FILE")
-      ->check(NonEmptyPath());
+  AddPathOption(app, "--level-settings", o.levelSettings,
+                "Every level plays this level asset (JSON) instead of the session's lists", "FILE");
   app.add_option("--jobs", o.jobs, "Seeds played at once, in parallel processes (default 1)")
       ->type_name("N")
       ->check(WholeNumber(1, 256));
   app.add_option("--out", o.out, "Report file, JSON or CSV by its ending (default: JSON on stdout)")
       ->type_name("FILE")
       ->check(ReportPath());
-  app.add_option("--data-dir", o.dataDir,
-                 "Folder of the save, settings and logs (default: a fresh temporary folder)")
-      ->type_name("DIR")
-      ->check(NonEmptyPath());
-  app.add_option("--replays", o.replays, "Keep one replay file per level in this folder")
-      ->type_name("DIR")
-      ->check(NonEmptyPath());
+  AddPathOption(app, "--data-dir", o.dataDir,
+                "Folder of the save, settings and logs (default: a fresh temporary folder)", "DIR");
+  AddPathOption(app, "--replays", o.replays, "Keep one replay file per level in this folder", "DIR");
   app.add_option("--frame-times", o.frameTimes)->group("")->check(NonEmptyPath());
   bool noProgress = false;
   app.add_flag("--no-progress", noProgress, "No progress bar");

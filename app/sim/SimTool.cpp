@@ -6,9 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "app/sim/SimReport.hpp"
 #include "app/sim/Simulation.hpp"
@@ -62,12 +60,7 @@ bool WriteText(const std::string& path, const std::string& text) {
   return false;
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadText(const std::string& path) { return engine::ReadFileText(path).value_or(""); }
 
 struct Gathered {
   std::vector<SimLevel> levels;

@@ -4,7 +4,6 @@
 // wall-clock times aside) hash to one figure, fixed below for every preset.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -12,17 +11,13 @@
 #include "app/sim/Simulation.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AnalyticsLog.hpp"
+#include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const std::string& path) { return engine::ReadFileText(path).value_or(""); }
 
 std::uint64_t Mix(std::uint64_t hash, const std::string& bytes) {
   for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;

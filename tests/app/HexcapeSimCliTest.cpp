@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/AtomicFile.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -16,12 +17,7 @@ using hexcape::testing::RunTool;
 using hexcape::testing::TempDir;
 using json = nlohmann::ordered_json;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const std::string& path) { return engine::ReadFileText(path).value_or(""); }
 
 std::vector<std::string> Keys(const json& j) {
   std::vector<std::string> keys;
