@@ -21,6 +21,7 @@
 #include "game/prefabs/DesignerAssets.hpp"
 #include "game/level/CharacterRig.hpp"
 #include "game/prefabs/EffectPrefabs.hpp"
+#include "game/prefabs/ScreenWidgets.hpp"
 #include "game/ui/Store.hpp"
 #include "game/ui/StoreScreen.hpp"
 #include "game/ui/StoreSlot.hpp"
@@ -46,7 +47,6 @@ const Vec3 kPreviewSpot(0, -80, 0);
 const Vec3 kEyeOffset(0, 1.15f, -2.7f);
 const Vec3 kEyeTarget(0, 0.72f, 0);
 
-const UiData& Ui() { return ReadOnce(UiDataPath(), &LoadUiData); }
 const StoreData& Catalogue() { return ReadOnce(StoreDataPath(), &LoadStoreData); }
 
 std::string PreviewName(const std::string& slot) { return "StorePreview:" + slot; }
@@ -63,50 +63,34 @@ GameObject& Area(GameObject& parent, const char* name, Vec2 from = {0, 0}, Vec2 
   return o;
 }
 
-// A child widget of a fixed size placed at `anchor` of `parent` (see RectTransform::Place).
-GameObject& Fixed(GameObject& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset) {
-  GameObject& o = parent.scene().CreateObject(name, &parent.transform());
-  o.AddComponent<engine::RectTransform>().Place(anchor, size, offset);
-  return o;
-}
-
-engine::Image& Paint(GameObject& o, std::string picture, Vec4 colour) {
-  auto& image = o.AddComponent<engine::Image>();
-  image.picture = std::move(picture);
-  image.color = colour;
-  return image;
-}
-
 engine::Label& Write(GameObject& o, float size, Vec4 colour, std::string text,
                      TextAlignment align = TextAlignment::Center) {
-  auto& label = o.AddComponent<engine::Label>();
-  label.text = std::move(text);
-  label.fontSize = size;
+  engine::Label& label = Text(o, size, align, std::move(text));
   label.color = colour;
-  label.alignment = align;
   return label;
 }
 
 // A pill button with a caption over all of it.
 engine::Button& PillButton(GameObject& o, Vec4 colour, const char* caption, float font,
                            Vec4 text) {
-  Paint(o, "Pill", colour).raycastTarget = true;
+  Picture(o, "Pill", colour).raycastTarget = true;
   Write(Area(o, "Caption"), font, text, caption);
   return o.AddComponent<engine::Button>();
 }
 
 // A coin: a gold disc with its mark.
 void Coin(GameObject& o) {
-  Paint(o, "Circle", Ui().Color("Coin"));
+  Picture(o, "Circle", Screens().Color("Coin"));
   Write(Area(o, "Mark"), o.GetComponent<engine::RectTransform>()->sizeDelta.y * 0.57f,
-        Ui().Color("TextDark"), "$");
+        Screens().Color("TextDark"), "$");
 }
 
 // ---- The templates the TabSystem copies ----
 
 void BuildTab(GameObject& o) {
   o.AddComponent<engine::RectTransform>().Place({0, 0}, {300, 96});
-  engine::Button& button = PillButton(o, Ui().Color("PanelDark"), "", 46, Ui().Color("Text"));
+  engine::Button& button =
+      PillButton(o, Screens().Color("PanelDark"), "", 46, Screens().Color("Text"));
   button.disabledLook = false;  // the tab shown waits, in its own colours
   o.AddComponent<TabButton>();
 }
@@ -123,16 +107,18 @@ void BuildCategory(GameObject& o) {
 // The lock: a dark veil over the icon with a padlock, and the price on a
 // pill with a coin.
 void BuildLock(GameObject& slot) {
-  const UiData& ui = Ui();
+  const UiData& ui = Screens();
   GameObject& lock = Area(slot, "Lock");
-  Paint(Area(lock, "Veil", {0.1f, 0.05f}, {0.9f, 0.64f}), "Card", Vec4(0.09f, 0.1f, 0.18f, 0.55f));
+  Picture(Area(lock, "Veil", {0.1f, 0.05f}, {0.9f, 0.64f}), "Card",
+          Vec4(0.09f, 0.1f, 0.18f, 0.55f));
   GameObject& padlock = Area(lock, "Padlock", {0.36f, 0.2f}, {0.64f, 0.5f});
-  Paint(Area(padlock, "Shackle", {0.12f, 0}, {0.88f, 0.62f}), "Circle", ui.Color("Text"));
-  Paint(Area(padlock, "Hole", {0.3f, 0.16f}, {0.7f, 0.5f}), "Circle", Vec4(0.3f, 0.32f, 0.42f, 1));
-  Paint(Area(padlock, "Body", {0, 0.4f}, {1, 1}), "Card", ui.Color("Text"));
+  Picture(Area(padlock, "Shackle", {0.12f, 0}, {0.88f, 0.62f}), "Circle", ui.Color("Text"));
+  Picture(Area(padlock, "Hole", {0.3f, 0.16f}, {0.7f, 0.5f}), "Circle",
+          Vec4(0.3f, 0.32f, 0.42f, 1));
+  Picture(Area(padlock, "Body", {0, 0.4f}, {1, 1}), "Card", ui.Color("Text"));
   GameObject& price = Area(lock, "Price", {0.08f, 0.8f}, {0.92f, 0.96f});
-  Paint(price, "Pill", ui.Color("TextDark"));
-  GameObject& coin = Fixed(price, "Coin", {0, 0.5f}, {40, 40}, {6, 0});
+  Picture(price, "Pill", ui.Color("TextDark"));
+  GameObject& coin = Widget(price, "Coin", {0, 0.5f}, {40, 40}, {6, 0});
   Coin(coin);
   Write(Area(price, "Amount", {0.3f, 0}, {0.95f, 1}), 38, ui.Color("Text"), "0");
 }
@@ -140,17 +126,17 @@ void BuildLock(GameObject& slot) {
 // Child 0: the icon (its picture names the slot) with its figure; 1: the
 // price and lock overlay; 2: the worn badge; 3: the name.
 void BuildSlot(GameObject& o) {
-  const UiData& ui = Ui();
+  const UiData& ui = Screens();
   o.AddComponent<engine::RectTransform>().Place({0, 0}, {220, 300});
-  Paint(o, "Card", ui.Color("BarBack")).raycastTarget = true;
+  Picture(o, "Card", ui.Color("BarBack")).raycastTarget = true;
   o.AddComponent<engine::Button>().disabledLook = false;  // the selected slot waits, lit
   o.AddComponent<StoreSlot>();
   GameObject& icon = Area(o, "Icon", {0.1f, 0.05f}, {0.9f, 0.64f});
-  Paint(icon, "Icon", ui.Color("Panel"));
-  Paint(Area(icon, "Mark", {0.15f, 0.1f}, {0.85f, 0.9f}), "", Vec4(0));
+  Picture(icon, "Icon", ui.Color("Panel"));
+  Picture(Area(icon, "Mark", {0.15f, 0.1f}, {0.85f, 0.9f}), "", Vec4(0));
   BuildLock(o);
   GameObject& worn = Area(o, "Worn", {0.44f, -0.04f}, {1.04f, 0.1f});
-  Paint(worn, "Pill", ui.Color("Won"));
+  Picture(worn, "Pill", ui.Color("Won"));
   Write(Area(worn, "Text"), 26, ui.Color("Text"), "WORN");
   worn.SetActive(false);
   Write(Area(o, "Name", {0.02f, 0.64f}, {0.98f, 0.8f}), 38, ui.Color("TextDark"), "");
@@ -199,26 +185,26 @@ void SetLayer(GameObject& o, int layer) {
 }
 
 void BuildHeader(GameObject& screen, StoreScreen& view) {
-  const UiData& ui = Ui();
-  engine::Button& close = PillButton(Fixed(screen, "Close", {0, 0}, {220, 96}, {36, 30}),
+  const UiData& ui = Screens();
+  engine::Button& close = PillButton(Widget(screen, "Close", {0, 0}, {220, 96}, {36, 30}),
                                      ui.Color("PanelDark"), "BACK", 44, ui.Color("Text"));
   close.AddListener(view, [&view] { view.Close(); });
-  Write(Fixed(screen, "Title", {0.5f, 0}, {900, 110}, {0, 24}), 92, ui.Color("Accent"), "STORE");
-  GameObject& money = Fixed(screen, "Money", {1, 0}, {270, 84}, {-36, 36});
-  Paint(money, "Pill", ui.Color("PanelDark"));
-  Coin(Fixed(money, "Coin", {0, 0.5f}, {60, 60}, {12, 0}));
-  view._money = Write(Fixed(money, "Amount", {1, 0.5f}, {170, 84}, {-24, 0}), 46,
+  Write(Widget(screen, "Title", {0.5f, 0}, {900, 110}, {0, 24}), 92, ui.Color("Accent"), "STORE");
+  GameObject& money = Widget(screen, "Money", {1, 0}, {270, 84}, {-36, 36});
+  Picture(money, "Pill", ui.Color("PanelDark"));
+  Coin(Widget(money, "Coin", {0, 0.5f}, {60, 60}, {12, 0}));
+  view._money = Write(Widget(money, "Amount", {1, 0.5f}, {170, 84}, {-24, 0}), 46,
                       ui.Color("Text"), "0", TextAlignment::Right);
 }
 
 // The selected slot: its turning preview, its name, its price, the buy control.
 void BuildDetail(GameObject& screen, Store& store, StoreScreen& view) {
-  const UiData& ui = Ui();
-  GameObject& card = Fixed(screen, "DetailCard", {0.5f, 0}, {720, 840}, {560, 150});
+  const UiData& ui = Screens();
+  GameObject& card = Widget(screen, "DetailCard", {0.5f, 0}, {720, 840}, {560, 150});
   view._detailCard = card.GetComponent<engine::RectTransform>();
-  Paint(card, "Card", ui.Color("Panel"));
+  Picture(card, "Card", ui.Color("Panel"));
   GameObject& stage = Area(card, "Stage", {0.05f, 0.04f}, {0.95f, 0.6f});
-  Paint(stage, "Card", ui.Color("BarBack"));
+  Picture(stage, "Card", ui.Color("BarBack"));
   auto& viewport = Area(stage, "View").AddComponent<engine::PreviewViewport>();
   viewport.layer = kStorePreviewLayer;
   GameObject& eye = screen.scene().CreateObject("PreviewEye", &screen.transform());
@@ -227,12 +213,12 @@ void BuildDetail(GameObject& screen, Store& store, StoreScreen& view) {
   viewport.eye = eye;
   store._storeSlotName =
       Write(Area(card, "Name", {0.05f, 0.61f}, {0.95f, 0.7f}), 60, ui.Color("TextDark"), "");
-  GameObject& price = Fixed(card, "Price", {0.5f, 1}, {300, 84}, {0, -160});
-  Paint(price, "Pill", ui.Color("TextDark"));
-  Coin(Fixed(price, "Coin", {0, 0.5f}, {60, 60}, {12, 0}));
-  store._priceTag = Write(Fixed(price, "Amount", {1, 0.5f}, {200, 84}, {-24, 0}), 48,
+  GameObject& price = Widget(card, "Price", {0.5f, 1}, {300, 84}, {0, -160});
+  Picture(price, "Pill", ui.Color("TextDark"));
+  Coin(Widget(price, "Coin", {0, 0.5f}, {60, 60}, {12, 0}));
+  store._priceTag = Write(Widget(price, "Amount", {1, 0.5f}, {200, 84}, {-24, 0}), 48,
                           ui.Color("Text"), "000");
-  GameObject& buy = Fixed(card, "Buy", {0.5f, 1}, {460, 124}, {0, -24});
+  GameObject& buy = Widget(card, "Buy", {0.5f, 1}, {460, 124}, {0, -24});
   engine::Button& button = PillButton(buy, ui.Color("Play"), "BUY", 60, ui.Color("Text"));
   button.preferredFocus = true;  // the keyboard and gamepad start on it
   button.AddListener(store, [&store] { store.BuySelectedStoreSlot(); });
@@ -242,7 +228,7 @@ void BuildDetail(GameObject& screen, Store& store, StoreScreen& view) {
 
 // What a designer sets on the slots TabSystem built: price, looks, name.
 void DressSlots(Store& store, const StoreData& catalogue) {
-  const UiData& ui = Ui();
+  const UiData& ui = Screens();
   for (std::size_t t = 0; t < catalogue.tabs.size(); ++t) {
     for (std::size_t s = 0; s < catalogue.tabs[t].slots.size(); ++s) {
       StoreSlot* slot = store.Slot(int(t), int(s));
@@ -272,7 +258,7 @@ std::vector<TabContentDisplay> Displays(const StoreData& catalogue) {
       d.prefab = engine::PrefabCatalogue::Find(PreviewName(slot.name));
       // A skin shows its colours; a slot's own figure wins.
       const CharacterLook& look = art.Skin(int(s));
-      d.icon = {slot.name, t == 0 ? art.Color(look.body) : Ui().Color("TextDark")};
+      d.icon = {slot.name, t == 0 ? art.Color(look.body) : Screens().Color("TextDark")};
       d.mark = {t == 0 ? "Person" : "", art.Color(look.accent)};
       if (!slot.mark.empty()) d.mark = {slot.mark, slot.markColor};
     }
@@ -308,7 +294,7 @@ void Author(GameObject& root, GameObject& tabs, GameObject& content, GameObject&
 }
 
 void BuildStore(GameObject& root) {
-  const UiData& ui = Ui();
+  const UiData& ui = Screens();
   auto& canvas = root.AddComponent<engine::Canvas>();
   canvas.referenceResolution = Vec2(1920, 1080);
   canvas.sortOrder = 20;  // over the menu
@@ -324,17 +310,17 @@ void BuildStore(GameObject& root) {
   view._screen = screen;
   screen.AddComponent<engine::PanelGroup>();
   const Vec4 backdrop = ui.Color("Backdrop");
-  Paint(Area(screen, "Backdrop"), "", Vec4(Vec3(backdrop), 1)).raycastTarget = true;
+  Picture(Area(screen, "Backdrop"), "", Vec4(Vec3(backdrop), 1)).raycastTarget = true;
   BuildHeader(screen, view);
-  GameObject& tabs = Fixed(screen, "Tabs", {0.5f, 0}, {1040, 96}, {-420, 150});
+  GameObject& tabs = Widget(screen, "Tabs", {0.5f, 0}, {1040, 96}, {-420, 150});
   view._tabRow = tabs.GetComponent<engine::RectTransform>();
   view._tabs = tabs;
   UiGrid& tabGrid = tabs.AddComponent<UiGrid>();
   tabGrid.columns = int(Catalogue().tabs.size());
   tabGrid.cell = {300, 96};
-  GameObject& grid = Fixed(screen, "GridCard", {0.5f, 0}, {1040, 720}, {-420, 270});
+  GameObject& grid = Widget(screen, "GridCard", {0.5f, 0}, {1040, 720}, {-420, 270});
   view._gridCard = grid.GetComponent<engine::RectTransform>();
-  Paint(grid, "Card", ui.Color("Panel"));
+  Picture(grid, "Card", ui.Color("Panel"));
   GameObject& content = Area(grid, "Content");
   store._tabsContent = content;
   BuildDetail(screen, store, view);

@@ -8,12 +8,17 @@
 
 namespace game {
 
-int PlayerSettings::Percent(std::string_view key, int fallback) {
+std::optional<int> PlayerSettings::StoredNumber(std::string_view key) {
   const std::string text = engine::SettingsStore::Shared().GetString(key);
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return fallback;
-  return std::clamp(value, 0, 100);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int PlayerSettings::Percent(std::string_view key, int fallback) {
+  const std::optional<int> value = StoredNumber(key);
+  return value ? std::clamp(*value, 0, 100) : fallback;
 }
 
 void PlayerSettings::SetPercent(std::string_view key, int percent) {

@@ -1,8 +1,7 @@
 #include "game/session/WornItems.hpp"
 
-#include <charconv>
-
 #include "engine/platform/SettingsStore.hpp"
+#include "game/session/PlayerSettings.hpp"
 
 namespace game {
 
@@ -21,11 +20,8 @@ std::string WornItems::Key(int tab) {
 }
 
 int WornItems::Slot(const MemorySystemData& data, int tab) {
-  const std::string text = engine::SettingsStore::Shared().GetString(Key(tab));
-  int slot = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), slot);
-  const bool read = !text.empty() && error == std::errc{} && end == text.data() + text.size();
-  if (read && Owns(data, tab, slot)) return slot;
+  const std::optional<int> slot = PlayerSettings::StoredNumber(Key(tab));
+  if (slot && Owns(data, tab, *slot)) return *slot;
   return tab == kSkinTab ? data.costumeIndex : 0;
 }
 
