@@ -2,7 +2,6 @@
 
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/core/Math.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"

@@ -1,7 +1,6 @@
 #include "game/prefabs/BossAssembly.hpp"
 
 #include <cmath>
-#include <set>
 #include <string>
 
 #include <fmt/format.h>
