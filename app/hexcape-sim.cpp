@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "hexcape-sim [--levels N] [--seed S] [--seeds K] [--bot careful|random] "
-    "[--level-settings FILE] [--jobs N] [--out report.json|report.csv] [--data-dir DIR] "
+    "[--level-settings FILE | --scene game|arena] [--jobs N] [--out report.json|report.csv] [--data-dir DIR] "
     "[--replays DIR] [--assets DIR]; --help";
 
 CLI::Validator ReportPath() {
@@ -51,8 +51,12 @@ int main(int argc, char** argv) {
       ->check(WholeNumber(1, 100000));
   app.add_option("--bot", o.bot, "careful (default) or random")
       ->check(CLI::IsMember({"careful", "random"}));
-  AddPathOption(app, "--level-settings", o.levelSettings,
-                "Every level plays this level asset (JSON) instead of the session's lists", "FILE");
+  auto* only = AddPathOption(app, "--level-settings", o.levelSettings,
+                             "Every level plays this level asset (JSON) instead of the session's lists",
+                             "FILE");
+  auto* scene = app.add_option("--scene", o.scene,
+                               "game (default) or arena: every level is the hand-made arena")
+                    ->check(CLI::IsMember({"game", "arena"}));
   app.add_option("--jobs", o.jobs, "Seeds played at once, in parallel processes (default 1)")
       ->type_name("N")
       ->check(WholeNumber(1, 256));
@@ -61,7 +65,9 @@ int main(int argc, char** argv) {
       ->check(ReportPath());
   AddPathOption(app, "--data-dir", o.dataDir,
                 "Folder of the save, settings and logs (default: a fresh temporary folder)", "DIR");
-  AddPathOption(app, "--replays", o.replays, "Keep one replay file per level in this folder", "DIR");
+  AddPathOption(app, "--replays", o.replays, "Keep one replay file per level in this folder", "DIR")
+      ->excludes(scene);
+  scene->excludes(only);
   app.add_option("--frame-times", o.frameTimes)->group("")->check(NonEmptyPath());
   bool noProgress = false;
   app.add_flag("--no-progress", noProgress, "No progress bar");

@@ -80,6 +80,7 @@ bool PlayHere(const SimToolOptions& o, std::uint64_t seed, const std::string& fo
   sim.seed = seed;
   sim.bot = o.bot;
   sim.only = only;
+  sim.arena = o.scene == "arena";
   sim.levelAsset = o.levelSettings;
   sim.replays = o.replays.empty() ? "" : SeedFolder(o.replays, o, seed);
   sim.progress = progress;
@@ -103,6 +104,7 @@ std::vector<std::string> ChildArguments(const SimToolOptions& o, const char* sel
                                 "--frame-times", (fs::path(folder) / "frames.txt").string(),
                                 "--no-progress", "--assets", AssetFolder()};
   if (!o.levelSettings.empty()) a.insert(a.end(), {"--level-settings", o.levelSettings});
+  if (o.scene != "game") a.insert(a.end(), {"--scene", o.scene});
   if (!o.replays.empty()) a.insert(a.end(), {"--replays", SeedFolder(o.replays, o, seed)});
   return a;
 }

@@ -15,6 +15,7 @@ struct SimToolOptions {
   int seeds = 1;  // seeds seed, seed + 1, ...
   std::string bot = "careful";
   std::string levelSettings;  // "" = the session's level lists
+  std::string scene = "game";  // or "arena", the hand-made arena
   int jobs = 1;
   std::string out;      // report.json or report.csv; "" = JSON on standard output
   std::string dataDir;  // "" = a fresh temporary folder

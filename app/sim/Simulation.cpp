@@ -18,12 +18,14 @@
 #include "engine/platform/InputRecording.hpp"
 #include "game/bot/CarefulBot.hpp"
 #include "game/bot/RandomBot.hpp"
+#include "game/level/Level.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/npc/BossController.hpp"
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/npc/HostageMovementController.hpp"
 #include "game/player/PlayerCombat.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/scenes/ArenaScene.hpp"
 #include "game/scenes/GameScene.hpp"
 #include "game/session/GameManager.hpp"
 
@@ -43,6 +45,26 @@ void Mix(std::uint64_t& hash, const void* bytes, std::size_t size) {
 void MixPosition(std::uint64_t& hash, const engine::GameObject& o) {
   const engine::Vec3 p = o.transform().position();
   Mix(hash, &p, sizeof p);
+}
+
+// What the watch reads of the level being played, a maze's or the arena's.
+struct LevelFacts {
+  const engine::Scene* scene = nullptr;
+  const PlayerController* player = nullptr;
+  int hostages = 0, rescued = 0, rating = 0;
+  bool detected = false;
+};
+
+LevelFacts Facts() {
+  LevelFacts f;
+  if (const LevelController* level = LevelController::levelSingleton.get()) {
+    f = {&level->scene(), level->player.get(), int(level->_npcs.size()), level->RescuedNPCs,
+         level->CalculateLevelRating(), level->_playerDetected};
+  } else if (const auto* arena = dynamic_cast<const Level*>(LevelRules::current.get())) {
+    f = {&arena->scene(), arena->_player.get(), int(arena->_npcs.size()), arena->RescuedNPCs,
+         arena->CalculateLevelRating(), arena->_playerDetected};
+  }
+  return f;
 }
 
 // Follows the game from frame to frame and writes down each level.
@@ -90,8 +112,7 @@ bool LevelWatch::Frame(std::uint64_t seed) {
   if (!session || !session->levelSettings()) return finished;
   lastMoney_ = session->data.money;
   if (!playing_ && session->isPlaying) Start(*session);
-  const LevelController* level = LevelController::levelSingleton.get();
-  if (playing_ && !ended_ && current_.detectedAt < 0 && level && level->_playerDetected)
+  if (playing_ && !ended_ && current_.detectedAt < 0 && Facts().detected)
     current_.detectedAt = engine::Time::time() - startTime_;
   if (playing_ && !ended_ && !session->isPlaying) End(*session);
   return finished;
@@ -104,8 +125,7 @@ void LevelWatch::Start(const GameManager& session) {
   moneyAtStart_ = session.data.money;
   startTime_ = engine::Time::time();
   startFrame_ = engine::Time::frameCount();
-  if (const LevelController* level = LevelController::levelSingleton.get())
-    current_.hostages = int(level->_npcs.size());
+  current_.hostages = Facts().hostages;
 }
 
 void LevelWatch::End(const GameManager& session) {
@@ -114,16 +134,14 @@ void LevelWatch::End(const GameManager& session) {
   current_.moneyFound = moneyAtEnd_ - moneyAtStart_;
   current_.seconds = engine::Time::time() - startTime_;
   current_.frames = engine::Time::frameCount() - startFrame_;
-  const LevelController* level = LevelController::levelSingleton.get();
-  const PlayerController* player = level ? level->player.get() : nullptr;
+  const LevelFacts level = Facts();
+  const PlayerController* player = level.player;
   const auto* combat = player ? player->GetComponent<PlayerCombat>() : nullptr;
   current_.won = combat && !combat->isDead;
-  if (level) {
-    current_.rating = level->CalculateLevelRating();
-    current_.rescued = level->RescuedNPCs;
-  }
+  current_.rating = level.rating;
+  current_.rescued = level.rescued;
   if (!current_.won) {
-    const BossController* boss = level ? level->scene().FindObjectOfType<BossController>() : nullptr;
+    const BossController* boss = level.scene ? level.scene->FindObjectOfType<BossController>() : nullptr;
     if (player && player->transform().position().y < kUnderWater) current_.cause = "drowned";
     else if (boss && boss->isActivated) current_.cause = "boss";
     else current_.cause = "caught";
@@ -155,7 +173,9 @@ std::unique_ptr<Bot> MakeBot(const SimOptions& options, engine::SceneManager& sc
 
 }  // namespace
 
-std::function<void(engine::Scene&)> GameSceneBuilder(std::shared_ptr<const LevelSettings> only) {
+std::function<void(engine::Scene&)> GameSceneBuilder(std::shared_ptr<const LevelSettings> only,
+                                                     bool arena) {
+  if (arena) return BuildArenaScene;
   if (!only) return BuildGameScene;
   return [only](engine::Scene& scene) {
     BuildGameScene(scene);
@@ -195,7 +215,7 @@ SimRun PlayLevels(const SimOptions& options) {
     }
   } unhook;
 
-  scenes.Load(GameSceneBuilder(options.only), "Game");
+  scenes.Load(GameSceneBuilder(options.only, options.arena), options.arena ? "Arena" : "Game");
   engine::FrameLoop loop(scenes);
   LevelWatch watch(scenes);
   bool levelDone = false;

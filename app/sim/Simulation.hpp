@@ -43,6 +43,7 @@ struct SimOptions {
   std::string bot = "careful";  // careful or random
   // Every level plays this asset instead of the session's lists.
   std::shared_ptr<const LevelSettings> only;
+  bool arena = false;  // the hand-made arena's scene instead of the game's (`only` unused)
   std::string replays;  // "" = none; else one replay file per level in this folder
   std::string levelAsset;  // the file `only` was read from (kept in the replays)
   // Hash positions of the player and the guards every frame (determinism).
@@ -61,8 +62,9 @@ struct SimRun {
 };
 
 // The game scene; with `only`, every level plays that asset instead of the
-// session's lists.
-std::function<void(engine::Scene&)> GameSceneBuilder(std::shared_ptr<const LevelSettings> only);
+// session's lists. With `arena`, the hand-made arena's scene.
+std::function<void(engine::Scene&)> GameSceneBuilder(std::shared_ptr<const LevelSettings> only,
+                                                     bool arena = false);
 
 // Plays `options.levels` levels in the current data folder (engine::
 // DataFolder) with the assets in use. Seeds the shared generator. Designer

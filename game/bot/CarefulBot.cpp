@@ -1,9 +1,10 @@
 #include "game/bot/CarefulBot.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <queue>
-
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -14,6 +15,7 @@ namespace {
 using engine::Vec3;
 
 constexpr float kFar = std::numeric_limits<float>::infinity();
+using Threats = LevelSight::Threats;
 constexpr float kReach = 0.35f;  // a waypoint is passed this near
 
 // Extra cost of a room, in units of way.
@@ -22,6 +24,23 @@ constexpr float kGuardRoom = 10.0f;
 constexpr float kBlockedRoom = 40.0f;
 constexpr float kPickupDetour = 1.5f;  // hostages before pickups at equal ways
 constexpr float kAhead = 0.4f;         // seconds the guards' motion is foreseen
+
+// Pickups: taken when this near (units of way), when the detour to one on
+// the way to the goal is this short, or when this near while a guard blocks.
+constexpr float kPickupNear = 4.0f;
+constexpr float kPickupOnTheWay = 2.5f;
+constexpr float kPickupWhenBlocked = 12.0f;
+// Power-ups: trusted until this many seconds are left; a guard this near
+// (units of mesh way) is hunted; the bot's pace on a straight way (the
+// staircase of its stick is slower than a run); half its body's width.
+constexpr float kPowerSpare = 0.75f;
+constexpr float kHideSpare = 2.0f;
+constexpr float kHuntReach = 5.0f;
+constexpr float kStraightPace = 2.2f;
+constexpr float kBodyHalfWidth = 0.35f;
+// A step that frees a body held fast: its time and, at a run, its length.
+constexpr float kUnstickTime = 0.35f;
+constexpr float kUnstickReach = 1.5f;
 
 engine::Vec2 Stick(Vec3 direction) {
   return {direction.x, direction.z};
@@ -46,6 +65,8 @@ void CarefulBot::NewLevel() {
   blockedUntil_.clear();
   goal_ = Goal::Finish;
   clock_ = waited_ = waitedGoal_ = boldUntil_ = watched_ = unstickUntil_ = 0;
+  noStraightUntil_ = 0;
+  powers_ = Powers{};
   unstickSide_ = 1;
   sincePlan_ = kFar;
 }
@@ -56,10 +77,13 @@ void CarefulBot::Costs(const LevelSight& sight, int from) {
   previous_.assign(rooms.size(), -1);
   blockedUntil_.resize(rooms.size(), 0);
   std::vector<float> penalty(rooms.size(), 0);
+  // A power-up may make the guards' fans or the guards themselves harmless.
+  const bool fans = !(powers_.unseen || powers_.hunts || powers_.fansBlind);
+  const bool guards = !(powers_.unseen || powers_.hunts);
   for (std::size_t r = 0; r < rooms.size(); ++r) {
-    if (sight.Seen(rooms[r].centre, 0.5f)) penalty[r] += kWatchedRoom;
+    if (fans && sight.Seen(rooms[r].centre, 0.5f)) penalty[r] += kWatchedRoom;
     for (const auto& g : sight.guards())
-      if (glm::distance(g.position, rooms[r].centre) < 1.2f * sight.roomRadius())
+      if (guards && glm::distance(g.position, rooms[r].centre) < 1.2f * sight.roomRadius())
         penalty[r] += kGuardRoom;
     if (blockedUntil_[r] > clock_) penalty[r] += kBlockedRoom;
   }
@@ -97,43 +121,121 @@ std::vector<CarefulBot::Waypoint> CarefulBot::Route(const LevelSight& sight, int
   return doors;
 }
 
+CarefulBot::Powers CarefulBot::PowersOf(const LevelSight& sight) {
+  Powers p;
+  if (sight.powerUpLeft() < kPowerSpare) return p;
+  const std::string& name = sight.powerUp();
+  // Gloves that break walls (they knock guards down too, but reach less far
+  // than a guard's nearness: the guard leaps first); a water jet that
+  // reaches a guard from beyond it; a ghost no guard or hostage notices and
+  // no wall stops; a see-through skin the fans miss; a disguise that fools a
+  // fan while it stands still.
+  p.straight = name == "Smasher" || name == "Phantom";
+  p.hunts = name == "SuperSoaker";
+  // Hidden ones leave the guards' way in time: they show again at the end.
+  const bool hidden = sight.powerUpLeft() > kHideSpare;
+  p.unseen = hidden && name == "Phantom";
+  p.fansBlind = hidden && name == "Chameleon";
+  p.stillHidden = name == "Shapeshifter";
+  return p;
+}
+
+Threats CarefulBot::Watching(const LevelSight& sight) const {
+  // Once seen (or made bold by a long wait) only the boss's blows count.
+  if (sight.alarm() || clock_ < boldUntil_ || powers_.unseen || powers_.hunts)
+    return Threats::Boss;
+  return powers_.fansBlind ? Threats::Nearness : Threats::All;
+}
+
+bool CarefulBot::StraightWay(const LevelSight& sight, Vec3 to) const {
+  if (!powers_.straight || clock_ < noStraightUntil_) return false;
+  const float length = glm::distance(sight.player(), Flat(to));
+  return length / kStraightPace < sight.powerUpLeft() - kPowerSpare &&
+         sight.FloorAlong(sight.player(), to, kBodyHalfWidth);
+}
+
+CarefulBot::Choice CarefulBot::Reach(const LevelSight& sight, Vec3 point, Goal kind) const {
+  Choice c{kind, point, sight.RoomAt(point)};
+  if (c.room < 0) return c;
+  if (cost_[c.room] < kFar)
+    c.cost = cost_[c.room] + glm::distance(point, sight.rooms()[c.room].centre);
+  const float straight = glm::distance(sight.player(), point);
+  if (straight < c.cost && StraightWay(sight, point)) {
+    c.cost = straight;
+    c.straight = true;
+  }
+  return c;
+}
+
+CarefulBot::Choice CarefulBot::Choose(const LevelSight& sight) const {
+  const Vec3 p = sight.player();
+  Choice best;
+  if (powers_.hunts) {
+    std::vector<Vec3> corners;
+    for (const auto& g : sight.guards()) {
+      if (g.boss) continue;
+      Choice c = Reach(sight, g.position, Goal::Guard);
+      if (!c.straight) {
+        // Along the mesh, whatever the rooms cost.
+        if (!sight.Path(p, g.position, corners)) continue;
+        c.cost = glm::distance(p, corners.front());
+        for (std::size_t i = 1; i < corners.size(); ++i)
+          c.cost += glm::distance(corners[i - 1], corners[i]);
+      }
+      if (c.cost < std::min(best.cost, kHuntReach) &&
+          c.cost / kStraightPace < sight.powerUpLeft() - kPowerSpare)
+        best = c;
+    }
+    if (best.room >= 0) return best;
+  }
+  // Hostages notice neither a ghost nor anyone once the alarm is up.
+  if (!sight.alarm() && !powers_.unseen)
+    for (const Vec3& h : sight.hostages())
+      if (Choice c = Reach(sight, h, Goal::Hostage); c.cost < best.cost) best = c;
+  if (best.room < 0) {
+    // The finish, by the exit room.
+    if (sight.exitRoom() < 0) return best;
+    best = Reach(sight, sight.rooms()[sight.exitRoom()].centre, Goal::Finish);
+    best.point = sight.finish();
+    best.cost += glm::distance(sight.rooms()[sight.exitRoom()].centre, sight.finish());
+  }
+  // A pickup is refused while a power-up lasts.
+  if (sight.alarm() || !sight.powerUp().empty()) return best;
+  const bool blocked = waitedGoal_ > 1.0f;
+  Choice pickup;
+  for (const Vec3& k : sight.pickups()) {
+    const Choice c = Reach(sight, k, Goal::Pickup);
+    const bool worth = c.cost < kPickupNear ||
+                       c.cost + glm::distance(k, best.point) < best.cost + kPickupOnTheWay ||
+                       (blocked && c.cost < kPickupWhenBlocked);
+    if (worth && c.cost < pickup.cost) pickup = c;
+  }
+  return pickup.room >= 0 ? pickup : best;
+}
+
 void CarefulBot::Plan(const LevelSight& sight) {
   const Vec3 p = sight.player();
   const int from = sight.RoomAt(p);
   const Goal before = goal_;
   const Vec3 beforePoint = goalPoint_;
   way_.clear();
+  goal_ = Goal::Finish;
+  goalPoint_ = sight.finish();
   if (from < 0) {  // on the dock: the finish is ahead
-    goal_ = Goal::Finish;
-    goalPoint_ = sight.finish();
     way_ = {Waypoint{sight.finish()}};
     return;
   }
   Costs(sight, from);
-  float best = kFar;
-  int bestRoom = -1;
-  auto consider = [&](Vec3 point, Goal kind, float bias) {
-    const int r = sight.RoomAt(point);
-    if (r < 0 || cost_[r] == kFar) return;
-    const float c = cost_[r] + glm::distance(point, sight.rooms()[r].centre) + bias;
-    if (c < best) {
-      best = c;
-      bestRoom = r;
-      goal_ = kind;
-      goalPoint_ = point;
-    }
-  };
-  if (!sight.alarm()) {
-    for (const Vec3& h : sight.hostages()) consider(h, Goal::Hostage, 0);
-    for (const Vec3& k : sight.pickups()) consider(k, Goal::Pickup, kPickupDetour);
-  }
-  if (bestRoom >= 0) {
-    way_ = Route(sight, from, bestRoom);
-    way_.push_back(Waypoint{goalPoint_, bestRoom});
+  const Choice c = Choose(sight);
+  if (c.kind != Goal::Finish && c.room >= 0) {
+    goal_ = c.kind;
+    goalPoint_ = c.point;
+    if (!c.straight) way_ = Route(sight, from, c.room);
+    way_.push_back(Waypoint{c.point, c.room, c.straight});
   } else {
-    goal_ = Goal::Finish;
-    goalPoint_ = sight.finish();
-    if (sight.exitRoom() >= 0) way_ = Route(sight, from, sight.exitRoom());
+    const int exit = sight.exitRoom();
+    if (c.straight) way_.push_back(Waypoint{sight.rooms()[exit].centre, exit, true});
+    else if (exit >= 0) way_ = Route(sight, from, exit);
     way_.push_back(Waypoint{sight.exitDoor()});
     way_.push_back(Waypoint{sight.finish()});
   }
@@ -147,8 +249,10 @@ void CarefulBot::Avoid(float seconds) {
   sincePlan_ = kFar;
 }
 
-Vec3 CarefulBot::Heading(const LevelSight& sight, Vec3 target) const {
+Vec3 CarefulBot::Heading(const LevelSight& sight, const Waypoint& waypoint) const {
   const Vec3 p = sight.player();
+  const Vec3 target = waypoint.at;
+  if (waypoint.straight) return Unit(target - p);
   std::vector<Vec3> corners;
   // Off the mesh (the exit's dock): straight on.
   if (sight.Path(p, target, corners) && glm::distance(Flat(corners.back()), Flat(target)) < 0.3f) {
@@ -160,7 +264,7 @@ Vec3 CarefulBot::Heading(const LevelSight& sight, Vec3 target) const {
   return Unit(target - p);
 }
 
-Vec3 CarefulBot::Escape(const LevelSight& sight, Vec3 wanted, bool bossOnly) const {
+Vec3 CarefulBot::Escape(const LevelSight& sight, Vec3 wanted, Threats threats) const {
   const Vec3 p = sight.player();
   Vec3 best(0);
   float bestScore = -kFar;
@@ -169,7 +273,7 @@ Vec3 CarefulBot::Escape(const LevelSight& sight, Vec3 wanted, bool bossOnly) con
     const float a = float(i) * (2.0f * engine::kPi / 16.0f);
     const Vec3 d(std::sin(a), 0, std::cos(a));
     const Vec3 q = p + d * 0.8f;
-    if (sight.Seen(q, margin, kAhead, bossOnly)) continue;
+    if (sight.Seen(q, margin, kAhead, threats)) continue;
     // Walkable straight on: the mesh's way there is no longer than the step.
     if (!sight.Path(p, q, corners) || corners.size() > 2) continue;
     if (glm::distance(Flat(corners.back()), q) > 0.1f) continue;
@@ -182,8 +286,23 @@ Vec3 CarefulBot::Escape(const LevelSight& sight, Vec3 wanted, bool bossOnly) con
   return best;
 }
 
+Vec3 CarefulBot::UnstickStep(const LevelSight& sight, Vec3 want) {
+  // Held by something the mesh does not know (a prop, a body, a wall that
+  // stood): a step aside and a little back, one side then the other, else
+  // straight back; never off the floor, where the water or a broken wall is.
+  const Vec3 p = sight.player();
+  const Vec3 w = Unit(want);
+  for (int tries = 0; tries < 2; ++tries) {
+    const Vec3 d = Unit(Vec3(-w.z, 0, w.x) * unstickSide_ - w * 0.5f);
+    unstickSide_ = -unstickSide_;
+    if (sight.FloorAlong(p, p + d * kUnstickReach, kBodyHalfWidth)) return d;
+  }
+  return sight.FloorAlong(p, p - w * kUnstickReach, kBodyHalfWidth) ? -w : Vec3(0);
+}
+
 engine::Vec2 CarefulBot::Steer(const LevelSight& sight, float dt) {
   clock_ += dt;
+  powers_ = PowersOf(sight);
   const engine::Vec2 want = Want(sight, dt);
   const Vec3 p = sight.player();
   if (clock_ < unstickUntil_) return AlongAxes(Stick(unstick_));
@@ -194,13 +313,11 @@ engine::Vec2 CarefulBot::Steer(const LevelSight& sight, float dt) {
     watchedFrom_ = p;
   } else if (watched_ >= 0.5f) {
     if (glm::distance(p, watchedFrom_) < 0.12f) {
-      // Held by something the mesh does not know (a prop, a body): a step
-      // aside and a little back, one side then the other.
-      const Vec3 w(want.x, 0, want.y);
-      unstick_ = Unit(Vec3(-w.z, 0, w.x) * unstickSide_ - w * 0.5f);
-      unstickSide_ = -unstickSide_;
-      unstickUntil_ = clock_ + 0.35f;
+      unstick_ = UnstickStep(sight, Vec3(want.x, 0, want.y));
+      unstickUntil_ = clock_ + kUnstickTime;
       if (++unsticks_ >= 3) {
+        // Held on a straight way: the walls stand after all.
+        if (!way_.empty() && way_.front().straight) noStraightUntil_ = clock_ + 10.0f;
         Avoid(10.0f);
         unsticks_ = 0;
       }
@@ -244,18 +361,21 @@ engine::Vec2 CarefulBot::Want(const LevelSight& sight, float dt) {
     unsticks_ = 0;
   }
   if (way_.empty()) return {0, 0};
-  const Vec3 direction = Heading(sight, way_.front().at);
-  // Once seen (or made bold by a long wait) only the boss's blows count.
-  const bool bossOnly = sight.alarm() || clock_ < boldUntil_;
-  if (sight.Seen(p, margin, kAhead, bossOnly)) {
-    const Vec3 away = Escape(sight, direction, bossOnly);
+  const Vec3 direction = Heading(sight, way_.front());
+  const Threats threats = Watching(sight);
+  if (sight.Seen(p, margin, kAhead, threats)) {
+    // In a fan that cannot see it standing: it stands.
+    if (powers_.stillHidden && threats == Threats::All &&
+        !sight.Seen(p, margin, kAhead, Threats::Nearness))
+      return {0, 0};
+    const Vec3 away = Escape(sight, direction, threats);
     return Stick(away != Vec3(0) ? away : direction);
   }
   const Vec3 ahead = p + direction * lookAhead;
   const bool blocked =
-      sight.Seen(p + direction * (0.5f * lookAhead), margin, kAhead, bossOnly) ||
-      sight.Seen(ahead, margin, kAhead, bossOnly) ||
-      (!bossOnly && !sight.WithinSearch(p, 0) && sight.WithinSearch(ahead, margin));
+      sight.Seen(p + direction * (0.5f * lookAhead), margin, kAhead, threats) ||
+      sight.Seen(ahead, margin, kAhead, threats) ||
+      (threats == Threats::All && !sight.WithinSearch(p, 0) && sight.WithinSearch(ahead, margin));
   if (!blocked) {
     waited_ = 0;
     return Stick(direction);

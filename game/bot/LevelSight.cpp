@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <map>
 
 #include <glm/geometric.hpp>
 
@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "game/data/MazeData.hpp"
+#include "game/level/Level.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
 #include "game/maze/Side.hpp"
@@ -22,6 +23,7 @@
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/npc/HostageMovementController.hpp"
 #include "game/player/PlayerController.hpp"
+#include "game/player/PowerUpManager.hpp"
 
 namespace game {
 
@@ -64,13 +66,37 @@ engine::GameObject* Tagged(engine::GameObject& root, std::string_view tag) {
 }  // namespace
 
 bool LevelSight::Read(engine::Scene& scene) {
-  LevelController* level = LevelController::levelSingleton.get();
-  if (!level || !level->populated() || !level->player || !level->_grid) return false;
-  *this = LevelSight{};
+  // The generated maze's level, or the hand-made arena's.
+  LevelRules* rules = LevelRules::current.get();
+  if (!rules || !rules->populated()) return false;
+  std::vector<const Tile*> tiles;
+  const Tile* exit = rules->Exit();
+  if (auto* level = dynamic_cast<LevelController*>(rules)) {
+    if (!level->player || !level->_grid) return false;
+    for (const auto& ref : level->_grid->allTiles.all()) tiles.push_back(ref.get());
+    *this = LevelSight{};
+    maze_ = level;
+    player_ = level->player;
+    roomRadius_ = std::max(0.5f * level->_grid->w, 0.5f);
+    for (const auto& h : level->_npcs) hostageRefs_.push_back(h);
+  } else if (auto* arena = dynamic_cast<Level*>(rules)) {
+    if (!arena->_player) return false;
+    for (const TileList* list : {&arena->_borderTiles, &arena->_possibleEntranceTiles,
+                                 &arena->_possibleExitTiIles, &arena->_arenaTiles})
+      for (const auto& ref : *list) tiles.push_back(ref.get());
+    *this = LevelSight{};
+    arena_ = arena;
+    player_ = arena->_player;
+    roomRadius_ = 0.5f * Grid::kRoomWidth;
+    for (const auto& h : arena->_npcs) hostageRefs_.push_back(h);
+  } else {
+    return false;
+  }
   scene_ = &scene;
-  player_ = level->player;
+  if (const PlayerController* p = player_.get()) powerUps_ = p->GetComponent<PowerUpManager>();
   wallMask_ = 1u << DefaultMazeContent().settings.wallLayer;
-  ReadRooms(*level->_grid);
+  floorMask_ = 1u << DefaultMazeContent().settings.floorLayer;
+  ReadRooms(tiles);
 
   for (auto* move : scene.FindObjectsOfType<EnemyMovementController>()) {
     GuardRef g;
@@ -85,11 +111,9 @@ bool LevelSight::Read(engine::Scene& scene) {
     g.boss = boss;
     guardRefs_.push_back(std::move(g));
   }
-  for (const auto& h : level->_npcs) hostageRefs_.push_back(h);
   for (auto* c : scene.FindObjectsOfType<engine::Collider>())
     if (c->gameObject().CompareTag("PowerUp")) pickupRefs_.emplace_back(c->gameObject());
 
-  const Tile* exit = level->_currentExit.get();
   engine::GameObject* finish = exit ? Tagged(exit->gameObject(), "Finish") : nullptr;
   if (!finish) finish = scene.Find("Finish");
   if (finish) finish_ = Flat(finish->transform().position());
@@ -101,26 +125,22 @@ bool LevelSight::Read(engine::Scene& scene) {
   return true;
 }
 
-void LevelSight::ReadRooms(const Grid& grid) {
-  std::unordered_map<const Tile*, int> index;
-  for (const auto& ref : grid.allTiles.all()) {
-    const Tile* t = ref.get();
+void LevelSight::ReadRooms(const std::vector<const Tile*>& tiles) {
+  std::map<std::pair<int, int>, int> index;  // (column, row)
+  for (const Tile* t : tiles) {
     if (!t || !t->gameObject().activeInHierarchy()) continue;
-    index[t] = int(tiles_.size());
+    index[{int(t->coord.x), int(t->coord.y)}] = int(tiles_.size());
     tiles_.push_back(t);
     rooms_.push_back(Room{Flat(t->transform().position()), {}});
   }
-  roomRadius_ = std::max(0.5f * grid.w, 0.5f);
   for (std::size_t r = 0; r < tiles_.size(); ++r) {
     const Tile& t = *tiles_[r];
     for (int k = 0; k < 6; ++k) {
       int dx = 0, dy = 0;
       Grid::FindNeighbourCoordinates(t, k, dx, dy);
-      const int i = int(t.coord.x) + dx, j = int(t.coord.y) + dy;
-      if (i < 0 || j < 0 || i >= grid.allTiles.columns() || j >= grid.allTiles.rows()) continue;
-      const Tile* n = grid.allTiles(i, j);
-      const auto it = index.find(n);
+      const auto it = index.find({int(t.coord.x) + dx, int(t.coord.y) + dy});
       if (it == index.end()) continue;
+      const Tile* n = tiles_[std::size_t(it->second)];
       const Side* mine = t.side(k);
       const Side* theirs = n->side((k + 3) % 6);
       // The door wins the merge of the two rooms' sides.
@@ -141,8 +161,12 @@ void LevelSight::ReadRooms(const Grid& grid) {
 
 void LevelSight::Refresh() {
   if (PlayerController* p = player_.get()) playerPosition_ = Flat(p->transform().position());
-  if (LevelController* level = LevelController::levelSingleton.get())
-    alarm_ = level->_playerDetected;
+  if (const LevelController* level = maze_.get()) alarm_ = level->_playerDetected;
+  if (const Level* level = arena_.get()) alarm_ = level->_playerDetected;
+  const PowerUp* power = nullptr;
+  if (const PowerUpManager* m = powerUps_.get()) power = m->_currentPowerUp;
+  powerUp_ = power ? power->powerUpName : std::string();
+  powerUpLeft_ = power ? powerUps_->poweredUpTimer() : 0.0f;
   const float dt = std::max(engine::Time::deltaTime(), 1e-4f);
   guardsNow_.clear();
   for (GuardRef& g : guardRefs_) {
@@ -177,9 +201,10 @@ void LevelSight::Refresh() {
       seen.velocity = 0.7f * g.last.velocity + 0.3f * v;
       seen.turnRate = 0.7f * g.last.turnRate + 0.3f * turn;
     }
+    // No guard searches out a ghost.
     seen.tracking = !boss && (g.last.tracking ||
-                    (seen.range > 0 && glm::distance(seen.position, playerPosition_) <
-                                           seen.range + kBodyReach));
+                              (seen.range > 0 && powerUp_ != "Phantom" &&
+                               glm::distance(seen.position, playerPosition_) < seen.range + kBodyReach));
     seen.mobile = g.last.mobile || glm::length(seen.velocity) > 0.3f ||
                   std::abs(seen.turnRate) > 90.0f;
     g.last = seen;
@@ -220,7 +245,8 @@ bool LevelSight::WallBetween(Vec3 a, Vec3 b) const {
   return physics.Raycast(from, (to - from) / length, length, wallMask_).has_value();
 }
 
-bool LevelSight::SeenBy(const Guard& g, Vec3 at, Vec3 forward, Vec3 p, float margin) const {
+bool LevelSight::SeenBy(const Guard& g, Vec3 at, Vec3 forward, Vec3 p, float margin,
+                        Threats threats) const {
   const Vec3 to = p - at;
   const float d = glm::length(to);
   // The boss strikes what comes within its smash or stands before it.
@@ -232,6 +258,7 @@ bool LevelSight::SeenBy(const Guard& g, Vec3 at, Vec3 forward, Vec3 p, float mar
   }
   // Too near to pass unnoticed, fan or not.
   if (d < kNear + margin) return !WallBetween(at, p);
+  if (threats == Threats::Nearness) return false;
   // The fan's length is measured to the guard's body; it reaches the
   // player's body, not its middle.
   const float reach = g.tracking ? kSightReach : g.range + kBodyReach;
@@ -245,17 +272,17 @@ bool LevelSight::SeenBy(const Guard& g, Vec3 at, Vec3 forward, Vec3 p, float mar
   return !WallBetween(at, p);
 }
 
-bool LevelSight::Seen(Vec3 p, float margin, float ahead, bool bossOnly) const {
+bool LevelSight::Seen(Vec3 p, float margin, float ahead, Threats threats) const {
   p = Flat(p);
   for (const Guard& g : guardsNow_) {
-    if (bossOnly && !g.boss) continue;
-    if (SeenBy(g, g.position, g.forward, p, margin)) return true;
+    if (threats == Threats::Boss && !g.boss) continue;
+    if (SeenBy(g, g.position, g.forward, p, margin, threats)) return true;
     if (ahead <= 0) continue;
     const float turn = g.turnRate * ahead * engine::kDeg2Rad;
     const float c = std::cos(turn), s = std::sin(turn);
     // A positive turn is clockwise seen from above: from +z toward +x.
     const Vec3 forward(g.forward.x * c + g.forward.z * s, 0, g.forward.z * c - g.forward.x * s);
-    if (SeenBy(g, g.position + g.velocity * ahead, forward, p, margin)) return true;
+    if (SeenBy(g, g.position + g.velocity * ahead, forward, p, margin, threats)) return true;
   }
   return false;
 }
@@ -266,6 +293,24 @@ bool LevelSight::WithinSearch(Vec3 p, float margin) const {
     if (!g.boss && !g.tracking && g.range > 0 && glm::distance(g.position, p) < g.range + kBodyReach + margin)
       return true;
   return false;
+}
+
+bool LevelSight::FloorAlong(Vec3 from, Vec3 to, float halfWidth) const {
+  if (!scene_) return false;
+  auto& physics = scene_->GetSystem<engine::PhysicsWorld>();
+  from = Flat(from);
+  to = Flat(to);
+  const float length = glm::distance(from, to);
+  const Vec3 along = length > 1e-4f ? (to - from) / length : Vec3(0);
+  const Vec3 side(-along.z, 0, along.x);
+  constexpr float kStep = 0.25f;
+  for (float s = 0;; s = std::min(s + kStep, length)) {
+    for (const float w : {-halfWidth, 0.0f, halfWidth}) {
+      const Vec3 above = from + along * s + side * w + Vec3(0, 1, 0);
+      if (!physics.Raycast(above, Vec3(0, -1, 0), 2.0f, floorMask_)) return false;
+    }
+    if (s >= length) return true;
+  }
 }
 
 bool LevelSight::Path(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {

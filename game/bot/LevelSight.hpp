@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -22,7 +23,10 @@ namespace game {
 class AICombatController;
 class BossController;
 class HostageMovementController;
+class Level;
+class LevelController;
 class PlayerController;
+class PowerUpManager;
 class Tile;
 
 class LevelSight {
@@ -70,16 +74,25 @@ class LevelSight {
   int exitRoom() const { return exitRoom_; }
   engine::Vec3 exitDoor() const { return exitDoor_; }
 
+  // The power-up the player wears ("" for none) and its seconds left.
+  const std::string& powerUp() const { return powerUp_; }
+  float powerUpLeft() const { return powerUpLeft_; }
+
   // The room under `p` (the nearest centre), or -1 off the board.
   int RoomAt(engine::Vec3 p) const;
+  // What can give the player away: every guard's fan and nearness, only
+  // their nearness (the fans see through it), or only the boss's blows.
+  enum class Threats { All, Nearness, Boss };
   // A guard's fan or its nearness covers `p`, now or `ahead` seconds on as
   // the guards move and turn, with `margin` units (and 12 x degrees) to
   // spare; walls between them hide it.
-  // With `bossOnly`, only the boss's blows count.
-  bool Seen(engine::Vec3 p, float margin, float ahead = 0.4f, bool bossOnly = false) const;
+  bool Seen(engine::Vec3 p, float margin, float ahead = 0.4f, Threats threats = Threats::All) const;
   // `p` lies within the search of a guard that has not marked the player
   // yet (walls do not stop a search).
   bool WithinSearch(engine::Vec3 p, float margin) const;
+  // Floor lies under the straight way from `from` to `to`, with `halfWidth`
+  // units of it either side (walls may stand across it).
+  bool FloorAlong(engine::Vec3 from, engine::Vec3 to, float halfWidth) const;
   // The corners of the navigation mesh's way from `from` to `to`.
   bool Path(engine::Vec3 from, engine::Vec3 to, std::vector<engine::Vec3>& corners) const;
 
@@ -87,13 +100,18 @@ class LevelSight {
   float roomRadius() const { return roomRadius_; }
 
  private:
-  void ReadRooms(const class Grid& grid);
+  void ReadRooms(const std::vector<const Tile*>& tiles);
   bool WallBetween(engine::Vec3 a, engine::Vec3 b) const;
   bool SeenBy(const Guard& g, engine::Vec3 at, engine::Vec3 forward, engine::Vec3 p,
-              float margin) const;
+              float margin, Threats threats) const;
 
   engine::Scene* scene_ = nullptr;
+  engine::Ref<LevelController> maze_;  // the level read: a generated maze's
+  engine::Ref<Level> arena_;           // or a hand-made arena's
   engine::Ref<PlayerController> player_;
+  engine::Ref<PowerUpManager> powerUps_;
+  std::string powerUp_;
+  float powerUpLeft_ = 0;
   std::vector<Room> rooms_;
   std::vector<const Tile*> tiles_;
   struct GuardRef {
@@ -116,6 +134,7 @@ class LevelSight {
   bool alarm_ = false;
   float roomRadius_ = 1;
   std::uint32_t wallMask_ = 0;
+  std::uint32_t floorMask_ = 0;
 };
 
 }  // namespace game
