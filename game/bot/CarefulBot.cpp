@@ -292,12 +292,12 @@ Vec3 CarefulBot::UnstickStep(const LevelSight& sight, Vec3 want) {
   // straight back; never off the floor, where the water or a broken wall is.
   const Vec3 p = sight.player();
   const Vec3 w = Unit(want);
-  for (int tries = 0; tries < 2; ++tries) {
-    const Vec3 d = Unit(Vec3(-w.z, 0, w.x) * unstickSide_ - w * 0.5f);
-    unstickSide_ = -unstickSide_;
+  unstickSide_ = -unstickSide_;
+  for (const float side : {unstickSide_, -unstickSide_, 0.0f}) {
+    const Vec3 d = Unit(Vec3(-w.z, 0, w.x) * side - w * (side != 0 ? 0.5f : 1.0f));
     if (sight.FloorAlong(p, p + d * kUnstickReach, kBodyHalfWidth)) return d;
   }
-  return sight.FloorAlong(p, p - w * kUnstickReach, kBodyHalfWidth) ? -w : Vec3(0);
+  return Vec3(0);
 }
 
 engine::Vec2 CarefulBot::Steer(const LevelSight& sight, float dt) {
