@@ -40,7 +40,8 @@ constexpr float kStraightPace = 2.2f;
 constexpr float kBodyHalfWidth = 0.35f;
 // A step that frees a body held fast: its time and, at a run, its length.
 constexpr float kUnstickTime = 0.35f;
-constexpr float kUnstickReach = 1.5f;
+constexpr float kUnstickReach = 0.8f;
+constexpr float kUnstickHalfWidth = 0.2f;
 
 engine::Vec2 Stick(Vec3 direction) {
   return {direction.x, direction.z};
@@ -295,7 +296,7 @@ Vec3 CarefulBot::UnstickStep(const LevelSight& sight, Vec3 want) {
   unstickSide_ = -unstickSide_;
   for (const float side : {unstickSide_, -unstickSide_, 0.0f}) {
     const Vec3 d = Unit(Vec3(-w.z, 0, w.x) * side - w * (side != 0 ? 0.5f : 1.0f));
-    if (sight.FloorAlong(p, p + d * kUnstickReach, kBodyHalfWidth)) return d;
+    if (sight.FloorAlong(p, p + d * kUnstickReach, kUnstickHalfWidth)) return d;
   }
   return Vec3(0);
 }
