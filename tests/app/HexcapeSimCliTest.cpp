@@ -136,11 +136,26 @@ TEST(HexcapeSimCli, ReplaysPlayTheLevelsBackAsTheyWerePlayed) {
 TEST(HexcapeSimCli, ABadCommandLineIsOneUsageLine) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--levels", "0"}, {"--bot", "clever"}, {"--out", "report.txt"},
-        {"--jobs", "0"}, {"--seed", "-1"}, {"--surprise"}}) {
+        {"--jobs", "0"}, {"--seed", "-1"}, {"--surprise"}, {"--scene", "maze"},
+        {"--scene", "arena", "--replays", "r"}, {"--scene", "arena", "--level-settings", "l.json"}}) {
     const auto r = RunTool("hexcape-sim", args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("hexcape-sim: "), std::string::npos) << r.err;
+  }
+}
+
+// The hand-made arena, every seed from the menu to its end, in the report.
+TEST(HexcapeSimCli, PlaysTheArenaScene) {
+  TempDir dir;
+  const auto r = RunTool("hexcape-sim", {"--scene", "arena", "--seeds", "2", "--jobs", "2",
+                                         "--data-dir", dir.File("data"), "--out", dir.File("r.json")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json report = json::parse(Read(dir.File("r.json")));
+  ASSERT_EQ(report["levels"].size(), 2u);
+  for (const json& l : report["levels"]) {
+    EXPECT_EQ(l["hostages"], 4) << l;  // data/arena: npcsPerLevel
+    EXPECT_GT(l["seconds"].get<double>(), 0) << l;
   }
 }
 
