@@ -14,15 +14,15 @@ namespace {
 
 using engine::Vec3;
 
-constexpr float kFar = std::numeric_limits<float>::infinity();
 using Threats = LevelSight::Threats;
+
+constexpr float kFar = std::numeric_limits<float>::infinity();
 constexpr float kReach = 0.35f;  // a waypoint is passed this near
 
 // Extra cost of a room, in units of way.
 constexpr float kWatchedRoom = 6.0f;
 constexpr float kGuardRoom = 10.0f;
 constexpr float kBlockedRoom = 40.0f;
-constexpr float kPickupDetour = 1.5f;  // hostages before pickups at equal ways
 constexpr float kAhead = 0.4f;         // seconds the guards' motion is foreseen
 
 // Pickups: taken when this near (units of way), when the detour to one on
@@ -38,7 +38,8 @@ constexpr float kHideSpare = 2.0f;
 constexpr float kHuntReach = 5.0f;
 constexpr float kStraightPace = 2.2f;
 constexpr float kBodyHalfWidth = 0.35f;
-// A step that frees a body held fast: its time and, at a run, its length.
+// A step that frees a body held fast: its time, and the floor it needs
+// ahead and either side (narrow, for docks and doorways).
 constexpr float kUnstickTime = 0.35f;
 constexpr float kUnstickReach = 0.8f;
 constexpr float kUnstickHalfWidth = 0.2f;

@@ -69,29 +69,32 @@ bool LevelSight::Read(engine::Scene& scene) {
   // The generated maze's level, or the hand-made arena's.
   LevelRules* rules = LevelRules::current.get();
   if (!rules || !rules->populated()) return false;
+  auto* maze = dynamic_cast<LevelController*>(rules);
+  auto* arena = dynamic_cast<Level*>(rules);
   std::vector<const Tile*> tiles;
-  const Tile* exit = rules->Exit();
-  if (auto* level = dynamic_cast<LevelController*>(rules)) {
-    if (!level->player || !level->_grid) return false;
-    for (const auto& ref : level->_grid->allTiles.all()) tiles.push_back(ref.get());
-    *this = LevelSight{};
-    maze_ = level;
-    player_ = level->player;
-    roomRadius_ = std::max(0.5f * level->_grid->w, 0.5f);
-    for (const auto& h : level->_npcs) hostageRefs_.push_back(h);
-  } else if (auto* arena = dynamic_cast<Level*>(rules)) {
-    if (!arena->_player) return false;
+  const std::vector<engine::Ref<HostageMovementController>>* hostages = nullptr;
+  engine::Ref<PlayerController> player;
+  float radius = 0.5f * Grid::kRoomWidth;
+  if (maze && maze->_grid) {
+    for (const auto& ref : maze->_grid->allTiles.all()) tiles.push_back(ref.get());
+    hostages = &maze->_npcs;
+    player = maze->player;
+    radius = std::max(0.5f * maze->_grid->w, 0.5f);
+  } else if (arena) {
     for (const TileList* list : {&arena->_borderTiles, &arena->_possibleEntranceTiles,
                                  &arena->_possibleExitTiIles, &arena->_arenaTiles})
       for (const auto& ref : *list) tiles.push_back(ref.get());
-    *this = LevelSight{};
-    arena_ = arena;
-    player_ = arena->_player;
-    roomRadius_ = 0.5f * Grid::kRoomWidth;
-    for (const auto& h : arena->_npcs) hostageRefs_.push_back(h);
-  } else {
-    return false;
+    hostages = &arena->_npcs;
+    player = arena->_player;
   }
+  if (!player) return false;
+  const Tile* exit = rules->Exit();
+  *this = LevelSight{};
+  maze_ = maze;
+  arena_ = arena;
+  player_ = player;
+  roomRadius_ = radius;
+  hostageRefs_ = *hostages;
   scene_ = &scene;
   if (const PlayerController* p = player_.get()) powerUps_ = p->GetComponent<PowerUpManager>();
   wallMask_ = 1u << DefaultMazeContent().settings.wallLayer;

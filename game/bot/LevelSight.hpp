@@ -1,8 +1,9 @@
 // LevelSight: a level as a player sees it on the screen, for the bots. The
 // rooms and their doors, the guards with their sight fans, the hostages
-// still in chains, the pickups lying about and the exit's finish. It is
-// read through the game's public operations once the level is populated
-// and refreshed each frame; nothing in the game knows of it.
+// still in chains, the pickups lying about, the power-up the player wears
+// and the exit's finish. It is read through the game's public operations
+// once the level (a generated maze or the hand-made arena) is populated and
+// refreshed each frame; nothing in the game knows of it.
 #pragma once
 
 #include <cstdint>
