@@ -23,7 +23,7 @@
 #include "game/player/PowerUpManager.hpp"
 #include "game/scenes/ArenaScene.hpp"
 #include "game/session/GameManager.hpp"
-#include "tests/support/NpcFixture.hpp"
+#include "tests/game/bot/BotLevel.hpp"
 #include "tests/support/SceneFixture.hpp"
 
 namespace {
@@ -36,18 +36,8 @@ Vec3 FlatOf(const engine::GameObject& o) {
 }
 
 // A maze with neither guards nor hostages, played by the careful bot.
-struct BotMaze : hexcape::testing::NpcScene {
-  explicit BotMaze(engine::Vec2 size) {
-    engine::Log::Capture quiet;
-    game::LevelController& level = maze.level();
-    level.SetDesignerValues(game::LoadLevelData(game::LevelDataPath()));
-    maze.grid()._chanceOfErasingTile = 0;
-    game::LevelSettings s;
-    s.name = "bot";
-    s.gridSize = size;
-    maze.grid().Init(s.gridSize);
-    level.Init(s, 0);
-    Seconds(0.6f);
+struct BotMaze : hexcape::testing::BotLevel {
+  explicit BotMaze(engine::Vec2 size) : BotLevel(size) {
     maze.BuildNavigation();
     session->StartGame();
     bot = std::make_unique<game::CarefulBot>(maze.fixture.scenes);

@@ -11,24 +11,14 @@
 #include "game/data/MazeData.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
-#include "tests/support/NpcFixture.hpp"
+#include "tests/game/bot/BotLevel.hpp"
 
 namespace {
 
 using engine::Vec3;
 
-struct Sighted : hexcape::testing::NpcScene {
-  Sighted() {
-    engine::Log::Capture quiet;
-    game::LevelController& level = maze.level();
-    level.SetDesignerValues(game::LoadLevelData(game::LevelDataPath()));
-    maze.grid()._chanceOfErasingTile = 0;
-    game::LevelSettings s;
-    s.name = "sight";
-    s.gridSize = engine::Vec2(2, 3);
-    maze.grid().Init(s.gridSize);
-    level.Init(s, 0);
-    Seconds(0.6f);
+struct Sighted : hexcape::testing::BotLevel {
+  Sighted() : BotLevel({2, 3}) {
     // A guard far off the board, facing +z, with no wall near it.
     Guard(guardAt);
     Frames(1);
