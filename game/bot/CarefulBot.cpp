@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <string>
 
@@ -38,6 +39,8 @@ constexpr float kHideSpare = 2.0f;
 constexpr float kHuntReach = 5.0f;
 constexpr float kStraightPace = 2.2f;
 constexpr float kBodyHalfWidth = 0.35f;
+// Kept from the boss when passing it: its smash's reach and a step.
+constexpr float kBossBerth = 3.0f;
 // A step that frees a body held fast: its time, and the floor it needs
 // ahead and either side (narrow, for docks and doorways).
 constexpr float kUnstickTime = 0.35f;
@@ -223,8 +226,9 @@ void CarefulBot::Plan(const LevelSight& sight) {
   way_.clear();
   goal_ = Goal::Finish;
   goalPoint_ = sight.finish();
-  if (from < 0) {  // on the dock: the finish is ahead
-    way_ = {Waypoint{sight.finish()}};
+  if (from < 0) {  // on the dock or in the boss's arena: the finish is ahead
+    if (const auto pass = PastTheBoss(sight)) way_.push_back(Waypoint{*pass});
+    way_.push_back(Waypoint{sight.finish()});
     return;
   }
   Costs(sight, from);
@@ -242,6 +246,23 @@ void CarefulBot::Plan(const LevelSight& sight) {
     way_.push_back(Waypoint{sight.finish()});
   }
   if (goal_ != before || glm::distance(goalPoint_, beforePoint) > 1.0f) waitedGoal_ = 0;
+}
+
+std::optional<Vec3> CarefulBot::PastTheBoss(const LevelSight& sight) const {
+  // Its smash reaches all round it as it wakes: the straight way to the
+  // finish keeps that far from it, on the side with floor.
+  if (!sight.boss()) return std::nullopt;
+  const Vec3 p = sight.player(), boss = *sight.boss();
+  const Vec3 d = Unit(sight.finish() - p);
+  const float along = glm::dot(boss - p, d);
+  const Vec3 off = boss - p - d * along;
+  if (along <= 0 || glm::length(off) >= kBossBerth) return std::nullopt;
+  Vec3 side = glm::length(off) > 1e-3f ? -Unit(off) : Vec3(-d.z, 0, d.x);
+  for (int tries = 0; tries < 2; ++tries, side = -side) {
+    const Vec3 pass = boss + side * kBossBerth;
+    if (sight.FloorAlong(p, pass, kBodyHalfWidth)) return pass;
+  }
+  return std::nullopt;
 }
 
 void CarefulBot::Avoid(float seconds) {
@@ -276,9 +297,13 @@ Vec3 CarefulBot::Escape(const LevelSight& sight, Vec3 wanted, Threats threats) c
     const Vec3 d(std::sin(a), 0, std::cos(a));
     const Vec3 q = p + d * 0.8f;
     if (sight.Seen(q, margin, kAhead, threats)) continue;
-    // Walkable straight on: the mesh's way there is no longer than the step.
-    if (!sight.Path(p, q, corners) || corners.size() > 2) continue;
-    if (glm::distance(Flat(corners.back()), q) > 0.1f) continue;
+    // Walkable straight on: the mesh's way there is no longer than the step;
+    // off the mesh (the boss's arena, a dock), floor all the way.
+    if (sight.Path(p, q, corners)) {
+      if (corners.size() > 2 || glm::distance(Flat(corners.back()), q) > 0.1f) continue;
+    } else if (!sight.FloorAlong(p, q, kBodyHalfWidth)) {
+      continue;
+    }
     const float score = glm::dot(d, wanted);
     if (score > bestScore) {
       bestScore = score;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "game/bot/Bot.hpp"
@@ -77,6 +78,9 @@ class CarefulBot final : public Bot {
     bool straight = false;  // made for in a straight line, not along the mesh
   };
   std::vector<Waypoint> Route(const LevelSight& sight, int from, int to) const;
+  // A point beside the boss that the straight way to the finish passes
+  // by, if it would pass too near.
+  std::optional<engine::Vec3> PastTheBoss(const LevelSight& sight) const;
   // Makes the way into the next waypoint's room dearer for `seconds`.
   void Avoid(float seconds);
   engine::Vec3 Heading(const LevelSight& sight, const Waypoint& target) const;

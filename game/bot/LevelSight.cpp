@@ -172,12 +172,14 @@ void LevelSight::Refresh() {
   powerUpLeft_ = power ? powerUps_->poweredUpTimer() : 0.0f;
   const float dt = std::max(engine::Time::deltaTime(), 1e-4f);
   guardsNow_.clear();
+  bossAt_.reset();
   for (GuardRef& g : guardRefs_) {
     const engine::GameObject* body = g.body.get();
     const AICombatController* combat = g.combat.get();
     if (!Live(body) || (combat && combat->isDead)) continue;
-    // A dormant boss strikes nobody.
+    // A dormant boss strikes nobody, but it wakes as the player comes.
     const BossController* boss = g.boss.get();
+    if (boss) bossAt_ = Flat(body->transform().position());
     if (boss && !boss->isActivated) continue;
     Guard seen;
     seen.position = Flat(body->transform().position());

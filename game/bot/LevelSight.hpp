@@ -71,6 +71,8 @@ class LevelSight {
   const std::vector<engine::Vec3>& hostages() const { return hostagesNow_; }
   const std::vector<engine::Vec3>& pickups() const { return pickupsNow_; }
   engine::Vec3 finish() const { return finish_; }
+  // Where the boss stands, awake or not; none in a level without one.
+  const std::optional<engine::Vec3>& boss() const { return bossAt_; }
   // The exit room's index; the finish lies beyond its exit door.
   int exitRoom() const { return exitRoom_; }
   engine::Vec3 exitDoor() const { return exitDoor_; }
@@ -130,6 +132,7 @@ class LevelSight {
   std::vector<engine::Vec3> hostagesNow_, pickupsNow_;
   engine::Vec3 playerPosition_{0, 0, 0};
   engine::Vec3 finish_{0, 0, 0};
+  std::optional<engine::Vec3> bossAt_;
   engine::Vec3 exitDoor_{0, 0, 0};
   int exitRoom_ = -1;
   bool alarm_ = false;
