@@ -46,6 +46,7 @@ constexpr float kBossBerth = 3.0f;
 constexpr float kUnstickTime = 0.35f;
 constexpr float kUnstickReach = 0.8f;
 constexpr float kUnstickHalfWidth = 0.2f;
+constexpr float kUnstickLook = 0.5f;  // floor kept ahead while it lasts
 
 engine::Vec2 Stick(Vec3 direction) {
   return {direction.x, direction.z};
@@ -332,7 +333,12 @@ engine::Vec2 CarefulBot::Steer(const LevelSight& sight, float dt) {
   powers_ = PowersOf(sight);
   const engine::Vec2 want = Want(sight, dt);
   const Vec3 p = sight.player();
-  if (clock_ < unstickUntil_) return AlongAxes(Stick(unstick_));
+  if (clock_ < unstickUntil_) {
+    // The step ends early where the floor does.
+    if (sight.FloorAlong(p, p + unstick_ * kUnstickLook, kUnstickHalfWidth))
+      return AlongAxes(Stick(unstick_));
+    unstickUntil_ = 0;
+  }
   const bool pushing = want.x != 0 || want.y != 0;
   watched_ += dt;
   if (!pushing) {
