@@ -11,7 +11,9 @@
 #include "game/data/MazeData.hpp"
 #include "game/level/LevelController.hpp"
 #include "game/maze/Grid.hpp"
+#include "game/player/PowerUpManager.hpp"
 #include "tests/game/bot/BotLevel.hpp"
+#include "tests/support/WalkThrough.hpp"
 
 namespace {
 
@@ -49,6 +51,12 @@ TEST(LevelSight, AGuardSeesAlongItsFanAndNearItNotBehindIt) {
                         Case{"behind, far", {0, 0, -3}, false},
                         Case{"behind, within reach", {0, 0, -1.2f}, true}}) {
     EXPECT_EQ(sight.Seen(s.guardAt + c.offset, 0, 0), c.seen) << c.where;
+    // Fans that cannot see the player leave only the guard's nearness; the
+    // boss's blows alone leave nothing of a guard.
+    using Threats = game::LevelSight::Threats;
+    EXPECT_EQ(sight.Seen(s.guardAt + c.offset, 0, 0, Threats::Nearness), glm::length(c.offset) < 1.5f)
+        << c.where;
+    EXPECT_FALSE(sight.Seen(s.guardAt + c.offset, 0, 0, Threats::Boss)) << c.where;
   }
   // A wall across the fan hides what lies behind it.
   engine::GameObject& wall = s.scene().CreateObject("Wall");
@@ -58,6 +66,26 @@ TEST(LevelSight, AGuardSeesAlongItsFanAndNearItNotBehindIt) {
   s.Frames(2);
   EXPECT_TRUE(sight.Seen(s.guardAt + Vec3(0, 0, 1.5f), 0, 0));
   EXPECT_FALSE(sight.Seen(s.guardAt + Vec3(0, 0, 3), 0, 0));
+}
+
+TEST(LevelSight, SeesTheFloorUnderAWayAndThePowerUpWorn) {
+  Sighted s;
+  game::LevelSight sight;
+  ASSERT_TRUE(sight.Read(s.scene()));
+  const game::LevelController& level = s.maze.level();
+  const Vec3 in = hexcape::testing::Flat(level._currentEntrance->transform().position());
+  const Vec3 out = hexcape::testing::Flat(level._currentExit->transform().position());
+  EXPECT_TRUE(sight.FloorAlong(in, out, 0.3f)) << "across the board, walls and all";
+  EXPECT_FALSE(sight.FloorAlong(in, s.guardAt, 0.3f)) << "out over the sea";
+  EXPECT_FALSE(sight.FloorAlong(s.guardAt, s.guardAt, 0)) << "a point off the board";
+
+  EXPECT_EQ(sight.powerUp(), "");
+  auto& powers = *level.player->GetComponent<game::PowerUpManager>();
+  powers.ActivatePowerUp(game::PowerUpIndex("Chameleon"));
+  s.Frames(1);
+  sight.Refresh();
+  EXPECT_EQ(sight.powerUp(), "Chameleon");
+  EXPECT_GT(sight.powerUpLeft(), 7.0f);  // data/player/powerups.json: 8 s
 }
 
 }  // namespace
