@@ -145,6 +145,11 @@ void BuildSlot(GameObject& o) {
 
 // ---- Preview models ----
 
+void SetLayer(GameObject& o, int layer) {
+  o.SetLayer(layer);
+  for (engine::Transform* child : o.transform().children()) SetLayer(child->gameObject(), layer);
+}
+
 std::string RunnerName(const std::string& skin) { return "StoreRunner:" + skin; }
 
 // A skin preview turns in place; a look's preview (a trail) is a runner in
@@ -163,6 +168,7 @@ void RegisterPreviews(const StoreData& catalogue) {
     });
     engine::PrefabCatalogue::Register(RunnerName(skins[s].name), [look](GameObject& root) {
       CharacterRig::Build(root, look).SetPose(Pose::Run);
+      SetLayer(root, kStorePreviewLayer);  // put on in play, after the previews' layer was set
     });
   }
   std::vector<const engine::Prefab*> bodies;
@@ -199,11 +205,6 @@ constexpr Vec2 kGridSize{1040, 720};
 constexpr Vec2 kDetailSize{720, 840};
 constexpr float kPortraitTop = 150;  // canvas units under the screen's top
 constexpr float kPortraitGap = 30;   // between stacked cards
-
-void SetLayer(GameObject& o, int layer) {
-  o.SetLayer(layer);
-  for (engine::Transform* child : o.transform().children()) SetLayer(child->gameObject(), layer);
-}
 
 void BuildHeader(GameObject& screen, StoreScreen& view) {
   const UiData& ui = Screens();

@@ -3,20 +3,10 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
-#include "engine/core/Transform.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/WornItems.hpp"
 
 namespace game {
-
-namespace {
-
-void SetLayer(engine::GameObject& o, int layer) {
-  o.SetLayer(layer);
-  for (engine::Transform* child : o.transform().children()) SetLayer(child->gameObject(), layer);
-}
-
-}  // namespace
 
 void PreviewRunner::OnEnable() { WearWornSkin(); }
 
@@ -30,7 +20,6 @@ void PreviewRunner::WearWornSkin() {
     scene().Destroy(*old);
   }
   engine::GameObject& body = scene().Instantiate(*_bodies[std::size_t(skin)], &transform());
-  SetLayer(body, gameObject().layer());
   _body = body;
   _skin = skin;
 }

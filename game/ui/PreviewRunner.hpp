@@ -1,8 +1,8 @@
 // PreviewRunner: the runner of a store preview that shows a look on a
 // character (a trail circling behind it) wears the skin the player wears
 // (WornItems, the skins tab). Each time the preview is shown it puts that
-// skin's body under itself, on its own layer, if it is not the one there;
-// its template puts one on at creation.
+// skin's body under itself if it is not the one there; its template puts
+// one on at creation.
 #pragma once
 
 #include <vector>
