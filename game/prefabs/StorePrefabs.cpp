@@ -22,8 +22,8 @@
 #include "game/level/CharacterRig.hpp"
 #include "game/prefabs/EffectPrefabs.hpp"
 #include "game/prefabs/ScreenWidgets.hpp"
-#include "game/ui/Store.hpp"
 #include "game/ui/PreviewRunner.hpp"
+#include "game/ui/Store.hpp"
 #include "game/ui/StoreScreen.hpp"
 #include "game/ui/StoreSlot.hpp"
 #include "game/ui/TabButton.hpp"
@@ -168,7 +168,7 @@ void RegisterPreviews(const StoreData& catalogue) {
     });
     engine::PrefabCatalogue::Register(RunnerName(skins[s].name), [look](GameObject& root) {
       CharacterRig::Build(root, look).SetPose(Pose::Run);
-      SetLayer(root, kStorePreviewLayer);  // put on in play, after the previews' layer was set
+      SetLayer(root, kStorePreviewLayer);  // a runner puts it on after the previews took theirs
     });
   }
   std::vector<const engine::Prefab*> bodies;
