@@ -1,10 +1,11 @@
 // CarefulBot: plays like a careful player. It frees the hostages nearest
-// first, then makes for the exit's finish. Its way
-// runs through the rooms' doors, dearer through rooms a guard watches, and
-// along the navigation mesh within them; it holds back while the next steps
-// would enter a guard's fan and steps out of one that sweeps over it. Once
-// the alarm is up it runs for the finish, keeping clear of the boss's blows
-// (its smash around it, its strike ahead of it) in a boss level's arena.
+// first, then makes for the exit's finish. Its way runs through the rooms'
+// doors, dearer through rooms a guard watches, and along the navigation
+// mesh within them; it holds back while the next steps would enter a
+// guard's fan and steps out of one that sweeps over it. Once the alarm is up
+// it runs for the finish, keeping clear of the boss's blows (its smash
+// around it, its strike ahead of it) in a boss level's arena, and passes the
+// boss asleep out of its smash's reach.
 // While a power-up lasts it plays to it: through walls it breaks or passes
 // in a straight line over the floor, after a near guard its water jet
 // reaches, past fans that cannot see it. It takes a pickup that is near or
@@ -40,7 +41,7 @@ class CarefulBot final : public Bot {
   // What the power-up the player wears lets it do, by its name.
   struct Powers {
     bool straight = false;  // walls are no obstacle: they break or let it through
-    bool hunts = false;     // it kills guards from afar: none blocks it, a near one is hunted
+    bool hunts = false;     // it kills guards from afar: none blocks it, a near one is chased
     bool unseen = false;    // no guard (nor hostage) notices it
     bool fansBlind = false; // only a guard's nearness gives it away
     bool stillHidden = false;  // a fan does not see it standing still
