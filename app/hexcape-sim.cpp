@@ -13,8 +13,8 @@ namespace {
 
 constexpr const char* kUsage =
     "hexcape-sim [--levels N] [--seed S] [--seeds K] [--bot careful|random] "
-    "[--level-settings FILE | --scene game|arena] [--jobs N] [--out report.json|report.csv] [--data-dir DIR] "
-    "[--replays DIR] [--assets DIR]; --help";
+    "[--level-settings FILE | --scene game|arena] [--jobs N] [--out report.json|report.csv] "
+    "[--data-dir DIR] [--replays DIR] [--assets DIR]; --help";
 
 CLI::Validator ReportPath() {
   return CLI::Validator(
@@ -51,9 +51,9 @@ int main(int argc, char** argv) {
       ->check(WholeNumber(1, 100000));
   app.add_option("--bot", o.bot, "careful (default) or random")
       ->check(CLI::IsMember({"careful", "random"}));
-  auto* only = AddPathOption(app, "--level-settings", o.levelSettings,
-                             "Every level plays this level asset (JSON) instead of the session's lists",
-                             "FILE");
+  auto* only = AddPathOption(
+      app, "--level-settings", o.levelSettings,
+      "Every level plays this level asset (JSON) instead of the session's lists", "FILE");
   auto* scene = app.add_option("--scene", o.scene,
                                "game (default) or arena: every level is the hand-made arena")
                     ->check(CLI::IsMember({"game", "arena"}));

@@ -8,13 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "app/launcher/Replay.hpp"
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Hash.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
-#include "app/launcher/Replay.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/InputRecording.hpp"
 #include "game/bot/CarefulBot.hpp"
@@ -53,11 +53,11 @@ struct LevelFacts {
 LevelFacts Facts() {
   LevelFacts f;
   if (const LevelController* level = LevelController::levelSingleton.get()) {
-    f = {&level->scene(), level->player.get(), int(level->_npcs.size()), level->RescuedNPCs,
-         level->CalculateLevelRating(), level->_playerDetected};
+    f = {&level->scene(),    level->player.get(),           int(level->_npcs.size()),
+         level->RescuedNPCs, level->CalculateLevelRating(), level->_playerDetected};
   } else if (const auto* arena = dynamic_cast<const Level*>(LevelRules::current.get())) {
-    f = {&arena->scene(), arena->_player.get(), int(arena->_npcs.size()), arena->RescuedNPCs,
-         arena->CalculateLevelRating(), arena->_playerDetected};
+    f = {&arena->scene(),    arena->_player.get(),          int(arena->_npcs.size()),
+         arena->RescuedNPCs, arena->CalculateLevelRating(), arena->_playerDetected};
   }
   return f;
 }
@@ -136,7 +136,8 @@ void LevelWatch::End(const GameManager& session) {
   current_.rating = level.rating;
   current_.rescued = level.rescued;
   if (!current_.won) {
-    const BossController* boss = level.scene ? level.scene->FindObjectOfType<BossController>() : nullptr;
+    const BossController* boss =
+        level.scene ? level.scene->FindObjectOfType<BossController>() : nullptr;
     if (player && player->transform().position().y < kUnderWater) current_.cause = "drowned";
     else if (boss && boss->isActivated) current_.cause = "boss";
     else current_.cause = "caught";

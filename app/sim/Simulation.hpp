@@ -43,7 +43,7 @@ struct SimOptions {
   std::string bot = "careful";  // careful or random
   // Every level plays this asset instead of the session's lists.
   std::shared_ptr<const LevelSettings> only;
-  bool arena = false;  // the hand-made arena's scene instead of the game's (`only` unused)
+  bool arena = false;   // the hand-made arena's scene instead of the game's (`only` unused)
   std::string replays;  // "" = none; else one replay file per level in this folder
   std::string levelAsset;  // the file `only` was read from (kept in the replays)
   // Hash positions of the player and the guards every frame (determinism).

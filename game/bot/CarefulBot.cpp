@@ -148,8 +148,7 @@ CarefulBot::Powers CarefulBot::PowersOf(const LevelSight& sight) {
 
 Threats CarefulBot::Watching(const LevelSight& sight) const {
   // Once seen (or made bold by a long wait) only the boss's blows count.
-  if (sight.alarm() || clock_ < boldUntil_ || powers_.unseen || powers_.hunts)
-    return Threats::Boss;
+  if (sight.alarm() || clock_ < boldUntil_ || powers_.unseen || powers_.hunts) return Threats::Boss;
   return powers_.fansBlind ? Threats::Nearness : Threats::All;
 }
 
@@ -241,8 +240,10 @@ void CarefulBot::Plan(const LevelSight& sight) {
     way_.push_back(Waypoint{c.point, c.room, c.straight});
   } else {
     const int exit = sight.exitRoom();
-    if (c.straight) way_.push_back(Waypoint{sight.rooms()[exit].centre, exit, true});
-    else if (exit >= 0) way_ = Route(sight, from, exit);
+    if (c.straight)
+      way_.push_back(Waypoint{sight.rooms()[exit].centre, exit, true});
+    else if (exit >= 0)
+      way_ = Route(sight, from, exit);
     way_.push_back(Waypoint{sight.exitDoor()});
     way_.push_back(Waypoint{sight.finish()});
   }

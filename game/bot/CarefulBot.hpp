@@ -40,10 +40,10 @@ class CarefulBot final : public Bot {
   enum class Goal { Hostage, Pickup, Finish, Guard };
   // What the power-up the player wears lets it do, by its name.
   struct Powers {
-    bool straight = false;  // walls are no obstacle: they break or let it through
-    bool hunts = false;     // it kills guards from afar: none blocks it, a near one is chased
-    bool unseen = false;    // no guard (nor hostage) notices it
-    bool fansBlind = false; // only a guard's nearness gives it away
+    bool straight = false;     // walls are no obstacle: they break or let it through
+    bool hunts = false;        // it kills guards from afar: none blocks it, a near one is chased
+    bool unseen = false;       // no guard (nor hostage) notices it
+    bool fansBlind = false;    // only a guard's nearness gives it away
     bool stillHidden = false;  // a fan does not see it standing still
   };
   static Powers PowersOf(const LevelSight& sight);

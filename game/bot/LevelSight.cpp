@@ -207,9 +207,9 @@ void LevelSight::Refresh() {
       seen.turnRate = 0.7f * g.last.turnRate + 0.3f * turn;
     }
     // No guard searches out a ghost.
-    seen.tracking = !boss && (g.last.tracking ||
-                              (seen.range > 0 && powerUp_ != "Phantom" &&
-                               glm::distance(seen.position, playerPosition_) < seen.range + kBodyReach));
+    seen.tracking = !boss && (g.last.tracking || (seen.range > 0 && powerUp_ != "Phantom" &&
+                                                  glm::distance(seen.position, playerPosition_) <
+                                                      seen.range + kBodyReach));
     seen.mobile = g.last.mobile || glm::length(seen.velocity) > 0.3f ||
                   std::abs(seen.turnRate) > 90.0f;
     g.last = seen;

@@ -105,8 +105,8 @@ class LevelSight {
  private:
   void ReadRooms(const std::vector<const Tile*>& tiles);
   bool WallBetween(engine::Vec3 a, engine::Vec3 b) const;
-  bool SeenBy(const Guard& g, engine::Vec3 at, engine::Vec3 forward, engine::Vec3 p,
-              float margin, Threats threats) const;
+  bool SeenBy(const Guard& g, engine::Vec3 at, engine::Vec3 forward, engine::Vec3 p, float margin,
+              Threats threats) const;
 
   engine::Scene* scene_ = nullptr;
   engine::Ref<LevelController> maze_;  // the level read: a generated maze's

@@ -137,7 +137,8 @@ TEST(HexcapeSimCli, ABadCommandLineIsOneUsageLine) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--levels", "0"}, {"--bot", "clever"}, {"--out", "report.txt"},
         {"--jobs", "0"}, {"--seed", "-1"}, {"--surprise"}, {"--scene", "maze"},
-        {"--scene", "arena", "--replays", "r"}, {"--scene", "arena", "--level-settings", "l.json"}}) {
+        {"--scene", "arena", "--replays", "r"},
+        {"--scene", "arena", "--level-settings", "l.json"}}) {
     const auto r = RunTool("hexcape-sim", args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -148,8 +149,9 @@ TEST(HexcapeSimCli, ABadCommandLineIsOneUsageLine) {
 // The hand-made arena, every seed from the menu to its end, in the report.
 TEST(HexcapeSimCli, PlaysTheArenaScene) {
   TempDir dir;
-  const auto r = RunTool("hexcape-sim", {"--scene", "arena", "--seeds", "2", "--jobs", "2",
-                                         "--data-dir", dir.File("data"), "--out", dir.File("r.json")});
+  const auto r =
+      RunTool("hexcape-sim", {"--scene", "arena", "--seeds", "2", "--jobs", "2", "--data-dir",
+                              dir.File("data"), "--out", dir.File("r.json")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const json report = json::parse(Read(dir.File("r.json")));
   ASSERT_EQ(report["levels"].size(), 2u);

@@ -136,7 +136,8 @@ bool Splashed(std::uint64_t seed) {
 
 TEST(CarefulBot, KeepsOffTheArenasOpenRim) {
   // Seeds 16, 74 and 90 walked off the rim while steps aside ignored the floor.
-  for (const std::uint64_t seed : {1, 2, 16, 74, 90}) EXPECT_FALSE(Splashed(seed)) << "seed " << seed;
+  for (const std::uint64_t seed : {1, 2, 16, 74, 90})
+    EXPECT_FALSE(Splashed(seed)) << "seed " << seed;
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST(LevelSight, AGuardSeesAlongItsFanAndNearItNotBehindIt) {
     // Fans that cannot see the player leave only the guard's nearness; the
     // boss's blows alone leave nothing of a guard.
     using Threats = game::LevelSight::Threats;
-    EXPECT_EQ(sight.Seen(s.guardAt + c.offset, 0, 0, Threats::Nearness), glm::length(c.offset) < 1.5f)
+    EXPECT_EQ(sight.Seen(s.guardAt + c.offset, 0, 0, Threats::Nearness),
+              glm::length(c.offset) < 1.5f)
         << c.where;
     EXPECT_FALSE(sight.Seen(s.guardAt + c.offset, 0, 0, Threats::Boss)) << c.where;
   }
