@@ -52,12 +52,7 @@ struct FanScene {
     w.AddComponent<engine::BoxCollider>(Vec3(right - left, 1, 0.2f), Vec3(0, 0.5f, 0));
     return w;
   }
-  float Middle() const {
-    for (const SightFan::Ray& r : fan->rays())
-      if (r.angle == 0) return r.length;
-    ADD_FAILURE() << "no ray on the axis";
-    return -1;
-  }
+  float Middle() const { return fan->Reach(0); }
   std::uint64_t revision() const { return fan->mesh()->revision; }
   void Turn(float yaw) { guard->transform().SetRotation(engine::Euler(0, yaw, 0)); }
 
@@ -80,7 +75,7 @@ TEST(SightFan, StopsAtTheFirstWallAndReachesTheRangeOnOpenFloor) {
     if (c.wall > 0) s.Wall(c.wall);
     s.f.Frames(1);
     const auto& rays = s.fan->rays();
-    ASSERT_GE(rays.size(), 25u);
+    ASSERT_GE(rays.size(), 15u);
     EXPECT_NEAR(s.Middle(), c.middle, 1e-3f);
     EXPECT_FLOAT_EQ(rays.front().angle, -35);
     EXPECT_FLOAT_EQ(rays.back().angle, 35);
@@ -132,16 +127,19 @@ TEST(SightFan, AStillGuardCastsNothingATurnedOneIsCastAgain) {
   s.Turn(177);
   s.f.Frames(1);
   EXPECT_EQ(s.revision(), first + 1) << "the first turn after a still spell";
-  // Soon after a cast a small turn waits for the interval, a large one does not.
-  s.Turn(174);
-  s.f.Frames(1);
-  EXPECT_EQ(s.revision(), first + 1);
-  s.f.Seconds(s.fan->_refreshInterval + 0.05f);
-  EXPECT_EQ(s.revision(), first + 2);
+  // Soon after a build a turn waits for the interval.
   s.Turn(0);  // facing the wall
   s.f.Frames(1);
-  EXPECT_EQ(s.revision(), first + 3);
+  EXPECT_EQ(s.revision(), first + 1);
+  EXPECT_NEAR(s.Middle(), kRange, 0.01f);  // the rim runs in chords between rays
+  s.f.Seconds(s.fan->_refreshInterval);
+  EXPECT_EQ(s.revision(), first + 2);
   EXPECT_NEAR(s.Middle(), 1.2f, 1e-3f);
+  // A step back: every ray is cast again from the new place.
+  s.guard->transform().SetPosition({0, 0, -0.3f});
+  s.f.Seconds(s.fan->_refreshInterval + 0.05f);
+  EXPECT_NEAR(s.Middle(), 1.5f, 1e-3f);
+  EXPECT_NEAR(s.fan->rays().front().length, 1.5f / std::cos(35 * engine::kDeg2Rad), 1e-3f);
 }
 
 TEST(SightFan, IsCastAgainWhenAWallBreaksAndWhenItShowsAgain) {
@@ -179,12 +177,9 @@ TEST(SightFan, AShippedGuardsFanStopsAtTheRoomsWallsAndPassesDoors) {
     n.Frames(2);
     auto* fan = guard.transform().Find("VisionCone")->gameObject().GetComponent<SightFan>();
     ASSERT_NE(fan, nullptr);
-    float middle = 0;
-    for (const SightFan::Ray& r : fan->rays())
-      if (r.angle == 0) middle = r.length;
     // Walls stand 0.2 thick on the edges between rooms 2.08 apart.
     const float wall = 0.5f * hexcape::testing::kRoomStep - 0.1f;
-    EXPECT_NEAR(middle, door ? wall + hexcape::testing::kRoomStep : wall, 0.02f);
+    EXPECT_NEAR(fan->Reach(0), door ? wall + hexcape::testing::kRoomStep : wall, 0.02f);
   }
 }
 
