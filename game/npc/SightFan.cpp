@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/core/GameObject.hpp"
@@ -22,6 +23,8 @@ constexpr float kStillTurn = 0.25f;      // degrees
 constexpr int kRefineDepth = 3;  // edges found to an eighth of the spacing
 // Ends nearer than this in length meet at a corner, not an edge worth seeking.
 constexpr float kEdgeJump = 0.2f;
+constexpr float kFloorProbe = 0.3f;  // below the fan, where a floor is sought
+constexpr int kFloorSteps = 6;       // the floor's edge found to 1/64 of the range
 
 Vec3 Along(float yaw) {
   const float r = yaw * engine::kDeg2Rad;
@@ -92,15 +95,39 @@ SightFan::Hit SightFan::Cast(const Pose& pose, float yaw) const {
   h.yaw = yaw;
   h.length = _range;
   h.cast = true;
-  if (_blockingLayers == 0 || _range <= 0) return h;
-  const auto hit =
-      engine::Physics::Raycast(scene(), pose.origin, Along(yaw), _range, _blockingLayers);
-  if (!hit) return h;
+  if (_range <= 0) return h;
+  const Vec3 direction = Along(yaw);
+  const auto hit = _blockingLayers == 0 ? std::nullopt
+                                        : engine::Physics::Raycast(scene(), pose.origin, direction,
+                                                                   _range, _blockingLayers);
+  if (!hit) {
+    h.length = FloorReach(pose, direction);
+    return h;
+  }
   h.hit = true;
   h.length = hit->distance;
   h.point = hit->point;
   h.normal = hit->normal;
   return h;
+}
+
+// A ray that meets no wall may leave the floor (through the maze's
+// entrance, or a broken wall on its rim): the fan ends with the floor.
+float SightFan::FloorReach(const Pose& pose, Vec3 direction) const {
+  if (_floorLayers == 0) return _range;
+  const float drop = _rayHeight + kFloorProbe;
+  auto floorAt = [&](float d) {
+    return engine::Physics::Raycast(scene(), pose.origin + direction * d, -engine::vec3::up, drop,
+                                    _floorLayers)
+        .has_value();
+  };
+  if (floorAt(_range)) return _range;
+  float on = 0, off = _range;
+  for (int i = 0; i < kFloorSteps; ++i) {
+    const float middle = 0.5f * (on + off);
+    (floorAt(middle) ? on : off) = middle;
+  }
+  return on;
 }
 
 SightFan::Hit SightFan::FixedHit(const Pose& pose, int k) {
@@ -132,6 +159,7 @@ void SightFan::AppendBetween(const Pose& pose, int k) {
 void SightFan::Refine(const Pose& pose, const Hit& a, const Hit& b, int depth,
                       std::vector<Hit>& out) const {
   if (depth == 0 || std::fabs(a.length - b.length) < kEdgeJump) return;
+  if (!a.hit && !b.hit) return;  // the rim, or the floor's straight edge
   // Both on one flat surface: the chord between their ends lies on it.
   if (a.hit && b.hit && glm::dot(a.normal, b.normal) > 0.999f &&
       std::fabs(glm::dot(b.point - a.point, a.normal)) < 0.01f)

@@ -1,21 +1,23 @@
 // SightFan: a guard's sight fan on the floor, drawn as what the guard can
 // see. Rays fan out across the cone from the eye's plan position, each cut
 // where it first meets a collider of the layers that block sight, at most
-// `_range` long; where neighbouring rays end on different surfaces (a door
-// post, a corner) more rays find the edge. The rays run level with the
-// floor `_rayHeight` above the fan's object (the guard's feet): a target
-// standing just past the first wall is hidden from the eye, however high
-// the eye is.
+// `_range` long; where neighbouring rays end on different surfaces at
+// different depths (a door post) more rays find the edge. A ray that meets
+// no wall ends where the floor does (out through the maze's entrance). The
+// rays run level with the floor `_rayHeight` above the fan's object (the
+// guard's feet): a target standing just past the first wall is hidden from
+// the eye, however high the eye is.
 //
 // Between the cone's two edge rays the rays keep fixed world directions,
 // every `_raySpacing` degrees, and a guard that turns where it stands (a
-// spinning sentry) casts only the directions its cone has not covered since
-// it last moved. The fan is built again at most every `_refreshInterval`
-// seconds of game time while the eye moves or turns, when the fan shows
-// again and after a wall breaks; a still guard casts nothing. The mesh lies in the frame of the object the fan is
-// on (the rig's "VisionCone", whatever its scale), so between builds it
-// turns and walks with the guard. The object's MeshRenderer draws it in
-// place of its model; its materials (the alarm colour) stay the renderer's.
+// spinning sentry) casts only the directions its cone has not covered
+// since it last moved. The fan is built again at most every
+// `_refreshInterval` seconds of game time while the eye moves or turns,
+// when the fan shows again and after a wall breaks; a still guard casts
+// nothing. The mesh lies in the frame of the object the fan is on (the
+// rig's "VisionCone", whatever its scale), so between builds it turns and
+// walks with the guard. The object's MeshRenderer draws it in place of its
+// model; its materials (the alarm colour) stay the renderer's.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ class SightFan : public engine::Component {
   float _halfAngle = 35;                 // designer: degrees either side of the axis, 0..180
   float _range = 4.5f;                   // designer: world units
   std::uint32_t _blockingLayers = 0;     // designer: what stops sight (walls)
+  std::uint32_t _floorLayers = 0;        // designer: the floor the fan lies on (0: everywhere)
   float _rayHeight = 0.3f;               // above the fan's object, below any wall's top
   float _raySpacing = 4;                 // degrees between rays before edges are sought
   float _refreshInterval = 0.1f;         // seconds between builds of a moving guard
@@ -83,6 +86,7 @@ class SightFan : public engine::Component {
   };
   Pose CurrentPose() const;
   Hit Cast(const Pose& pose, float yaw) const;
+  float FloorReach(const Pose& pose, engine::Vec3 direction) const;
   // The fixed direction `k` (k x the spacing), cast once per place.
   Hit FixedHit(const Pose& pose, int k);
   // Appends to `out` the rays between `a` and `b` that find the edge between them.

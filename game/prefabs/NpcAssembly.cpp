@@ -76,7 +76,7 @@ void SetMovement(AIMovementController& move, const NpcKindData& k, const NpcData
 
 // The fan on the ground shows the real cone out to the real sight range,
 // cut where walls hide the floor from the eye.
-void AddSightFan(EnemyCombatController& combat, const NpcKindData& k) {
+void AddSightFan(EnemyCombatController& combat, const NpcKindData& k, const NpcData& d) {
   GameObject& root = combat.gameObject();
   const float range = std::min(k.configuration.aggroRange, SensorManager::kSightDistance);
   if (auto* rig = root.GetComponent<CharacterRig>())
@@ -89,6 +89,7 @@ void AddSightFan(EnemyCombatController& combat, const NpcKindData& k) {
   fan._range = range;
   // What hides the floor: what stops the sight ray, less what it looks for.
   fan._blockingLayers = k.sensor.losLayers & ~k.sensor.targetableLayers;
+  fan._floorLayers = d.groundLayers;
   combat._losIndicator = cone->gameObject();
 }
 
@@ -130,7 +131,7 @@ void AssembleGuard(GameObject& root, const std::string& look, const NpcData& d) 
   smash.AddComponent<engine::BoxCollider>(k->smashSize, k->smashCenter, true);
   smash.SetActive(false);
   combat._smashCollider = smash;
-  AddSightFan(combat, *k);
+  AddSightFan(combat, *k, d);
 }
 
 void AssembleHostage(GameObject& root, const std::string& look, const NpcData& d) {

@@ -23,13 +23,19 @@ using engine::Vec3;
 using game::SightFan;
 
 constexpr int kWallLayer = 9;
+constexpr int kFloorLayer = 8;
 constexpr float kRange = 4.5f;
 
-// A guard at the origin facing +z, its eye 1.3 up and its fan at its feet.
+// A guard at the origin facing +z, its eye 1.3 up and its fan at its feet,
+// on a floor whose top is at y = 0 and which ends `floorEdge` ahead.
 struct FanScene {
-  FanScene() {
+  explicit FanScene(float floorEdge = 10) {
     engine::Scene& s = f.scene();
     engine::Scene::Batch batch(s);
+    engine::GameObject& floor = s.CreateObject("Floor");
+    floor.SetLayer(kFloorLayer);
+    floor.AddComponent<engine::BoxCollider>(Vec3(20, 0.3f, 10 + floorEdge),
+                                            Vec3(0, -0.15f, 0.5f * (floorEdge - 10)));
     guard = &s.CreateObject("Guard");
     engine::GameObject& eye = s.CreateObject("Eye", &guard->transform());
     eye.transform().SetLocalPosition({0, 1.3f, 0});
@@ -41,6 +47,7 @@ struct FanScene {
     fan->_halfAngle = 35;
     fan->_range = kRange;
     fan->_blockingLayers = 1u << kWallLayer;
+    fan->_floorLayers = 1u << kFloorLayer;
   }
   // A wall 1 high on the wall layer, its near face `d` ahead of the guard,
   // across x from `left` to `right`.
@@ -90,6 +97,15 @@ TEST(SightFan, StopsAtTheFirstWallAndReachesTheRangeOnOpenFloor) {
     EXPECT_NEAR(mesh->boundsMax.z, c.middle, 1e-3f);
     EXPECT_EQ(s.fan->GetComponent<engine::MeshRenderer>()->mesh(), mesh) << "what is drawn";
   }
+}
+
+// Out through an opening onto the water: the fan ends with the floor.
+TEST(SightFan, EndsWhereTheFloorEnds) {
+  engine::Random::Seed(6);
+  FanScene s(2.0f);
+  s.f.Frames(1);
+  EXPECT_NEAR(s.Middle(), 2.0f, kRange / 64 + 1e-3f);
+  EXPECT_NEAR(s.fan->rays().front().length, 2.0f / std::cos(35 * engine::kDeg2Rad), kRange / 64);
 }
 
 // A wall covering only the left half: more rays find its end, so the fan's
