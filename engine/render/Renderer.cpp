@@ -148,6 +148,8 @@ void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Ve
   }
   seeThrough.clear();
   shadows.clear();
+  DropUnused();
+  const int uploadsBefore = uploads;
   for (MeshRenderer* r : world.meshRenderers()) {
     if (!(layers & (1u << r->gameObject().layer()))) continue;
     const Transform& t = r->transform();
@@ -168,6 +170,8 @@ void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Ve
     }
     AddSlots(*r, Upload(mesh), model, glm::dot(center - eye, center - eye));
   }
+  stats.meshUploads = uploads - uploadsBefore;
+  stats.meshesHeld = static_cast<int>(meshes.size());
 }
 
 void Renderer::Impl::AddSlots(const MeshRenderer& r, const GpuMesh* gpu, const Mat4& model,

@@ -25,6 +25,8 @@ struct RenderStats {
   int culled = 0;      // renderers outside the frustum
   int particles = 0;
   int shadows = 0;
+  int meshUploads = 0;  // meshes sent to the GPU (new or changed)
+  int meshesHeld = 0;   // meshes on the GPU after the frame
 };
 
 class Renderer {
