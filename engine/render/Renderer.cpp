@@ -96,6 +96,9 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, const Target& tar
   const Frustum frustum(viewProjection);
 
   m.layers = target.layers;
+  const float unitPixels =
+      float(target.height) / (2 * std::tan(0.5f * view.fieldOfView * kDeg2Rad));
+  m.unitPixels2 = unitPixels * unitPixels;
   m.Gather(world, frustum, view.position, stats_);
   m.Stage();
   BeginFrame(env.fogColor, target.x, target.y, target.width, target.height, target.clear);
@@ -166,7 +169,11 @@ void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Ve
       ++stats.culled;
       continue;
     }
-    AddSlots(*r, Upload(mesh), model, glm::dot(center - eye, center - eye));
+    const float d2 = glm::dot(center - eye, center - eye);
+    GpuMesh* gpu = Upload(mesh);
+    const GpuMesh* drawn = ForDistance(*gpu, d2);
+    stats.far += drawn != gpu;
+    AddSlots(*r, drawn, model, d2);
   }
 }
 

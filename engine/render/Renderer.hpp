@@ -23,6 +23,7 @@ struct RenderStats {
   int instances = 0;   // mesh slots drawn
   long long triangles = 0;  // of meshes, instances included
   int culled = 0;      // renderers outside the frustum
+  int far = 0;         // renderers drawn as their model's far stand-in
   int particles = 0;
   int shadows = 0;
 };

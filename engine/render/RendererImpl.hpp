@@ -39,6 +39,10 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<MeshData::SubMesh> slots;
   bool flat = false;  // much wider than tall (floors, water, decals)
+  // The far stand-in (MeshData::farModel) and the square of its pixels per unit.
+  const MeshCatalogue::Model* far = nullptr;
+  float farPixels2 = 0;
+  bool farReported = false;  // a stand-in with other slots was logged
 };
 
 struct Bucket {
@@ -142,7 +146,12 @@ struct Renderer::Impl {
     glDeleteProgram(particleProgram);
   }
 
-  const GpuMesh* Upload(const Mesh& mesh);
+  GpuMesh* Upload(const Mesh& mesh);
+  // `near`, or its far stand-in where one unit at squared distance `d2`
+  // covers fewer pixels than it asks for.
+  const GpuMesh* ForDistance(GpuMesh& near, float d2);
+  // Square of the pixels one unit covers at unit distance in this pass.
+  float unitPixels2 = 0;
   // Binds `buffer` with room for `needed` bytes, growing it or orphaning the
   // old storage so that the driver need not wait for the last frame.
   void Grow(GLuint buffer, GLsizeiptr& capacity, GLsizeiptr needed) {
