@@ -79,24 +79,29 @@ void BoxFaces(MeshBuilder& b, Vec3 c, Vec3 s, unsigned faces) {
   if (faces & kTop) b.AddQuad(v[3], v[7], v[6], v[2]);
 }
 
-MeshData HexFloor(const MazeSettings& s) {
+// Below this many pixels per unit (the whole board in view) the bevels and
+// thin edges of the walls and lamps are under a pixel, and parts that only a
+// broken neighbour shows are not needed (walls break near the player): their
+// far models leave them out.
+constexpr float kFarPixelsPerUnit = 48;
+
+// The room's floor; `far` leaves out the chamfered rim, which the walls
+// standing on it hide (a broken wall shows it, only near the player).
+MeshData HexFloor(const MazeSettings& s, bool far) {
   const float r = Corner(kRoomWidth);
-  MeshBuilder b("HexFloor");
+  MeshBuilder b(far ? "HexFloorFar" : "HexFloor");
   b.SkipDownwardFaces();
+  if (!far) b.SetFarModel("HexFloorFar", kFarPixelsPerUnit);
   b.BeginSlot();  // 0: base, a plinth under the walls with a chamfered rim, and a centre inlay
-  HexBand(b, r, -s.floorThickness, r, -0.06f, 0);
-  HexBand(b, r, -0.06f, r * 0.93f, 0.0f, 0);
+  HexBand(b, r, -s.floorThickness, r, far ? 0.0f : -0.06f, 0);
+  if (!far) HexBand(b, r, -0.06f, r * 0.93f, 0.0f, 0);
   FlatHex(b, Vec3(0), r * 0.2f, 0.01f, 30);
   b.BeginSlot();  // 1: surface, an inset slab (one colour and one normal: details on it would not
                   // show)
-  FlatHex(b, Vec3(0), r * 0.93f, 0.0f, 0);
+  FlatHex(b, Vec3(0), far ? r : r * 0.93f, 0.0f, 0);
   return b.Build();
 }
 
-// Below this many pixels per unit (the whole board in view) the bevels,
-// panels and thin edges of the walls and lamps are under a pixel: their far
-// models leave them out.
-constexpr float kFarPixelsPerUnit = 48;
 
 // Wall parts in the side's frame: x along the edge, z outward, y up;
 // without `bevels`, the cap and the plinth are plain boxes.
@@ -286,7 +291,8 @@ void RegisterMazeWater(float halfX, float halfZ, float holeX, float holeZ) {
 
 void RegisterMazeModels(const MazeSettings& settings) {
   const MazeSettings s = settings;
-  engine::MeshCatalogue::Register("HexFloor", [s] { return HexFloor(s); });
+  engine::MeshCatalogue::Register("HexFloor", [s] { return HexFloor(s, false); });
+  engine::MeshCatalogue::Register("HexFloorFar", [s] { return HexFloor(s, true); });
   engine::MeshCatalogue::Register("PlainWall", [s] { return PlainWall(s); });
   engine::MeshCatalogue::Register("PlainWallFar", [s] { return PlainWallFar(s); });
   engine::MeshCatalogue::Register("DoorFrame", [s] { return DoorFrame(s, false); });

@@ -132,7 +132,7 @@ TEST(MazePrefabs, LayoutRoomsGiveTheSameMazeAsFullRooms) {
 // culling box): it must have the same slots, fewer triangles, and lie inside.
 TEST(MazePrefabs, FarModelsKeepTheSlotsAndStayInsideTheirModels) {
   game::RegisterMazePrefabs(game::DefaultMazeContent());
-  for (const char* name : {"PlainWall", "DoorFrame", "AlarmLamp"}) {
+  for (const char* name : {"HexFloor", "PlainWall", "DoorFrame", "AlarmLamp"}) {
     SCOPED_TRACE(name);
     const engine::Mesh model = engine::MeshCatalogue::Get(name);
     ASSERT_TRUE(model);
