@@ -109,7 +109,7 @@ const GpuMesh* Renderer::Impl::ForDistance(GpuMesh& near, float d2) {
   const GpuMesh* far = Upload(mesh);
   if (far->slots.size() == near.slots.size()) return far;
   if (!near.farReported)
-    Log::Error("Model '{}': its far model '{}' has other slots ({} instead of {}); drawing the model itself",
+    Log::Error("Model '{}': its far model '{}' has other slots ({} instead of {})",
                near.source->name, mesh->name, far->slots.size(), near.slots.size());
   near.farReported = true;
   return &near;

@@ -58,13 +58,7 @@ void HexBand(MeshBuilder& b, float r0, float y0, float r1, float y1, float start
 // The faces of a box that can be seen: `faces` holds the Face bits to draw
 // (the bottom is never drawn). Doors repeat all over a level, so faces
 // hidden inside a neighbouring part are left out.
-enum Face : unsigned {
-  kBack = 1,
-  kFront = 2,
-  kLeft = 4,
-  kRight = 8,
-  kTop = 16
-};
+enum Face : unsigned { kBack = 1, kFront = 2, kLeft = 4, kRight = 8, kTop = 16 };
 void BoxFaces(MeshBuilder& b, Vec3 c, Vec3 s, unsigned faces) {
   const Vec3 h = s * 0.5f;
   const Vec3 v[8] = {
@@ -102,14 +96,14 @@ MeshData HexFloor(const MazeSettings& s, bool far) {
   return b.Build();
 }
 
-
 // Wall parts in the side's frame: x along the edge, z outward, y up;
 // without `bevels`, the cap and the plinth are plain boxes.
 void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s, bool bevels = true) {
   const float len = x1 - x0, cx = 0.5f * (x0 + x1), t = s.wallThickness, hgt = s.wallHeight;
   const float plinth = 0.12f, cap = 0.07f;
   b.BeginSlot();  // 0: top
-  BevelBox(b, Vec3(cx, hgt - cap * 0.5f, 0), Vec3(len + 0.02f, cap, t + 0.05f), bevels ? 0.025f : 0.0f);
+  BevelBox(b, Vec3(cx, hgt - cap * 0.5f, 0), Vec3(len + 0.02f, cap, t + 0.05f),
+           bevels ? 0.025f : 0.0f);
   b.BeginSlot();  // 1: main
   b.AddBox(Vec3(cx, 0.5f * (plinth + hgt - cap), 0), Vec3(len, hgt - cap - plinth, t));
   // Raised panels on both faces.
@@ -121,7 +115,8 @@ void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s, bool b
              Vec3(pw * 0.7f, (hgt - cap - plinth) * 0.62f, t + 0.03f));
   }
   b.BeginSlot();  // 2: base
-  BevelBox(b, Vec3(cx, plinth * 0.5f, 0), Vec3(len + 0.03f, plinth, t + 0.09f), bevels ? 0.02f : 0.0f);
+  BevelBox(b, Vec3(cx, plinth * 0.5f, 0), Vec3(len + 0.03f, plinth, t + 0.09f),
+           bevels ? 0.02f : 0.0f);
 }
 
 // Slightly longer than the edge so that neighbouring walls close their corners.

@@ -103,8 +103,9 @@ TEST(FarModel, WithOtherSlotsOrUnknownTheModelItselfIsDrawn) {
     int triangles;
     const char* error;
   };
-  for (const Case c : {Case{"FarTestTwoSlots", 20, "far model 'FarTestQuad' has other slots (1 instead of 2)"},
-                       Case{"FarTestLost", 10, "FarTestNoSuchModel"}}) {
+  for (const Case c :
+       {Case{"FarTestTwoSlots", 20, "far model 'FarTestQuad' has other slots (1 instead of 2)"},
+        Case{"FarTestLost", 10, "FarTestNoSuchModel"}}) {
     SCOPED_TRACE(c.model);
     engine::Log::Capture log;
     FarScene s;
