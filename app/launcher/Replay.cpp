@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/launcher/BuildId.hpp"
+#include "engine/core/Hash.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DataFolder.hpp"
@@ -46,11 +47,6 @@ bool Unhex(const std::string& hex, std::string& bytes) {
   return true;
 }
 
-std::uint64_t Fnv(std::uint64_t h, const std::string& bytes) {
-  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-  return h;
-}
-
 bool WriteBytes(const std::string& path, const std::string& bytes, std::string& why) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   return engine::WriteFileAtomic(path, std::span(p, bytes.size()), why);
@@ -65,10 +61,10 @@ std::string AssetDigest() {
        it.increment(ec))
     if (it->is_regular_file()) files.push_back(it->path());
   std::sort(files.begin(), files.end());
-  std::uint64_t h = 1469598103934665603ull;
+  std::uint64_t h = engine::kFnv1aStart;
   for (const fs::path& f : files) {
-    h = Fnv(h, fs::relative(f, AssetFolder()).generic_string());
-    h = Fnv(h, engine::ReadFileText(f.string()).value_or(""));
+    h = engine::Fnv1a(h, fs::relative(f, AssetFolder()).generic_string());
+    h = engine::Fnv1a(h, engine::ReadFileText(f.string()).value_or(""));
   }
   return fmt::format("{:016x}", h);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/FrameLoop.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Hash.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
@@ -35,14 +36,8 @@ constexpr float kStep = 1.0f / 60.0f;
 // Below the floors: the player sank into the sea.
 constexpr float kUnderWater = -0.2f;
 
-void Mix(std::uint64_t& hash, const void* bytes, std::size_t size) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
-}
-
 void MixPosition(std::uint64_t& hash, const engine::GameObject& o) {
-  const engine::Vec3 p = o.transform().position();
-  Mix(hash, &p, sizeof p);
+  hash = engine::Fnv1aValue(hash, o.transform().position());
 }
 
 // Follows the game from frame to frame and writes down each level.
@@ -169,7 +164,7 @@ std::function<void(engine::Scene&)> GameSceneBuilder(std::shared_ptr<const Level
 
 SimRun PlayLevels(const SimOptions& options) {
   SimRun run;
-  run.positionHash = 1469598103934665603ull;
+  run.positionHash = engine::kFnv1aStart;
   // The templates first: a replay of the run registers them before it seeds.
   RegisterGameTemplates();
   engine::Time::Reset();

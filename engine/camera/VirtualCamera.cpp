@@ -4,6 +4,8 @@
 
 #include "engine/camera/CameraBrain.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Hash.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 
 namespace engine {
@@ -28,9 +30,15 @@ bool VirtualCamera::IsLive() const {
 }
 
 void VirtualCamera::Awake() {
-  // From the instance id rather than the shared generator, so that cameras
-  // leave the game's random sequence alone.
-  if (noise.seed == 0) noise.seed = 1 + static_cast<float>((instanceId() * 7919) % 997);
+  // From the camera's name and the run's seed: the same field for the same
+  // camera of a seeded scene however many scenes came before, and nothing
+  // drawn from the shared generator, so that cameras leave the game's random
+  // sequence alone.
+  if (noise.seed == 0) {
+    const std::uint64_t h =
+        Fnv1a(Fnv1aValue(kFnv1aStart, Random::seed()), gameObject().name());
+    noise.seed = 1 + static_cast<float>(h % 997);
+  }
 }
 
 void VirtualCamera::OnEnable() {

@@ -33,7 +33,7 @@ struct NoiseStage {
   std::shared_ptr<const NoiseProfile> profile;
   float amplitudeGain = 1;
   float frequencyGain = 1;
-  float seed = 0;  // picks this camera's noise field; 0: chosen at creation
+  float seed = 0;  // picks this camera's noise field; 0: from its name and the run's seed
 };
 
 class VirtualCamera final : public Component {

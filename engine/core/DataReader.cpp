@@ -251,6 +251,12 @@ Vec3 DataReader::Vector3(std::string_view expected) const {
   return Vec3((*v_)[0].get<float>(), (*v_)[1].get<float>(), (*v_)[2].get<float>());
 }
 
+Vec3 DataReader::BoxSize(std::string_view expected) const {
+  const Vec3 v = Vector3(expected);
+  Check(v.x > 0 && v.y > 0 && v.z > 0, expected);
+  return v;
+}
+
 Vec4 DataReader::Colour(unsigned forms, std::string_view expected) const {
   if (!v_) Fail(expected);
   if (v_->is_string()) {

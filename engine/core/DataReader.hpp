@@ -85,6 +85,8 @@ class DataReader {
   // [x, y] / [x, y, z] of finite numbers.
   Vec2 Vector2(std::string_view expected = "a list of two numbers") const;
   Vec3 Vector3(std::string_view expected = "a list of three numbers") const;
+  // A box's size: [x, y, z], each a finite number above 0.
+  Vec3 BoxSize(std::string_view expected = "three sizes greater than 0") const;
   // A colour in one of the `forms`; alpha is 1 when not given.
   Vec4 Colour(unsigned forms = kColourHex,
               std::string_view expected = "a colour \"#rrggbb\"") const;

@@ -28,11 +28,20 @@ struct Pcg32 {
   }
 };
 
+constexpr std::uint64_t kStream = 0x2545F4914F6CDD1DULL;
+
+std::uint64_t g_seed = 0;  // the generator's last seed
+
+std::uint64_t SystemSeed() {
+  std::random_device rd;
+  return (std::uint64_t(rd()) << 32) | rd();
+}
+
 Pcg32& Generator() {
   static Pcg32 gen = [] {
     Pcg32 g;
-    std::random_device rd;
-    g.Seed((std::uint64_t(rd()) << 32) | rd(), 0x2545F4914F6CDD1DULL);
+    g_seed = SystemSeed();
+    g.Seed(g_seed, kStream);
     return g;
   }();
   return gen;
@@ -55,11 +64,16 @@ std::uint32_t Bounded(std::uint32_t range) {
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Generator().Seed(seed, 0x2545F4914F6CDD1DULL); }
+void Random::Seed(std::uint64_t seed) {
+  Generator().Seed(seed, kStream);
+  g_seed = seed;
+}
 
-void Random::SeedFromSystem() {
-  std::random_device rd;
-  Seed((std::uint64_t(rd()) << 32) | rd());
+void Random::SeedFromSystem() { Seed(SystemSeed()); }
+
+std::uint64_t Random::seed() {
+  Generator();  // drawn from the system on first use
+  return g_seed;
 }
 
 std::uint32_t Random::Next() { return Generator().Next(); }

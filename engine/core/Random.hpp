@@ -13,6 +13,10 @@ class Random {
   static void Seed(std::uint64_t seed);
   // Seeds from the system's entropy source.
   static void SeedFromSystem();
+  // The seed the generator last started from (given, or drawn from the
+  // system); it does not move as numbers are drawn. Lets a part derive
+  // values of its own that follow the run's seed without drawing any.
+  static std::uint64_t seed();
 
   // Integer in [a, b): never b; a when a == b. With b < a, in (b, a].
   static int Range(int a, int b);

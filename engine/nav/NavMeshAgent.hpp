@@ -2,8 +2,11 @@
 // scene's crowd (see NavWorld). Enabled, it joins the crowd where its object
 // stands; every frame the crowd moves it and this writes the object's
 // position (kept on the mesh) and, with updateRotation, its facing. Moving
-// the object from elsewhere moves the agent there. Disabled, it leaves the
-// crowd and its path is dropped. Fields take effect at the next crowd update.
+// the object from elsewhere moves the agent there; moved off the mesh (a
+// leap through the air) it leaves the crowd until it is back near the mesh,
+// or drops to the nearest mesh point within 1.5 units once its object comes
+// to rest. Disabled, it leaves the crowd and its path is dropped. Fields take
+// effect at the next crowd update.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +66,7 @@ class NavMeshAgent final : public Component {
   NavWorld* world_ = nullptr;
   int crowdIndex_ = -1;
   bool placementFailed_ = false;  // the "no mesh" error was logged
+  bool stranded_ = false;         // off the mesh at rest, the wider search found nothing
   bool hasDestination_ = false;
   bool arrived_ = false;
   bool stoppedApplied_ = false;

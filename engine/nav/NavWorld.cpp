@@ -24,6 +24,7 @@ constexpr int kLongPath = 160;       // polygons; longer paths go by way of wayp
 constexpr int kWaypointIndex = 128;  // how far along a long path its waypoint lies
 constexpr int kNextWaypoint = 32;    // polygons left to a waypoint when the next is set
 constexpr float kFarSearch = 5.0f;   // how far a destination may lie off the mesh, units
+constexpr float kDropReach = 1.5f;   // how far a stranded agent may lie off the mesh, units
 
 const float* F(const Vec3& v) {
   return &v.x;
@@ -102,31 +103,58 @@ struct NavWorld::Impl {
     a.writtenVersion_ = t.worldVersion();
   }
 
-  // Puts `a` in the crowd at the mesh point nearest `at`; false when no mesh is near.
-  bool Place(NavMeshAgent& a, Vec3 at) {
+  // Half extents of the wider search that brings a stranded agent back.
+  Vec3 DropExtents(const NavMeshAgent& a) const {
+    return glm::max(PlacementExtents(a), Vec3(kDropReach));
+  }
+
+  // Puts `a` in the crowd at the mesh point nearest `at` within `extents`;
+  // false (quietly) when there is none.
+  bool Place(NavMeshAgent& a, Vec3 at, Vec3 extents) {
     Vec3 nearest;
-    const dtPolyRef ref = mesh ? Nearest(at, PlacementExtents(a), &nearest) : 0;
-    if (!ref || !crowd) {
-      if (!a.placementFailed_) {
-        Log::Error(
-            "NavMeshAgent on '{}' stays still: no navigation mesh near ({:.2f}, {:.2f}, {:.2f})",
-            a.gameObject().name(), at.x, at.y, at.z);
-        a.placementFailed_ = true;
-      }
-      return false;
-    }
+    const dtPolyRef ref = crowd ? Nearest(at, extents, &nearest) : 0;
+    if (!ref) return false;
     a.finalApproach_ = false;
     a.brakeSpeed_ = -1;
     const dtCrowdAgentParams params = Params(a);
     const int idx = crowd->addAgent(F(nearest), &params);
     if (idx < 0) return false;  // capacity is kept ahead of the agent count
     a.placementFailed_ = false;
+    a.stranded_ = false;
     a.crowdIndex_ = idx;
     byIndex[static_cast<std::size_t>(idx)] = &a;
     a.stoppedApplied_ = a.isStopped;
     WriteBack(a, nearest);
     if (a.hasDestination_ && !a.arrived_ && !a.isStopped) RequestMove(a);
     return true;
+  }
+
+  // Puts `a` in the crowd where its object stands or, failing that, on the
+  // nearest mesh point of the wider search; one error line when neither
+  // is there.
+  bool Join(NavMeshAgent& a) {
+    const Vec3 at = a.transform().position();
+    if (mesh && (Place(a, at, PlacementExtents(a)) || Place(a, at, DropExtents(a)))) return true;
+    if (!a.placementFailed_) {
+      Log::Error(
+          "NavMeshAgent on '{}' stays still: no navigation mesh near ({:.2f}, {:.2f}, {:.2f})",
+          a.gameObject().name(), at.x, at.y, at.z);
+      a.placementFailed_ = true;
+    }
+    a.stranded_ = true;
+    a.writtenVersion_ = a.transform().worldVersion();
+    return false;
+  }
+
+  // An agent off the crowd whose object other code moves (a leap through
+  // the air, over a wall) joins again where the mesh is near; once the
+  // object comes to rest off the mesh it drops to the nearest mesh point.
+  bool Rejoin(NavMeshAgent& a) {
+    const std::uint64_t version = a.transform().worldVersion();
+    if (version == a.writtenVersion_) return !a.stranded_ && Join(a);
+    a.writtenVersion_ = version;
+    a.stranded_ = false;  // moved on: it may drop again once at rest
+    return Place(a, a.transform().position(), PlacementExtents(a));
   }
 
   void Unplace(NavMeshAgent& a) {
@@ -201,7 +229,7 @@ struct NavWorld::Impl {
       crowd->setObstacleAvoidanceParams(i, &p);
     }
     byIndex.assign(static_cast<std::size_t>(capacity), nullptr);
-    for (NavMeshAgent* a : agents) Place(*a, a->transform().position());
+    for (NavMeshAgent* a : agents) Join(*a);
   }
 
   float MaxRadius() const {
@@ -328,7 +356,7 @@ void NavWorld::Add(NavMeshAgent& agent) {
   w.agents.push_back(&agent);
   agent.crowdIndex_ = -1;
   if (!w.mesh) {
-    w.Place(agent, agent.transform().position());  // logs the missing mesh
+    w.Join(agent);  // logs the missing mesh
     return;
   }
   int placed = 0;
@@ -336,7 +364,7 @@ void NavWorld::Add(NavMeshAgent& agent) {
   if (!w.crowd || placed + 1 > w.capacity || agent.radius > w.crowdRadius) {
     w.RebuildCrowd(placed + 1, w.MaxRadius());
   } else {
-    w.Place(agent, agent.transform().position());
+    w.Join(agent);
   }
 }
 
@@ -380,7 +408,7 @@ bool NavWorld::Warp(NavMeshAgent& a, Vec3 position) {
   w.Unplace(a);
   a.hasDestination_ = false;
   a.arrived_ = false;
-  return w.Place(a, onMesh);
+  return w.Place(a, onMesh, w.PlacementExtents(a));
 }
 
 bool NavWorld::PathPending(const NavMeshAgent& a) const {
@@ -416,14 +444,17 @@ void NavWorld::PostUpdate(float deltaTime) {
   // by other code.
   bool growRadius = false;
   for (NavMeshAgent* a : w.agents) {
-    if (a->crowdIndex_ < 0) continue;
+    if (a->crowdIndex_ < 0 && !w.Rejoin(*a)) continue;
     Transform& t = a->transform();
     if (t.worldVersion() != a->writtenVersion_) {
       const Vec3 p = t.position();
       const dtCrowdAgent& ag = *w.crowd->getAgent(a->crowdIndex_);
       if (glm::distance(p, V(ag.npos)) > 1e-3f) {
         w.Unplace(*a);
-        if (!w.Place(*a, p)) continue;
+        if (!w.Place(*a, p, w.PlacementExtents(*a))) {
+          a->writtenVersion_ = t.worldVersion();
+          continue;
+        }
       } else {
         a->writtenVersion_ = t.worldVersion();
       }

@@ -1,5 +1,6 @@
 #include "engine/platform/SettingsStore.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -147,6 +148,16 @@ std::optional<std::string> SettingsStore::Get(std::string_view key) const {
 std::string SettingsStore::GetString(std::string_view key, std::string_view fallback) const {
   const auto it = values_.find(key);
   return it == values_.end() ? std::string(fallback) : it->second;
+}
+
+std::optional<int> SettingsStore::GetInt(std::string_view key) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  const std::string& text = it->second;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 bool SettingsStore::Has(std::string_view key) const {

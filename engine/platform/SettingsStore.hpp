@@ -34,6 +34,9 @@ class SettingsStore {
   std::optional<std::string> Get(std::string_view key) const;
   // The text under `key`, or `fallback` when there is none.
   std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+  // The whole number under `key`, if its text is exactly one in int range
+  // ("42", "-7"); none when the key is missing or holds anything else.
+  std::optional<int> GetInt(std::string_view key) const;
   bool Has(std::string_view key) const;
   // Stores `value` under `key` and writes the file. Returns false, with an
   // error line, when the file could not be written (the value is still kept

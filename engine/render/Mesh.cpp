@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -19,6 +20,17 @@ void MeshData::RecomputeBounds() {
     boundsMin = glm::min(boundsMin, p);
     boundsMax = glm::max(boundsMax, p);
   }
+}
+
+DynamicMesh::DynamicMesh(std::string name) : data_(std::make_shared<MeshData>()), mesh_(data_) {
+  data_->name = std::move(name);
+}
+
+void DynamicMesh::Replace(MeshData data) {
+  data.name = std::move(data_->name);
+  data.revision = data_->revision + 1;
+  data.RecomputeBounds();
+  *data_ = std::move(data);
 }
 
 struct MeshCatalogue::Model {

@@ -33,12 +33,31 @@ struct MeshData {
   float farPixelsPerUnit = 0;
   Vec3 boundsMin{0, 0, 0};
   Vec3 boundsMax{0, 0, 0};
+  // Changes whenever a DynamicMesh replaces the data; the renderer uploads
+  // a mesh again when it sees a new revision.
+  std::uint64_t revision = 0;
 
   void RecomputeBounds();
   std::size_t slotCount() const { return submeshes.empty() ? 1 : submeshes.size(); }
 };
 
 using Mesh = std::shared_ptr<const MeshData>;
+
+// A mesh whose owner rewrites it now and then (a sight fan that follows the
+// walls), drawn by a MeshRenderer given it with SetMesh. The renderer keeps
+// its copy on the GPU while anything else holds the mesh.
+class DynamicMesh {
+ public:
+  explicit DynamicMesh(std::string name);
+  const Mesh& mesh() const { return mesh_; }
+  // Replaces positions, normals, indices and slots (the name stays), and
+  // recomputes the bounds.
+  void Replace(MeshData data);
+
+ private:
+  std::shared_ptr<MeshData> data_;
+  Mesh mesh_;  // the same data, as renderers see it
+};
 
 class MeshCatalogue {
  public:

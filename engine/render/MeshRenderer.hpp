@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Component.hpp"
 #include "engine/render/Material.hpp"
@@ -25,9 +26,13 @@ class MeshRenderer : public Component {
   // Name of the model in the MeshCatalogue.
   const std::string& model() const { return MeshCatalogue::NameOf(model_); }
   void SetModel(std::string_view model) { model_ = MeshCatalogue::Intern(model); }
-  // The model's data, or nullptr when the name is unknown. Follows the
-  // model name and the catalogue's registrations.
-  const Mesh& mesh() const { return MeshCatalogue::Get(model_); }
+  // The mesh of its own while it has one (SetMesh), else the model's data,
+  // or nullptr when the name is unknown. Follows the model name and the
+  // catalogue's registrations.
+  const Mesh& mesh() const { return own_ ? own_ : MeshCatalogue::Get(model_); }
+  // Draws `mesh` (a DynamicMesh's, say) in place of the model; none goes
+  // back to the model.
+  void SetMesh(Mesh mesh) { own_ = std::move(mesh); }
 
   // One material per slot; an empty slot (nullptr) is not drawn.
   const MaterialList& materials() const { return materials_; }
@@ -48,6 +53,7 @@ class MeshRenderer : public Component {
  private:
   friend class RenderWorld;
   const MeshCatalogue::Model* model_ = nullptr;
+  Mesh own_;
   MaterialList materials_;
   int renderSlot_ = -1;  // place in the scene's RenderWorld list
 };

@@ -154,6 +154,8 @@ void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Ve
   }
   seeThrough.clear();
   shadows.clear();
+  DropUnused();
+  const int uploadsBefore = uploads;
   for (MeshRenderer* r : world.meshRenderers()) {
     if (!(layers & (1u << r->gameObject().layer()))) continue;
     const Transform& t = r->transform();
@@ -178,6 +180,8 @@ void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Ve
     stats.far += drawn != gpu;
     AddSlots(*r, drawn, model, d2);
   }
+  stats.meshUploads = uploads - uploadsBefore;
+  stats.meshesHeld = static_cast<int>(meshes.size());
 }
 
 void Renderer::Impl::AddSlots(const MeshRenderer& r, const GpuMesh* gpu, const Mat4& model,

@@ -28,6 +28,8 @@ struct RenderStats {
   int far = 0;         // renderers drawn as their model's far stand-in
   int particles = 0;
   int shadows = 0;
+  int meshUploads = 0;  // meshes sent to the GPU (new or changed)
+  int meshesHeld = 0;   // meshes on the GPU after the frame
 };
 
 class Renderer {

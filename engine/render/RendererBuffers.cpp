@@ -38,23 +38,50 @@ void ParticleAttributes(GLsizeiptr offset) {
 
 GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
   auto it = meshes.find(mesh.get());
-  if (it != meshes.end()) return &it->second;
+  if (it != meshes.end()) {
+    GpuMesh& g = it->second;
+    if (g.revision != mesh->revision) WriteMesh(g, *mesh);
+    return &g;
+  }
   GpuMesh g;
   g.source = mesh;
-  g.slots = mesh->submeshes;
-  const Vec3 size = mesh->boundsMax - mesh->boundsMin;
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  InstanceAttributes(0);
+  glBindVertexArray(0);
+  GpuMesh& added = meshes.emplace(mesh.get(), std::move(g)).first->second;
+  WriteMesh(added, *mesh);
+  return &added;
+}
+
+void Renderer::Impl::WriteMesh(GpuMesh& g, const MeshData& mesh) {
+  ++uploads;
+  g.revision = mesh.revision;
+  g.slots = mesh.submeshes;
+  const Vec3 size = mesh.boundsMax - mesh.boundsMin;
   g.flat = size.y < 0.25f * std::max(size.x, size.z);
-  if (g.slots.empty()) g.slots.push_back({0, static_cast<std::uint32_t>(mesh->indices.size())});
-  if (!mesh->farModel.empty() && mesh->farPixelsPerUnit > 0) {
-    g.far = MeshCatalogue::Intern(mesh->farModel);
-    g.farPixels2 = mesh->farPixelsPerUnit * mesh->farPixelsPerUnit;
+  if (g.slots.empty()) g.slots.push_back({0, static_cast<std::uint32_t>(mesh.indices.size())});
+  g.far = nullptr;
+  if (!mesh.farModel.empty() && mesh.farPixelsPerUnit > 0) {
+    g.far = MeshCatalogue::Intern(mesh.farModel);
+    g.farPixels2 = mesh.farPixelsPerUnit * mesh.farPixelsPerUnit;
   }
   // Flat-shaded models repeat each corner once per triangle: share equal
   // corners so that the driver's vertex cache shades each only once.
   std::vector<float> vertices;
-  vertices.reserve(mesh->positions.size() * 6);
+  vertices.reserve(mesh.positions.size() * 6);
   std::vector<std::uint32_t> indices;
-  indices.reserve(mesh->indices.size());
+  indices.reserve(mesh.indices.size());
   {
     struct Key {
       float v[6];
@@ -68,37 +95,45 @@ GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
       }
     };
     std::unordered_map<Key, std::uint32_t, Hash> shared;
-    std::vector<std::uint32_t> remap(mesh->positions.size());
-    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
-      const Vec3 p = mesh->positions[i];
-      const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : vec3::up;
+    std::vector<std::uint32_t> remap(mesh.positions.size());
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+      const Vec3 p = mesh.positions[i];
+      const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : vec3::up;
       const Key key{{p.x, p.y, p.z, n.x, n.y, n.z}};
       auto [it, added] = shared.try_emplace(key, static_cast<std::uint32_t>(vertices.size() / 6));
       if (added) vertices.insert(vertices.end(), std::begin(key.v), std::end(key.v));
       remap[i] = it->second;
     }
-    for (std::uint32_t i : mesh->indices) indices.push_back(i < remap.size() ? remap[i] : 0);
+    for (std::uint32_t i : mesh.indices) indices.push_back(i < remap.size() ? remap[i] : 0);
   }
-  glGenVertexArrays(1, &g.vao);
+  // The index buffer is part of the vertex array's state.
   glBindVertexArray(g.vao);
-  glGenBuffers(1, &g.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  const GLenum usage = mesh.revision ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-               vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<const void*>(3 * sizeof(float)));
-  glGenBuffers(1, &g.ibo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+               vertices.data(), usage);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  InstanceAttributes(0);
+               usage);
   glBindVertexArray(0);
-  return &meshes.emplace(mesh.get(), std::move(g)).first->second;
+}
+
+void Renderer::Impl::DropUnused() {
+  bool dropped = false;
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (it->second.source.use_count() > 1) {
+      ++it;
+      continue;
+    }
+    Release(it->second);
+    it = meshes.erase(it);
+    dropped = true;
+  }
+  // The buckets point at the meshes: start them afresh.
+  if (dropped) {
+    buckets.clear();
+    bucketIndex.clear();
+  }
 }
 
 const GpuMesh* Renderer::Impl::ForDistance(GpuMesh& near, float d2) {

@@ -39,6 +39,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<MeshData::SubMesh> slots;
   bool flat = false;  // much wider than tall (floors, water, decals)
+  std::uint64_t revision = 0;  // of the data uploaded
   // The far stand-in (MeshData::farModel) and the square of its pixels per unit.
   const MeshCatalogue::Model* far = nullptr;
   float farPixels2 = 0;
@@ -129,12 +130,13 @@ struct Renderer::Impl {
   std::vector<Vec4> shadows;
   std::vector<ParticleInstance> additive, blended;
 
+  static void Release(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
   ~Impl() {
-    for (auto& [_, m] : meshes) {
-      glDeleteVertexArrays(1, &m.vao);
-      glDeleteBuffers(1, &m.vbo);
-      glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [_, m] : meshes) Release(m);
     GLuint buffers[] = {instanceVbo, quadVbo, shadowVbo, particleVbo};
     glDeleteBuffers(4, buffers);
     GLuint vaos[] = {shadowVao, particleVao};
@@ -146,7 +148,14 @@ struct Renderer::Impl {
     glDeleteProgram(particleProgram);
   }
 
+  // The mesh on the GPU, uploaded on first use and again after it changed
+  // (a DynamicMesh); counts each upload in `uploads`.
   GpuMesh* Upload(const Mesh& mesh);
+  void WriteMesh(GpuMesh& g, const MeshData& mesh);
+  int uploads = 0;
+  // Frees the meshes nothing but the renderer holds any more (the models of
+  // an unloaded level, replaced catalogue models).
+  void DropUnused();
   // `near`, or its far stand-in where one unit at squared distance `d2`
   // covers fewer pixels than it asks for.
   const GpuMesh* ForDistance(GpuMesh& near, float d2);

@@ -13,8 +13,7 @@ using engine::DataReader;
 BossVolume Box(const DataReader& r) {
   BossVolume v;
   v.center = r["center"].Vector3();
-  v.size = r["size"].Vector3();
-  r["size"].Check(v.size.x > 0 && v.size.y > 0 && v.size.z > 0, "three sizes greater than 0");
+  v.size = r["size"].BoxSize();
   return v;
 }
 

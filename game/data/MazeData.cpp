@@ -11,12 +11,6 @@ namespace {
 using engine::DataFile;
 using engine::DataReader;
 
-engine::Vec3 Size3(const DataReader& r) {
-  const engine::Vec3 v = r.Vector3("an array of three numbers");
-  r.Check(v.x > 0 && v.y > 0 && v.z > 0, "an array of three positive numbers");
-  return v;
-}
-
 engine::Vec2 Range2(const DataReader& r) {
   const char* expected = "an array [min, max] of two numbers with 0 <= min <= max";
   const engine::Vec2 v = r.Vector2(expected);
@@ -96,14 +90,14 @@ MazeSettings LoadMazeSettings(const std::string& path) {
   const DataReader door = root["door"].Object();
   m.doorGap = door["gap"].Number(0.1f, m.wallLength - 0.1f);
   m.doorLeafThickness = door["leafThickness"].Number(0.01f, 1);
-  m.doorTriggerSize = Size3(door["triggerSize"]);
+  m.doorTriggerSize = door["triggerSize"].BoxSize();
   m.doorOpenAngle = door["openAngle"].Number(0, 180);
   m.doorAnimationTrigger = door["animationTrigger"].Text();
   m.doorAnimator = door["animator"].Text();
 
   const DataReader trigger = root["sideTrigger"].Object();
   m.sideTriggerCenter = trigger["center"].Vector3("an array of three numbers");
-  m.sideTriggerSize = Size3(trigger["size"]);
+  m.sideTriggerSize = trigger["size"].BoxSize();
   m.sideTriggerLayer = trigger["layer"].Int(0, 31);
   m.characterTriggerLayer = root["characterTriggerLayer"].Int(0, 31);
   for (const DataReader& p : root["ignoreLayerPairs"].Items(0, "an array of layer pairs [a, b]")) {
@@ -129,7 +123,7 @@ MazeSettings LoadMazeSettings(const std::string& path) {
 
   const DataReader exit = root["exit"].Object();
   m.finishCenter = exit["finishCenter"].Vector3(point);
-  m.finishSize = Size3(exit["finishSize"]);
+  m.finishSize = exit["finishSize"].BoxSize();
   m.boatPosition = exit["boatPosition"].Vector3(point);
   m.boatPlaces = Points(exit["boatPlaces"], 1);
 

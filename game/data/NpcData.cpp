@@ -90,9 +90,7 @@ NpcKindData Guard(const DataReader& r) {
   smash.Object("the slam volume {\"center\", \"size\"}");
   smash.OnlyFields({"center", "size"});
   k.smashCenter = smash["center"].Vector3();
-  k.smashSize = smash["size"].Vector3();
-  smash["size"].Check(k.smashSize.x > 0 && k.smashSize.y > 0 && k.smashSize.z > 0,
-                      "three sizes greater than 0");
+  k.smashSize = smash["size"].BoxSize();
   k.deathFX = r["deathFX"].Text("an effect name");
   k.slamFX = r["slamFX"].Text("an effect name");
   return k;

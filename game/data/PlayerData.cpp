@@ -40,9 +40,7 @@ AddonData Addon(const DataReader& r) {
       AddonVolume volume;
       volume.tag = tag == 0 ? "WallBreaker" : "PlayerDamage";
       volume.center = v["center"].Vector3();
-      volume.size = v["size"].Vector3();
-      v["size"].Check(volume.size.x > 0 && volume.size.y > 0 && volume.size.z > 0,
-                      "three sizes greater than 0");
+      volume.size = v["size"].BoxSize();
       a.volumes.push_back(volume);
     }
   }

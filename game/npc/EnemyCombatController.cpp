@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/nav/NavWorld.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/tween/Ease.hpp"
 #include "engine/tween/Tweens.hpp"
@@ -38,7 +39,14 @@ void EnemyCombatController::Attack() {
   ShowIndicator(false);
   const engine::Vec3 target =
       _sensorManager ? _sensorManager->CurrentTargetPosition() : transform().position();
-  _nextJumpPosition = {target.x, transform().position().y - kLeapDrop, target.z};
+  const engine::Vec3 spot = LandingSpot(target);
+  _nextJumpPosition = {spot.x, transform().position().y - kLeapDrop, spot.z};
+}
+
+engine::Vec3 EnemyCombatController::LandingSpot(engine::Vec3 target) const {
+  const engine::NavWorld* nav = scene().FindSystem<engine::NavWorld>();
+  engine::Vec3 onMesh;
+  return nav && nav->SamplePosition(target, kLandingReach, &onMesh) ? onMesh : target;
 }
 
 void EnemyCombatController::Jump() {

@@ -1,5 +1,6 @@
 // EnemyCombatController: a guard's attack and deaths. The attack is a leap
-// onto the spot the target stood on at the attack decision, ending in a
+// onto the spot the target stood on at the attack decision (taken to the
+// navigation mesh, so the guard lands where it can walk on), ending in a
 // slam whose "Damage" volume is live from take-off until kSlamLinger after
 // the landing. The attack clip calls Jump and AttackEnd. A "PlayerDamage"
 // volume kills the guard; so does the end of the level.
@@ -20,8 +21,9 @@ class EnemyCombatController : public AICombatController {
 
   static constexpr float kLeapHeight = 1.0f;
   static constexpr float kLeapSeconds = 0.65f;
-  static constexpr float kLeapDrop = 0.25f;   // the landing spot lies this far below
-  static constexpr float kSlamLinger = 0.1f;  // the volume stays live after landing
+  static constexpr float kLeapDrop = 0.25f;     // the landing spot lies this far below
+  static constexpr float kLandingReach = 1.0f;  // how far the spot is taken to the mesh
+  static constexpr float kSlamLinger = 0.1f;    // the volume stays live after landing
   static constexpr float kSlamFXLife = 2.0f;
   static constexpr std::int32_t kDeadlyDamage = 999;
 
@@ -41,6 +43,8 @@ class EnemyCombatController : public AICombatController {
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
+  // The mesh point nearest `target`, or `target` without one near.
+  engine::Vec3 LandingSpot(engine::Vec3 target) const;
   void RecoverFromAttack();
   void OnGameEnd();
   void ShowIndicator(bool shown);

@@ -20,6 +20,7 @@
 #include "game/npc/EnemyMovementController.hpp"
 #include "game/npc/HostageMovementController.hpp"
 #include "game/npc/SensorManager.hpp"
+#include "game/npc/SightFan.hpp"
 #include "game/prefabs/EffectPrefabs.hpp"
 #include "game/prefabs/PrefabParts.hpp"
 
@@ -73,6 +74,25 @@ void SetMovement(AIMovementController& move, const NpcKindData& k, const NpcData
   move._onceExpression = Marker(move.gameObject(), "OnceMark", "LampLit", false);
 }
 
+// The fan on the ground shows the real cone out to the real sight range,
+// cut where walls hide the floor from the eye.
+void AddSightFan(EnemyCombatController& combat, const NpcKindData& k, const NpcData& d) {
+  GameObject& root = combat.gameObject();
+  const float range = std::min(k.configuration.aggroRange, SensorManager::kSightDistance);
+  if (auto* rig = root.GetComponent<CharacterRig>())
+    rig->SetVisionCone(float(k.sensor.coneOfVisionSize), range);
+  engine::Transform* cone = root.transform().Find("VisionCone");
+  if (!cone) return;
+  auto& fan = cone->gameObject().AddComponent<SightFan>();
+  fan._eye = root.GetComponent<SensorManager>()->_losSensor;
+  fan._halfAngle = float(k.sensor.coneOfVisionSize);
+  fan._range = range;
+  // What hides the floor: what stops the sight ray, less what it looks for.
+  fan._blockingLayers = k.sensor.losLayers & ~k.sensor.targetableLayers;
+  fan._floorLayers = d.groundLayers;
+  combat._losIndicator = cone->gameObject();
+}
+
 void SetCombat(AICombatController& combat, const NpcKindData& k) {
   combat._targetableLayers = k.sensor.targetableLayers;
   combat.deathFX = engine::PrefabCatalogue::Find(k.deathFX);
@@ -111,12 +131,7 @@ void AssembleGuard(GameObject& root, const std::string& look, const NpcData& d) 
   smash.AddComponent<engine::BoxCollider>(k->smashSize, k->smashCenter, true);
   smash.SetActive(false);
   combat._smashCollider = smash;
-  // The fan on the ground shows the real cone out to the real sight range.
-  const float range = std::min(k->configuration.aggroRange, SensorManager::kSightDistance);
-  if (auto* rig = root.GetComponent<CharacterRig>())
-    rig->SetVisionCone(float(k->sensor.coneOfVisionSize), range);
-  if (engine::Transform* cone = root.transform().Find("VisionCone"))
-    combat._losIndicator = cone->gameObject();
+  AddSightFan(combat, *k, d);
 }
 
 void AssembleHostage(GameObject& root, const std::string& look, const NpcData& d) {

@@ -22,6 +22,7 @@
 #include "game/level/CharacterRig.hpp"
 #include "game/prefabs/EffectPrefabs.hpp"
 #include "game/prefabs/ScreenWidgets.hpp"
+#include "game/ui/PreviewRunner.hpp"
 #include "game/ui/Store.hpp"
 #include "game/ui/StoreScreen.hpp"
 #include "game/ui/StoreSlot.hpp"
@@ -144,45 +145,66 @@ void BuildSlot(GameObject& o) {
 
 // ---- Preview models ----
 
+void SetLayer(GameObject& o, int layer) {
+  o.SetLayer(layer);
+  for (engine::Transform* child : o.transform().children()) SetLayer(child->gameObject(), layer);
+}
+
+std::string RunnerName(const std::string& skin) { return "StoreRunner:" + skin; }
+
+// A skin preview turns in place; a look's preview (a trail) is a runner in
+// the worn skin circling a little further back, so that its trail shows
+// behind it.
 void RegisterPreviews(const StoreData& catalogue) {
   const Art& art = Art::Get();
-  for (std::size_t t = 0; t < catalogue.tabs.size(); ++t) {
-    for (std::size_t s = 0; s < catalogue.tabs[t].slots.size(); ++s) {
-      const StoreSlotData& slot = catalogue.tabs[t].slots[s];
-      const bool skin = t == 0;
-      const CharacterLook look = art.Skin(skin ? int(s) : 0);
+  if (catalogue.tabs.empty()) return;
+  const std::vector<StoreSlotData>& skins = catalogue.tabs.front().slots;
+  for (std::size_t s = 0; s < skins.size(); ++s) {
+    const CharacterLook look = art.Skin(int(s));
+    engine::PrefabCatalogue::Register(PreviewName(skins[s].name), [look](GameObject& root) {
+      CharacterRig::Build(root, look);
+      root.AddComponent<Turntable>();
+      root.transform().SetLocalEulerAngles({0, 200, 0});
+    });
+    engine::PrefabCatalogue::Register(RunnerName(skins[s].name), [look](GameObject& root) {
+      CharacterRig::Build(root, look).SetPose(Pose::Run);
+      SetLayer(root, kStorePreviewLayer);  // a runner puts it on after the previews took theirs
+    });
+  }
+  std::vector<const engine::Prefab*> bodies;
+  for (const StoreSlotData& skin : skins)
+    bodies.push_back(engine::PrefabCatalogue::Find(RunnerName(skin.name)));
+  for (std::size_t t = 1; t < catalogue.tabs.size(); ++t) {
+    for (const StoreSlotData& slot : catalogue.tabs[t].slots) {
       const std::string effect = slot.effect;
-      engine::PrefabCatalogue::Register(
-          PreviewName(slot.name), [look, skin, effect](GameObject& root) {
-            if (skin) {
-              CharacterRig::Build(root, look);
-              root.AddComponent<Turntable>();
-              root.transform().SetLocalEulerAngles({0, 200, 0});
-              return;
-            }
-            // A runner circling a little further back, so that its trail
-            // shows behind it.
-            GameObject& runner = root.scene().CreateObject("Runner", &root.transform());
-            runner.transform().SetLocalPosition({0, 0, 0.9f});
-            CharacterRig::Build(runner, look).SetPose(Pose::Run);
-            Turntable& turn = runner.AddComponent<Turntable>();
-            turn.radius = 0.45f;
-            turn.degreesPerSecond = 140;
-            if (effect.empty()) return;
-            GameObject& trail = root.scene().CreateObject("Trail", &runner.transform());
-            trail.transform().SetLocalPosition({0, 0.35f, 0});
-            AddEffect(trail, effect.c_str());
-          });
+      engine::PrefabCatalogue::Register(PreviewName(slot.name), [bodies, effect](GameObject& root) {
+        GameObject& runner = root.scene().CreateObject("Runner", &root.transform());
+        runner.transform().SetLocalPosition({0, 0, 0.9f});
+        Turntable& turn = runner.AddComponent<Turntable>();
+        turn.radius = 0.45f;
+        turn.degreesPerSecond = 140;
+        PreviewRunner& wearer = runner.AddComponent<PreviewRunner>();
+        wearer._bodies = bodies;
+        wearer.WearWornSkin();
+        if (effect.empty()) return;
+        GameObject& trail = root.scene().CreateObject("Trail", &runner.transform());
+        trail.transform().SetLocalPosition({0, 0.35f, 0});
+        AddEffect(trail, effect.c_str());
+      });
     }
   }
 }
 
 // ---- The screen ----
+// Laid out on a 1920 x 1080 canvas: the tabs over the slots' card, the
+// selected slot's card beside them; on portrait screens (1080 x 1920) the
+// three cards stacked in one column.
 
-void SetLayer(GameObject& o, int layer) {
-  o.SetLayer(layer);
-  for (engine::Transform* child : o.transform().children()) SetLayer(child->gameObject(), layer);
-}
+constexpr Vec2 kTabsSize{1040, 96};
+constexpr Vec2 kGridSize{1040, 720};
+constexpr Vec2 kDetailSize{720, 840};
+constexpr float kPortraitTop = 150;  // canvas units under the screen's top
+constexpr float kPortraitGap = 30;   // between stacked cards
 
 void BuildHeader(GameObject& screen, StoreScreen& view) {
   const UiData& ui = Screens();
@@ -200,8 +222,9 @@ void BuildHeader(GameObject& screen, StoreScreen& view) {
 // The selected slot: its turning preview, its name, its price, the buy control.
 void BuildDetail(GameObject& screen, Store& store, StoreScreen& view) {
   const UiData& ui = Screens();
-  GameObject& card = Widget(screen, "DetailCard", {0.5f, 0}, {720, 840}, {560, 150});
-  view._detailCard = card.GetComponent<engine::RectTransform>();
+  GameObject& card = Widget(screen, "DetailCard", {0.5f, 0}, kDetailSize, {560, 150});
+  Portrait(card, {0.5f, 0}, kDetailSize, {0, kPortraitTop + 2 * kPortraitGap + kTabsSize.y +
+                                                kGridSize.y});
   Picture(card, "Card", ui.Color("Panel"));
   GameObject& stage = Area(card, "Stage", {0.05f, 0.04f}, {0.95f, 0.6f});
   Picture(stage, "Card", ui.Color("BarBack"));
@@ -297,7 +320,8 @@ void BuildStore(GameObject& root) {
   const UiData& ui = Screens();
   auto& canvas = root.AddComponent<engine::Canvas>();
   canvas.referenceResolution = Vec2(1920, 1080);
-  canvas.sortOrder = 20;  // over the menu
+  canvas.followOrientation = true;  // 1080 x 1920 on portrait screens
+  canvas.sortOrder = 20;            // over the menu
   Store& store = root.AddComponent<Store>();
   StoreScreen& view = root.AddComponent<StoreScreen>();
   view._store = store;
@@ -312,14 +336,14 @@ void BuildStore(GameObject& root) {
   const Vec4 backdrop = ui.Color("Backdrop");
   Picture(Area(screen, "Backdrop"), "", Vec4(Vec3(backdrop), 1)).raycastTarget = true;
   BuildHeader(screen, view);
-  GameObject& tabs = Widget(screen, "Tabs", {0.5f, 0}, {1040, 96}, {-420, 150});
-  view._tabRow = tabs.GetComponent<engine::RectTransform>();
+  GameObject& tabs = Widget(screen, "Tabs", {0.5f, 0}, kTabsSize, {-420, 150});
+  Portrait(tabs, {0.5f, 0}, kTabsSize, {0, kPortraitTop});
   view._tabs = tabs;
   UiGrid& tabGrid = tabs.AddComponent<UiGrid>();
   tabGrid.columns = int(Catalogue().tabs.size());
   tabGrid.cell = {300, 96};
-  GameObject& grid = Widget(screen, "GridCard", {0.5f, 0}, {1040, 720}, {-420, 270});
-  view._gridCard = grid.GetComponent<engine::RectTransform>();
+  GameObject& grid = Widget(screen, "GridCard", {0.5f, 0}, kGridSize, {-420, 270});
+  Portrait(grid, {0.5f, 0}, kGridSize, {0, kPortraitTop + kPortraitGap + kTabsSize.y});
   Picture(grid, "Card", ui.Color("Panel"));
   GameObject& content = Area(grid, "Content");
   store._tabsContent = content;

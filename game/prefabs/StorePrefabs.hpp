@@ -11,7 +11,8 @@
 //                    of slots, a slot button (icon, price and lock overlay,
 //                    worn badge, name);
 //   "StorePreview:<slot>"  the preview model of a slot (a skin turning, or
-//                    a runner circling with its trail).
+//                    a runner in the worn skin circling with its trail);
+//   "StoreRunner:<skin>"  a skin's running body, which a runner puts on.
 #pragma once
 
 namespace game {

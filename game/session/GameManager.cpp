@@ -108,7 +108,7 @@ void GameManager::FitRecordToStore() {
   // A save from an older store (fewer skins, fewer tabs) grows to this one's
   // shape, so that every slot shown can be owned, bought and selected. The
   // skins earned by progress are owned in the store, before the fit too
-  // (which moves a selection off a slot not owned).
+  // (which moves a selection that fell outside its tab onto an owned slot).
   WornItems::OwnProgressSkins(data);
   SessionStore* store = _store.get();
   if (store && data.FitToStore(store->SlotsPerTab()))

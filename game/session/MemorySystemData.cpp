@@ -42,7 +42,11 @@ bool MemorySystemData::FitToStore(std::span<const int> p_contentSlotsPerTab) {
       continue;
     }
     tab[0] = true;
-    selected = std::clamp<std::int32_t>(selected, 0, static_cast<std::int32_t>(slots - 1));
+    // A selection on a locked slot stays (the store opens on the slot worn);
+    // one past the tab comes back into it, onto an owned slot.
+    const auto last = static_cast<std::int32_t>(slots - 1);
+    if (selected >= 0 && selected <= last) continue;
+    selected = std::clamp<std::int32_t>(selected, 0, last);
     if (!tab[static_cast<std::size_t>(selected)]) selected = 0;
   }
   return !(*this == before);

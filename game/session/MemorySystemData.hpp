@@ -49,8 +49,10 @@ class MemorySystemData {
 
   // Fits the stored arrays to the store's shape: a slot keeps its flag if it
   // still exists, the first slot of every tab is owned, tabs added to the
-  // store start fresh, and each selection lies on an existing owned slot
-  // (clamped into range, or the first slot). Returns true if anything changed.
+  // store start fresh, and each selection lies on an existing slot: one
+  // outside its tab is clamped into it, or goes to the first slot if that
+  // one is not owned; one on a locked slot stays (the player looked at it
+  // last). Returns true if anything changed.
   bool FitToStore(std::span<const int> p_contentSlotsPerTab);
 
   // No array is past kMaxTabs or kMaxSlots.

@@ -1,23 +1,14 @@
 #include "game/session/PlayerSettings.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "engine/platform/SettingsStore.hpp"
 
 namespace game {
 
-std::optional<int> PlayerSettings::StoredNumber(std::string_view key) {
-  const std::string text = engine::SettingsStore::Shared().GetString(key);
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 int PlayerSettings::Percent(std::string_view key, int fallback) {
-  const std::optional<int> value = StoredNumber(key);
+  const std::optional<int> value = engine::SettingsStore::Shared().GetInt(key);
   return value ? std::clamp(*value, 0, 100) : fallback;
 }
 

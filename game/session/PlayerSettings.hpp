@@ -6,7 +6,6 @@
 // Haptics on or off is not here: it is the save record's `isHapticsOn`.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "engine/core/Event.hpp"
@@ -39,8 +38,6 @@ struct PlayerSettings {
   // The stored percentage under `key` (clamped to 0..100), or `fallback`
   // when it is missing or not a whole number.
   static int Percent(std::string_view key, int fallback = 100);
-  // The whole number stored under `key`, if the text there is exactly one.
-  static std::optional<int> StoredNumber(std::string_view key);
   static void SetPercent(std::string_view key, int percent);
 
   // Raised after any setting here changes.

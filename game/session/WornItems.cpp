@@ -1,7 +1,6 @@
 #include "game/session/WornItems.hpp"
 
 #include "engine/platform/SettingsStore.hpp"
-#include "game/session/PlayerSettings.hpp"
 
 namespace game {
 
@@ -20,7 +19,7 @@ std::string WornItems::Key(int tab) {
 }
 
 int WornItems::Slot(const MemorySystemData& data, int tab) {
-  const std::optional<int> slot = PlayerSettings::StoredNumber(Key(tab));
+  const std::optional<int> slot = engine::SettingsStore::Shared().GetInt(Key(tab));
   if (slot && Owns(data, tab, *slot)) return *slot;
   return tab == kSkinTab ? data.costumeIndex : 0;
 }

@@ -58,6 +58,22 @@ int Store::SelectedSlot(int p_category) const {
   return (*_selectedSlots)[std::size_t(p_category)];
 }
 
+int Store::ShownSlot(int p_category) const {
+  if (p_category < 0 || std::size_t(p_category) >= _shownSlots.size()) return -1;
+  return _shownSlots[std::size_t(p_category)];
+}
+
+int Store::OpeningSlot(int p_category, const MemorySystemData::Slots* p_owned) const {
+  auto owned = [p_owned](int s) {
+    return p_owned && s >= 0 && std::size_t(s) < p_owned->size() && (*p_owned)[std::size_t(s)];
+  };
+  const int selected = SelectedSlot(p_category);
+  if (Slot(p_category, selected) && owned(selected)) return selected;
+  const GameManager* gm = GameManager::Singleton.get();
+  const int worn = gm ? WornItems::Slot(gm->data, p_category) : 0;
+  return Slot(p_category, worn) ? worn : 0;
+}
+
 void Store::ShowPreview(int p_category, int p_slot, bool p_on) const {
   if (engine::GameObject* preview = Preview(p_category, p_slot)) preview->SetActive(p_on);
 }
@@ -77,16 +93,17 @@ void Store::ShowAffordable() {
 
 void Store::Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_selectedSlots) {
   _selectedSlots = &p_selectedSlots;
+  _shownSlots.clear();
   for (int t = 0; t < int(p_tabs.size()); ++t) {
     engine::GameObject* panel = Panel(t);
     if (!panel) break;
     const auto& owned = p_tabs[std::size_t(t)];
-    const int selected = SelectedSlot(t);
+    const int shown = _shownSlots.emplace_back(OpeningSlot(t, owned ? &*owned : nullptr));
     for (int s = 0; s < panel->transform().childCount(); ++s) {
       StoreSlot* slot = Slot(t, s);
       if (!slot) continue;
       if (owned && std::size_t(s) < owned->size() && (*owned)[std::size_t(s)]) slot->EnableSlot();
-      if (s != selected) continue;
+      if (s != shown) continue;
       slot->SetSelected();
       if (t != 0) continue;
       if (_storeSlotName) _storeSlotName->text = slot->gameObject().name();
@@ -94,9 +111,9 @@ void Store::Init(MemorySystemData::Tabs& p_tabs, std::vector<std::int32_t>& p_se
     }
     panel->SetActive(t == 0);
   }
-  // The buy control starts on tab 0's selected slot, at its price.
+  // The buy control starts on the slot tab 0 shows, at its price.
   _currentCategory = 0;
-  _currentStoreSlotIndex = std::max(SelectedSlot(0), 0);
+  _currentStoreSlotIndex = std::max(ShownSlot(0), 0);
   const StoreSlot* current = Slot(_currentCategory, _currentStoreSlotIndex);
   _currentPrice = current ? current->price() : 0;
   ShowPrice();
@@ -109,11 +126,13 @@ void Store::SelectStoreSlot(int p_price, const std::string& p_name, int p_catego
   ShowPrice();
   if (_storeSlotName) _storeSlotName->text = p_name;
   ShowAffordable();
-  if (StoreSlot* previous = Slot(p_categoryIndex, SelectedSlot(p_categoryIndex)))
+  if (StoreSlot* previous = Slot(p_categoryIndex, ShownSlot(p_categoryIndex)))
     previous->DiselectSlot();
   ShowPreview(_currentCategory, _currentStoreSlotIndex, false);
-  if (SelectedSlot(p_categoryIndex) >= 0)
-    (*_selectedSlots)[std::size_t(p_categoryIndex)] = p_slotIndex;
+  const auto tab = std::size_t(p_categoryIndex);
+  if (p_categoryIndex >= 0 && _selectedSlots && tab < _selectedSlots->size())
+    (*_selectedSlots)[tab] = p_slotIndex;
+  if (p_categoryIndex >= 0 && tab < _shownSlots.size()) _shownSlots[tab] = p_slotIndex;
   _currentCategory = p_categoryIndex;
   _currentStoreSlotIndex = p_slotIndex;
   ShowPreview(p_categoryIndex, p_slotIndex, true);

@@ -9,6 +9,10 @@
 // lives as long as the scene). Ownership comes from the record at Init and
 // then lives in the slots. A purchase (or an equip, at price 0) also makes
 // the slot the one worn from the next level (WornItems).
+//
+// A tab whose saved selection is not an owned slot (a locked skin looked at
+// last time, a slot gone from the catalogue) opens on the slot worn from it
+// instead; the record keeps its selection until the player picks a slot.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +59,9 @@ class Store : public SessionStore {
   engine::GameObject* Preview(int p_category, int p_slot) const;
   // The selected slot of tab `p_category` (-1 before Init or out of range).
   int SelectedSlot(int p_category) const;
+  // The slot of tab `p_category` showing the selected look (-1 before Init
+  // or out of range): the selected one, or the worn one (see above).
+  int ShownSlot(int p_category) const;
 
  private:
   engine::GameObject* Panel(int p_category) const;
@@ -62,11 +69,14 @@ class Store : public SessionStore {
   // The buy control is pressable while the money covers the current price.
   void ShowAffordable();
   void ShowPreview(int p_category, int p_slot, bool p_on) const;
+  // The slot that tab `p_category` opens on, under the record's `p_owned` flags.
+  int OpeningSlot(int p_category, const MemorySystemData::Slots* p_owned) const;
 
   std::int32_t _currentPrice = 0;
   std::int32_t _currentCategory = 0;
   std::int32_t _currentStoreSlotIndex = 0;
   std::vector<std::int32_t>* _selectedSlots = nullptr;  // the record's, from Init
+  std::vector<int> _shownSlots;  // per tab, from Init
 };
 
 }  // namespace game

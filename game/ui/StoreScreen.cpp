@@ -1,30 +1,23 @@
 #include "game/ui/StoreScreen.hpp"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/platform/Input.hpp"
-#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Label.hpp"
-#include "engine/ui/RectTransform.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/WornItems.hpp"
 #include "game/ui/Store.hpp"
 #include "game/ui/StoreSlot.hpp"
 #include "game/ui/TabButton.hpp"
 #include "game/ui/UiEvents.hpp"
-#include "game/ui/UiGrid.hpp"
 
 namespace game {
 
 namespace {
 
 constexpr int kWornBadge = 2;  // the slot button's child that marks the slot worn
-constexpr float kGap = 30;     // canvas units between stacked cards
-constexpr float kMaxZoom = 1.7f;
 
 }  // namespace
 
@@ -63,11 +56,6 @@ void StoreScreen::Update() {
     _backKeyFrame = engine::Time::frameCount();
     Close();
     return;
-  }
-  if (const auto* canvas = GetComponentInParent<engine::Canvas>()) {
-    engine::Vec2 screen = engine::Input::screenSize();
-    if (screen.x <= 0 || screen.y <= 0) screen = canvas->referenceResolution;
-    Layout(canvas->RootRect(screen).size);
   }
   Refresh();
 }
@@ -108,65 +96,6 @@ void StoreScreen::Refresh() {
       if (button.childCount() > kWornBadge)
         button.GetChild(kWornBadge).gameObject().SetActive(slot->owned() && s == worn);
     }
-  }
-}
-
-void StoreScreen::CaptureBase() {
-  if (_captured) return;
-  _captured = true;
-  engine::GameObject* screen = _screen.get();
-  if (!screen) return;
-  for (auto* rt : screen->GetComponentsInChildren<engine::RectTransform>(true))
-    _rects.push_back({*rt, rt->sizeDelta, rt->anchoredPosition});
-  for (auto* label : screen->GetComponentsInChildren<engine::Label>(true))
-    _labels.push_back({*label, label->fontSize});
-  for (auto* grid : screen->GetComponentsInChildren<UiGrid>(true))
-    _grids.push_back({*grid, grid->cell, grid->spacing, grid->top});
-}
-
-void StoreScreen::Layout(engine::Vec2 canvasSize) {
-  const bool first = !_captured;
-  CaptureBase();
-  auto base = [this](const engine::Ref<engine::RectTransform>& r) {
-    for (const RectBase& b : _rects)
-      if (b.rect.get() == r.get()) return b;
-    return RectBase{};
-  };
-  const RectBase tabs = base(_tabRow), grid = base(_gridCard), detail = base(_detailCard);
-  const bool stacked = canvasSize.y >= canvasSize.x * 0.9f;
-  float zoom = 1;
-  if (stacked) {
-    const float height =
-        tabs.position.y + tabs.size.y + grid.size.y + detail.size.y + 3 * kGap;
-    const float width = std::max(grid.size.x, detail.size.x) + 2 * kGap;
-    zoom = std::clamp(std::min(canvasSize.y / height, canvasSize.x / width), 0.5f, kMaxZoom);
-  }
-  if (!first && stacked == _stacked && zoom == _zoom) return;
-  _stacked = stacked;
-  _zoom = zoom;
-  for (const RectBase& b : _rects) {
-    if (engine::RectTransform* rt = b.rect.get()) {
-      rt->sizeDelta = b.size * zoom;
-      rt->anchoredPosition = b.position * zoom;
-    }
-  }
-  for (const LabelBase& b : _labels)
-    if (engine::Label* label = b.label.get()) label->fontSize = b.fontSize * zoom;
-  for (const GridBase& b : _grids) {
-    if (UiGrid* g = b.grid.get()) {
-      g->cell = b.cell * zoom;
-      g->spacing = b.spacing * zoom;
-      g->top = b.top * zoom;
-    }
-  }
-  if (!stacked) return;
-  // One column: the tabs, the slots, then the selected slot.
-  float y = tabs.position.y * zoom;
-  for (const engine::Ref<engine::RectTransform>& card : {_tabRow, _gridCard, _detailCard}) {
-    engine::RectTransform* rt = card.get();
-    if (!rt) continue;
-    rt->anchoredPosition = {0, y};
-    y += rt->sizeDelta.y + kGap * zoom;
   }
 }
 

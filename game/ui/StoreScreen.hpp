@@ -6,16 +6,12 @@
 // WornItems every frame and keeps no copies.
 //
 // The back key (Escape, a phone's back) closes it, and does not reach the
-// session (which would leave the level).
-//
-// Layout: the cards side by side on a wide screen; on a tall (or square)
-// one stacked and enlarged to fill the width: every rect, font and grid
-// under the screen scales by one zoom from the sizes it was built with.
+// session (which would leave the level). Its widgets carry their own
+// portrait placements (the "Store" template), so it lays nothing out.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Event.hpp"
@@ -25,13 +21,11 @@
 namespace engine {
 class GameObject;
 class Label;
-class RectTransform;
 }  // namespace engine
 
 namespace game {
 
 class Store;
-class UiGrid;
 
 class StoreScreen : public engine::Component {
  public:
@@ -45,11 +39,6 @@ class StoreScreen : public engine::Component {
   engine::Vec4 _tabTextColor{1, 1, 1, 1};
   engine::Vec4 _shownTabColor{1, 0.8f, 0.25f, 1};
   engine::Vec4 _shownTabTextColor{0.17f, 0.2f, 0.31f, 1};
-  // The cards, top-centre anchored: the tab row over the slots' card, and
-  // the selected slot's card beside them (or under them when stacked).
-  engine::Ref<engine::RectTransform> _tabRow;
-  engine::Ref<engine::RectTransform> _gridCard;
-  engine::Ref<engine::RectTransform> _detailCard;
 
   void Open();
   void Close();
@@ -58,10 +47,6 @@ class StoreScreen : public engine::Component {
   bool TookBackKey() const;
   // The buy control's caption for the store's current slot.
   std::string BuyCaption() const;
-  // Lays the screen out for a canvas of `canvasSize` units.
-  void Layout(engine::Vec2 canvasSize);
-  float zoom() const { return _zoom; }
-  bool stacked() const { return _stacked; }
 
  protected:
   void Awake() override;
@@ -70,28 +55,8 @@ class StoreScreen : public engine::Component {
 
  private:
   void Refresh();
-  void CaptureBase();
 
-  struct RectBase {
-    engine::Ref<engine::RectTransform> rect;
-    engine::Vec2 size, position;
-  };
-  struct LabelBase {
-    engine::Ref<engine::Label> label;
-    float fontSize;
-  };
-  struct GridBase {
-    engine::Ref<UiGrid> grid;
-    engine::Vec2 cell, spacing;
-    float top;
-  };
-  std::vector<RectBase> _rects;
-  std::vector<LabelBase> _labels;
-  std::vector<GridBase> _grids;
   std::int64_t _backKeyFrame = -1;  // the frame the back key closed the screen
-  bool _captured = false;
-  bool _stacked = false;
-  float _zoom = 1;
   engine::Subscription _opening;
 };
 

@@ -16,9 +16,26 @@ engine::Vec2 UiGrid::CellOffset(int index) const {
           top + float(row) * (cell.y + spacing.y)};
 }
 
+bool UiGrid::UpToDate() const {
+  const auto& children = transform().children();
+  if (columns != placedColumns_ || cell != placedCell_ || spacing != placedSpacing_ ||
+      top != placedTop_ || children.size() != placedChildren_.size())
+    return false;
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (placedChildren_[i].get() != &children[i]->gameObject()) return false;
+  return true;
+}
+
 void UiGrid::LateUpdate() {
+  if (UpToDate()) return;
+  placedColumns_ = columns;
+  placedCell_ = cell;
+  placedSpacing_ = spacing;
+  placedTop_ = top;
+  placedChildren_.clear();
   int i = 0;
   for (engine::Transform* child : transform().children()) {
+    placedChildren_.emplace_back(child->gameObject());
     if (auto* rt = child->gameObject().GetComponent<engine::RectTransform>()) {
       rt->Place({0, 0}, cell, CellOffset(i));  // the pivot at the cell's top left
       rt->anchorMin = rt->anchorMax = {0.5f, 0};

@@ -1,11 +1,19 @@
 // UiGrid: lays its children out in rows of `columns` cells from the top
 // left, each child `cell` canvas units in size with `spacing` between them;
 // the rows are centred across this widget's width. Children without a
-// RectTransform keep their place.
+// RectTransform keep their place. It places them again only when the
+// children or the grid's own numbers changed since it last did.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/Ref.hpp"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace game {
 
@@ -21,6 +29,15 @@ class UiGrid : public engine::Component {
 
  protected:
   void LateUpdate() override;
+
+ private:
+  // The children and the numbers are those it last placed from.
+  bool UpToDate() const;
+
+  std::vector<engine::Ref<engine::GameObject>> placedChildren_;
+  int placedColumns_ = 0;
+  engine::Vec2 placedCell_{0}, placedSpacing_{0};
+  float placedTop_ = 0;
 };
 
 }  // namespace game

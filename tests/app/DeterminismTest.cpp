@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/sim/Simulation.hpp"
+#include "engine/core/Hash.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AnalyticsLog.hpp"
 #include "engine/platform/AtomicFile.hpp"
@@ -18,11 +19,6 @@
 namespace {
 
 std::string Read(const std::string& path) { return engine::ReadFileText(path).value_or(""); }
-
-std::uint64_t Mix(std::uint64_t hash, const std::string& bytes) {
-  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
 
 struct Outcome {
   std::uint64_t hash = 0;
@@ -46,13 +42,13 @@ Outcome Play() {
   Outcome o;
   o.levels = run.levels.size();
   for (const auto& l : run.levels) o.won += l.won;
-  o.hash = Mix(run.positionHash, Read(dir.File("save.bin")));
+  o.hash = engine::Fnv1a(run.positionHash, Read(dir.File("save.bin")));
   std::istringstream lines(Read(dir.File(engine::AnalyticsLog::kFileName)));
   int sent = 0;
   for (std::string line; std::getline(lines, line); ++sent) {
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
     j.erase("time");
-    o.hash = Mix(o.hash, j.dump());
+    o.hash = engine::Fnv1a(o.hash, j.dump());
   }
   EXPECT_GE(sent, 4) << "a start and an end a level, at least";
   return o;

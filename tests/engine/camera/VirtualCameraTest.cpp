@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/camera/CameraBrain.hpp"
 #include "engine/camera/NoiseProfile.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/tween/Tweens.hpp"
 #include "tests/support/SceneFixture.hpp"
@@ -114,6 +116,30 @@ TEST_F(VirtualCameraTest, NoiseShakesWithinTheProfileAmplitudesAndAShakeTweenEnd
   EXPECT_EQ(cam.noise.amplitudeGain, 0.0f);
   f.Frames(1);
   EXPECT_EQ(brain.state().position, cam.transform().position());
+}
+
+// The shake of a scene seeded with `seed`, built after `before` other
+// objects of this process: the camera's positions over half a second.
+std::vector<Vec3> ShakeOfASeededScene(std::uint64_t seed, int before) {
+  engine::Random::Seed(seed);
+  SceneFixture f;
+  for (int i = 0; i < before; ++i) f.scene().CreateObject("Earlier");
+  VirtualCamera& cam = f.scene().CreateObject("Cam").AddComponent<VirtualCamera>(5);
+  cam.noise.profile = Shake();
+  std::vector<Vec3> positions;
+  for (int i = 0; i < 30; ++i) {
+    f.Frames(1);
+    positions.push_back(f.scene().GetSystem<CameraBrain>().state().position);
+  }
+  return positions;
+}
+
+TEST(VirtualCameraNoise, ASeededSceneShakesTheSameInEveryRunOfTheProcess) {
+  const std::vector<Vec3> first = ShakeOfASeededScene(5, 0);
+  EXPECT_NE(first.front(), first.back()) << "it shakes";
+  EXPECT_EQ(ShakeOfASeededScene(5, 0), first);
+  EXPECT_EQ(ShakeOfASeededScene(5, 7), first) << "whatever was created before";
+  EXPECT_NE(ShakeOfASeededScene(6, 0), first) << "another seed, another field";
 }
 
 TEST(NoiseProfile, SamplesAreRepeatableAndDifferBySeed) {

@@ -44,6 +44,7 @@ TEST(DataReader, ReadsEveryKindOfValue) {
   EXPECT_EQ(r["count"].Int(0, 5), 3);
   EXPECT_TRUE(r["on"].Bool());
   EXPECT_EQ(r["at"].Vector3(), engine::Vec3(1, 2, 3));
+  EXPECT_EQ(r["at"].BoxSize(), engine::Vec3(1, 2, 3));
   EXPECT_EQ(r["range"].Vector2(), engine::Vec2(0, 4));
   EXPECT_EQ(r["tint"].Colour(), engine::Vec4(1, 0, 128 / 255.0f, 1));
   EXPECT_EQ(r["glass"].Colour(engine::kColourList), engine::Vec4(1, 0, 0, 0.5f));
@@ -96,6 +97,10 @@ TEST(DataReader, AnErrorIsOneLineNamingTheFileTheFieldAndTheExpectation) {
        "field 'c': expected a colour, got [1,2,0]"},
       {R"({"v": [1, 2]})", [](const DataReader& r) { r["v"].Vector3(); },
        "field 'v': expected a list of three numbers, got [1,2]"},
+      {R"({"size": [1, 0, 2]})", [](const DataReader& r) { r["size"].BoxSize(); },
+       "field 'size': expected three sizes greater than 0, got [1,0,2]"},
+      {R"({"size": [1, 2]})", [](const DataReader& r) { r["size"].BoxSize(); },
+       "field 'size': expected three sizes greater than 0, got [1,2]"},
       {R"({"n": 1e300})", [](const DataReader& r) { r["n"].Number(); },
        "field 'n': expected a number, got 1e+300"},
       {R"({"v": [0, -1e39, 0]})", [](const DataReader& r) { r["v"].Vector3(); },

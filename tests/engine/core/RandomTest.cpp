@@ -60,8 +60,10 @@ TEST(Random, SeedingRepeatsTheSequence) {
   for (int i = 0; i < 8; ++i) first.push_back(Random::Next());
   Random::Seed(42);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::Next(), first[i]);
+  EXPECT_EQ(Random::seed(), 42u) << "drawing leaves the seed";
   Random::Seed(43);
   EXPECT_NE(Random::Next(), first[0]);
+  EXPECT_EQ(Random::seed(), 43u);
 }
 
 TEST(Random, UnitShapesStayInside) {

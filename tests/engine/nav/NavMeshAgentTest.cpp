@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/nav/NavGeometry.hpp"
 #include "engine/nav/NavMesh.hpp"
 #include "tests/engine/nav/NavTestScene.hpp"
 
@@ -278,6 +279,54 @@ TEST(NavMeshAgent, WarpAndOutsideMovesPlaceItOnTheMesh) {
   EXPECT_FALSE(agent.Warp(Vec3(50, 0, 50)));
   s.Seconds(0.5f);
   EXPECT_LT(FlatDistance(agent.transform().position(), s.maze.Center(2)), 1e-3f);
+}
+
+TEST(NavMeshAgent, MovedOffTheMeshByOtherCodeItComesBackToTheFloor) {
+  NavScene s(HexMaze(0, 0));
+  engine::NavGeometry& g = s.surface->extraGeometry;
+  g.AddBox(engine::Mat4(1.0f), Vec3(0, -0.1f, 0), Vec3(8, 0.2f, 8), engine::NavArea::Walkable);
+  g.AddBox(engine::Mat4(1.0f), Vec3(0, 0.5f, 0), Vec3(1, 1, 1), engine::NavArea::Obstacle);
+  ASSERT_TRUE(s.surface->Build());
+  engine::Log::Capture log;
+  NavMeshAgent& agent = s.Agent(Vec3(-2, 0, 0), "Jumper");
+  s.Frames(1);
+
+  // Carried in an arc over the box, as a leap does: off the crowd above the
+  // box, back in it where it lands, and it walks on from there.
+  for (int i = 1; i <= 30; ++i) {
+    const float t = i / 30.0f;
+    agent.transform().SetPosition(Vec3(-2 + 4 * t, 1.3f * std::sin(t * engine::kPi), 0));
+    s.Frames(1);
+  }
+  s.Frames(1);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_LT(glm::distance(agent.transform().position(), Vec3(2, 0, 0)), 0.05f);
+  ASSERT_TRUE(agent.SetDestination(Vec3(2, 0, 2.5f)));
+  EXPECT_TRUE(s.RunUntil([&] { return !agent.hasPath(); }, 3));
+
+  // Set down on top of the box: it drops to the floor beside it.
+  agent.transform().SetPosition(Vec3(0.3f, 1, 0));
+  s.Frames(2);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  const Vec3 dropped = agent.transform().position();
+  EXPECT_GT(dropped.x, 0.6f);
+  EXPECT_LT(dropped.x, 0.85f);
+  EXPECT_NEAR(dropped.z, 0, 0.1f);  // one cell
+  EXPECT_NEAR(dropped.y, 0, 0.06f);
+  EXPECT_EQ(log.errors(), 0);
+
+  // Set down far from any floor: one error line, it stays; brought back, it
+  // joins again.
+  agent.transform().SetPosition(Vec3(40, 0, 40));
+  s.Seconds(0.5f);
+  EXPECT_FALSE(agent.isOnNavMesh());
+  EXPECT_EQ(agent.transform().position(), Vec3(40, 0, 40));
+  EXPECT_EQ(log.errors(), 1);
+  EXPECT_TRUE(log.Contains("'Jumper'"));
+  agent.transform().SetPosition(Vec3(-2, 0, 0));
+  s.Frames(1);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_EQ(log.errors(), 1);
 }
 
 TEST(NavMeshAgent, StoppingDistanceEndsTheWalkShort) {

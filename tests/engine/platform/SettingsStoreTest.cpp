@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,35 @@ TEST(SettingsStore, AFileThatCannotBeReadIsReportedAndNeverWrittenOver) {
       ::chmod(StorePath().c_str(), 0644);
       EXPECT_EQ(engine::ReadFileText(StorePath()), "{\"k\": \"v\"}");
     }
+  }
+}
+
+TEST(SettingsStore, ReadsAWholeNumberOnlyWhenTheTextIsExactlyOne) {
+  struct Case {
+    const char* text;
+    std::optional<int> value;
+  };
+  const Case cases[] = {
+      {"42", 42},
+      {"-7", -7},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483648", std::nullopt},  // one past int
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"3.5", std::nullopt},
+      {"1e3", std::nullopt},
+      {" 4", std::nullopt},
+      {"4 ", std::nullopt},
+      {"+4", std::nullopt},
+      {"four", std::nullopt},
+  };
+  SettingsStore store(StorePath());
+  EXPECT_EQ(store.GetInt("missing"), std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(store.Set("n", c.text));
+    EXPECT_EQ(store.GetInt("n"), c.value);
   }
 }
 

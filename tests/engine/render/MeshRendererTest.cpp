@@ -97,4 +97,40 @@ TEST(MeshRenderer, MaterialListsKeepTheirSlotsAtEverySize) {
   EXPECT_EQ(pool[0].use_count(), 2) << "the renderer and the lists hold no stray references";
 }
 
+// A dynamic mesh keeps its name and address while its data is replaced, with
+// a new revision and bounds each time; a renderer given it draws it instead
+// of its model until it is taken back.
+TEST(MeshRenderer, DrawsADynamicMeshInPlaceOfItsModel) {
+  SceneFixture f;
+  engine::MeshCatalogue::Register("TestFixedModel", [] {
+    engine::MeshData d;
+    d.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    d.indices = {0, 1, 2};
+    return d;
+  });
+  engine::DynamicMesh dynamic("Fan");
+  const engine::MeshData* data = dynamic.mesh().get();
+  EXPECT_EQ(data->name, "Fan");
+  EXPECT_TRUE(data->positions.empty());
+  for (float size : {2.0f, 3.0f}) {
+    engine::MeshData d;
+    d.name = "ignored";
+    d.positions = {{0, 0, 0}, {size, 0, 0}, {0, 0, -size}};
+    d.indices = {0, 1, 2};
+    const std::uint64_t before = data->revision;
+    dynamic.Replace(std::move(d));
+    EXPECT_EQ(dynamic.mesh().get(), data) << "the same mesh, rewritten";
+    EXPECT_EQ(data->name, "Fan");
+    EXPECT_EQ(data->revision, before + 1);
+    EXPECT_EQ(data->boundsMax.x, size);
+    EXPECT_EQ(data->boundsMin.z, -size);
+  }
+  auto& r = f.scene().CreateObject("Thing").AddComponent<engine::MeshRenderer>("TestFixedModel");
+  r.SetMesh(dynamic.mesh());
+  EXPECT_EQ(r.mesh(), dynamic.mesh());
+  EXPECT_EQ(r.model(), "TestFixedModel") << "the model stays named";
+  r.SetMesh(nullptr);
+  EXPECT_EQ(r.mesh(), engine::MeshCatalogue::Get("TestFixedModel"));
+}
+
 }  // namespace

@@ -2,9 +2,13 @@
 // the decision, the slam's reach, deaths by "PlayerDamage" and at the end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/nav/NavMeshAgent.hpp"
+#include "engine/nav/NavWorld.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "game/npc/AIMovementController.hpp"
 #include "tests/support/NpcFixture.hpp"
@@ -72,6 +76,51 @@ TEST(GuardCombat, TheLeapLandsOnTheSpotTakenAtTheDecisionAQuarterBelow) {
   EXPECT_TRUE(smash.activeSelf());
   n.Seconds(0.12f);
   EXPECT_FALSE(smash.activeSelf());
+}
+
+TEST(GuardCombat, ALeapAcrossGroundWithoutMeshLandsOnTheMeshAndTheGuardWalksOn) {
+  // Two rooms 0.8 apart, walls closed: the leap passes over both walls and
+  // the gap, where no mesh lies near. The right room's wall faces x = 1.94;
+  // its mesh starts 0.3 further, at about x = 2.24.
+  struct Case {
+    const char* name;
+    float targetX;
+    float landingX, tolerance;
+  };
+  for (const Case& c :
+       {Case{"on the mesh", 2.45f, 2.45f, 1e-3f}, Case{"against the wall", 2.05f, 2.24f, 0.06f}}) {
+    SCOPED_TRACE(c.name);
+    engine::Random::Seed(16);
+    NpcScene n;
+    engine::Log::Capture log;  // the session has no level to play
+    n.Room({0, 0, 0});
+    n.Room({hexcape::testing::kRoomStep + 0.8f, 0, 0});
+    n.maze.PhysicsStep();
+    ASSERT_TRUE(n.maze.BuildNavigation());
+    n.Play();
+    // Noticed close by, the target steps over into the other room.
+    Dummy& target = n.Target({0.4f, 0, 1});
+    game::EnemyCombatController& guard = n.Guard({0.4f, 0, 0}, "Brute");
+    auto* agent = guard.GetComponent<engine::NavMeshAgent>();
+    Until(n, [&] { return guard.IsAggro(); });
+    target.transform().SetPosition({c.targetX, 0, 0});
+    Until(n, [&] { return guard.isAttacking(); });
+    const Vec3 spot = guard.nextJumpPosition();
+    EXPECT_NEAR(spot.x, c.landingX, c.tolerance);
+    EXPECT_NEAR(spot.z, 0, c.tolerance);
+    EXPECT_NEAR(spot.y, guard.transform().position().y - game::EnemyCombatController::kLeapDrop,
+                1e-3f);
+    Counter slams(game::EnemyCombatController::EnemyAttack);
+    Until(n, [&] { return slams.count > 0; });
+    ASSERT_EQ(slams.count, 1);
+    // Back in the crowd where it landed, on the floor, able to walk.
+    EXPECT_TRUE(agent->isOnNavMesh());
+    const Vec3 at = guard.transform().position();
+    EXPECT_LT(std::hypot(at.x - spot.x, at.z - spot.z), 0.02f);
+    EXPECT_NEAR(at.y, 0, 0.06f);
+    EXPECT_TRUE(agent->SetDestination({3.2f, 0, 0.4f}));
+    EXPECT_EQ(log.Count(engine::Log::Level::Error, "NavMeshAgent"), 0);
+  }
 }
 
 TEST(GuardCombat, TheSlamKillsAPlayerInsideItAndNotOneOutside) {

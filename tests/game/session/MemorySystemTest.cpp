@@ -365,6 +365,7 @@ TEST(MemorySystemData, FitToStoreReconcilesTheStoredShape) {
        {S{true, true, false}},
        {0}},
       {"a negative selection", {S{true, true}}, {-5}, {2}, {S{true, true}}, {0}},
+      {"a selection on a locked slot stays", {S{true, false}}, {1}, {2}, {S{true, false}}, {1}},
       {"the first slot is owned again", {S{false, true}}, {1}, {2}, {S{true, true}}, {1}},
       {"tabs added start fresh",
        {S{true, true}},

@@ -16,10 +16,12 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/prefabs/StorePrefabs.hpp"
 #include "game/session/GameManager.hpp"
 #include "game/session/MemorySystem.hpp"
 #include "game/session/WornItems.hpp"
+#include "game/ui/PreviewRunner.hpp"
 #include "game/ui/StoreScreen.hpp"
 #include "game/ui/StoreSlot.hpp"
 #include "game/ui/TabButton.hpp"
@@ -257,6 +259,38 @@ TEST(Store, ASaveFromASmallerStoreGrowsToItAndItsNewSlotsCanBeBought) {
   EXPECT_EQ((*s.gm->data.seletectedIndex)[0], 2);
 }
 
+// A selection that is not an owned slot (a locked skin looked at last
+// time, a slot the catalogue no longer has) opens on the slot worn; the
+// record keeps it until the player picks another.
+TEST(Store, ASavedSelectionThatIsNotOwnedOpensOnTheWornSlotAndStaysSaved) {
+  MemorySystemData saved(2, std::vector<int>{3, 2});
+  (*(*saved.tabs)[0])[2] = true;
+  (*saved.seletectedIndex)[0] = 1;  // locked
+  (*saved.seletectedIndex)[1] = 5;  // no such slot
+  ASSERT_TRUE(game::MemorySystem::SaveFile(saved));
+  game::WornItems::Equip(0, 2);
+  StoreScene s(500);
+  EXPECT_TRUE(s.Slot(0, 2).selected());
+  EXPECT_FALSE(s.Slot(0, 1).selected());
+  EXPECT_EQ(s.store->_storeSlotName->text, "T0S2");
+  EXPECT_TRUE(s.PreviewOn(0, 2));
+  EXPECT_EQ(s.PreviewsOn(), 1);
+  EXPECT_EQ(s.store->_priceTag->text, "000");
+  EXPECT_EQ(s.store->currentStoreSlotIndex(), 2) << "the buy control acts on what is shown";
+  EXPECT_TRUE(s.Slot(1, 0).selected()) << "tab 1 wears its first slot";
+  s.gm->GetMoney(0);  // a save
+  const auto reloaded = game::MemorySystem::LoadFile();
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ((*reloaded->seletectedIndex)[0], 1) << "the saved selection is kept";
+  s.Press(0, 0);
+  EXPECT_FALSE(s.Slot(0, 2).selected()) << "one selected slot per tab";
+  EXPECT_TRUE(s.Slot(0, 0).selected());
+  EXPECT_EQ((*s.gm->data.seletectedIndex)[0], 0);
+  s.Press(1, 1);
+  EXPECT_FALSE(s.Slot(1, 0).selected());
+  EXPECT_EQ((*s.gm->data.seletectedIndex)[1], 1);
+}
+
 // ---- Authoring ----
 
 struct AuthoringScene {
@@ -332,68 +366,124 @@ TEST(TabSystem, AuthoringErrorsAreLoggedAndChangeNothing) {
 
 // ---- The screen ----
 
+// The game's "Store" template and a session controller that inits it.
+struct StoreScreenScene {
+  StoreScreenScene()
+      : fixture([](engine::Scene& scene) {
+          game::RegisterStorePrefabs();
+          scene.Instantiate(*engine::PrefabCatalogue::Find("Store"));
+          auto& gm = scene.CreateObject("GameManager").AddComponent<game::GameManager>();
+          game::SessionData d;
+          d.levelSettings = {std::make_shared<game::LevelSettings>()};
+          d.levelTemplateSettings = d.levelSettings;
+          gm.SetDesignerValues(d);
+          gm._store = scene.FindObjectOfType<game::Store>(true);
+        }) {
+    fixture.Frames(1);
+    screen = fixture.scene().FindObjectOfType<game::StoreScreen>(true);
+  }
+  game::Store& store() const { return *screen->_store; }
+  void Press(int t, int s) {
+    store().Slot(t, s)->GetComponent<engine::Button>()->Press();
+    fixture.Frames(1);
+  }
+  engine::UiRect Rect(const std::string& path, engine::Vec2 screenSize) {
+    const GameObject* o = fixture.scene().Find("Store/Screen/" + path);
+    return o ? engine::UiSystem::Place(*o, screenSize)->rect : engine::UiRect{};
+  }
+
+  SceneFixture fixture;
+  game::StoreScreen* screen = nullptr;
+};
+
 TEST(StoreScreen, OpensFromTheMenuAndTellsBuyEquipAndEquippedApart) {
-  game::RegisterStorePrefabs();
-  SceneFixture f([](engine::Scene& scene) {
-    const engine::Prefab* store = engine::PrefabCatalogue::Find("Store");
-    ASSERT_NE(store, nullptr);
-    scene.Instantiate(*store);
-    GameObject& o = scene.CreateObject("GameManager");
-    auto& gm = o.AddComponent<game::GameManager>();
-    game::SessionData d;
-    d.levelSettings = {std::make_shared<game::LevelSettings>()};
-    d.levelTemplateSettings = d.levelSettings;
-    gm.SetDesignerValues(d);
-    gm._store = scene.FindObjectOfType<game::Store>(true);
-  });
-  f.Frames(1);
-  auto* screen = f.scene().FindObjectOfType<game::StoreScreen>(true);
+  StoreScreenScene f;
+  game::StoreScreen* screen = f.screen;
   ASSERT_NE(screen, nullptr);
   EXPECT_FALSE(screen->isOpen()) << "closed until the menu asks";
   game::UiEvents::OpenStore.Invoke();
-  f.Frames(1);
+  f.fixture.Frames(1);
   ASSERT_TRUE(screen->isOpen());
-  game::Store& store = *screen->_store;
+  game::Store& store = f.store();
   EXPECT_EQ(screen->BuyCaption(), "EQUIPPED") << "the first skin, worn";
   EXPECT_TRUE(store.Slot(0, 0)->transform().Find("Worn")->gameObject().activeSelf());
-  store.Slot(0, 1)->GetComponent<engine::Button>()->Press();
-  f.Frames(1);
+  f.Press(0, 1);
   EXPECT_EQ(screen->_buyCaption->text, "BUY");
   game::GameManager::Singleton->data.money = store.currentPrice();
   store.BuySelectedStoreSlot();
   EXPECT_EQ(screen->BuyCaption(), "EQUIPPED");
-  store.Slot(0, 0)->GetComponent<engine::Button>()->Press();
-  f.Frames(1);
+  f.Press(0, 0);
   EXPECT_EQ(screen->_buyCaption->text, "EQUIP");
   EXPECT_FALSE(store.Slot(0, 0)->transform().Find("Worn")->gameObject().activeSelf());
   EXPECT_TRUE(store.Slot(0, 1)->transform().Find("Worn")->gameObject().activeSelf());
-  f.scene().Find("Store/Screen/Close")->GetComponent<engine::Button>()->Press();
+  f.fixture.scene().Find("Store/Screen/Close")->GetComponent<engine::Button>()->Press();
   EXPECT_FALSE(screen->isOpen());
 }
 
-TEST(StoreScreen, StacksAndEnlargesItsCardsOnATallScreen) {
-  game::RegisterStorePrefabs();
-  SceneFixture f([](engine::Scene& scene) {
-    scene.Instantiate(*engine::PrefabCatalogue::Find("Store"));
-  });
-  auto* screen = f.scene().FindObjectOfType<game::StoreScreen>(true);
-  ASSERT_NE(screen, nullptr);
-  screen->Layout({1920, 1080});
-  EXPECT_FALSE(screen->stacked());
-  const engine::Vec2 wide = screen->_gridCard->sizeDelta;
-  const engine::Vec2 beside = screen->_detailCard->anchoredPosition;
-  EXPECT_GT(beside.x, 0) << "beside the slots";
-  screen->Layout({1920, 3413});  // a phone held upright
-  ASSERT_TRUE(screen->stacked());
-  EXPECT_GT(screen->zoom(), 1.2f);
-  EXPECT_FLOAT_EQ(screen->_gridCard->sizeDelta.x, wide.x * screen->zoom());
-  const float gridBottom = screen->_gridCard->anchoredPosition.y + screen->_gridCard->sizeDelta.y;
-  EXPECT_EQ(screen->_detailCard->anchoredPosition.x, 0);
-  EXPECT_GT(screen->_detailCard->anchoredPosition.y, gridBottom) << "under the slots";
-  EXPECT_LE(screen->_detailCard->anchoredPosition.y + screen->_detailCard->sizeDelta.y, 3413.0f);
-  screen->Layout({1920, 1080});
-  EXPECT_EQ(screen->_gridCard->sizeDelta, wide) << "back to the built sizes";
-  EXPECT_EQ(screen->_detailCard->anchoredPosition, beside);
+TEST(StoreScreen, PlacesItsCardsSideBySideOnAWideScreenAndInAColumnOnATallOne) {
+  StoreScreenScene f;
+  game::UiEvents::OpenStore.Invoke();
+  f.fixture.Frames(1);
+  struct Case {
+    engine::Vec2 screen;
+    bool column;
+  };
+  const Case cases[] = {
+      {{1280, 720}, false}, {{1920, 1080}, false}, {{720, 1280}, true}, {{1080, 2400}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << " x " << c.screen.y);
+    const engine::UiRect tabs = f.Rect("Tabs", c.screen), grid = f.Rect("GridCard", c.screen),
+                         detail = f.Rect("DetailCard", c.screen);
+    for (const engine::UiRect& r : {tabs, grid, detail}) {
+      EXPECT_GE(r.min.x, 0);
+      EXPECT_GE(r.min.y, 0);
+      EXPECT_LE(r.max().x, c.screen.x);
+      EXPECT_LE(r.max().y, c.screen.y);
+    }
+    EXPECT_GE(grid.min.y, tabs.max().y) << "the tabs over the slots";
+    if (c.column) {
+      EXPECT_GE(detail.min.y, grid.max().y) << "the selected slot under the slots";
+      EXPECT_GT(grid.size.x, 0.9f * c.screen.x) << "the slots fill the width";
+    } else {
+      EXPECT_GE(detail.min.x, grid.max().x) << "the selected slot beside the slots";
+    }
+    // The last slot's button lies on the slots' card.
+    const GameObject& last = f.store().Slot(0, 7)->gameObject();
+    const engine::UiRect slot = engine::UiSystem::Place(last, c.screen)->rect;
+    EXPECT_GE(slot.min.x, grid.min.x);
+    EXPECT_LE(slot.max().x, grid.max().x);
+    EXPECT_LE(slot.max().y, grid.max().y);
+  }
+}
+
+// The trails' previews run in the skin worn, whichever it is when they show.
+TEST(StoreScreen, ATrailPreviewRunsInTheWornSkin) {
+  MemorySystemData saved(2, std::vector<int>{8, 3});
+  (*(*saved.tabs)[0])[3] = true;
+  (*(*saved.tabs)[1])[1] = true;
+  ASSERT_TRUE(game::MemorySystem::SaveFile(saved));
+  game::WornItems::Equip(0, 3);
+  StoreScreenScene f;
+  game::UiEvents::OpenStore.Invoke();
+  f.fixture.Frames(1);
+  auto runner = [&](int slot) {
+    return f.store().Preview(1, slot)->GetComponentInChildren<game::PreviewRunner>();
+  };
+  f.Press(1, 1);
+  ASSERT_NE(runner(1), nullptr);
+  EXPECT_EQ(runner(1)->skin(), 3);
+  ASSERT_NE(runner(1)->body(), nullptr);
+  EXPECT_EQ(runner(1)->body()->layer(), game::kStorePreviewLayer);
+  // The first skin equipped again (owned, so at no cost): the next showing wears it.
+  f.Press(0, 1);
+  f.Press(0, 0);
+  f.store().BuySelectedStoreSlot();
+  f.Press(1, 2);
+  EXPECT_EQ(runner(2)->skin(), 0);
+  f.Press(1, 1);
+  EXPECT_EQ(runner(1)->skin(), 0);
+  f.fixture.Frames(1);
+  EXPECT_EQ(runner(1)->gameObject().transform().childCount(), 2) << "one body and the trail";
 }
 
 }  // namespace
