@@ -1,13 +1,17 @@
 // Frames of the maze viewer (3-D and HUD) at 1280 x 720 on the software rasteriser with two
 // of its threads (LP_NUM_THREADS=2 unless set): one game frame plus drawing,
-// waiting for the picture each frame. Reports frames per second and the
-// 99th-percentile frame time.
+// waiting for the picture each frame. Reports frames per second, the
+// 99th-percentile frame time and the rasteriser threads' CPU time per frame
+// (steadier than the frame time on a busy machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/FrameLoop.hpp"
@@ -20,6 +24,24 @@
 #include "game/scenes/MazeViewerScene.hpp"
 
 namespace {
+
+// CPU time so far of the software rasteriser's threads, in milliseconds (0
+// where the system does not tell).
+double RasterThreadsMs() {
+  double ns = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind("llvmpipe", 0) != 0) continue;
+    std::ifstream schedstat(task.path() / "schedstat");
+    double running = 0;  // first field: nanoseconds on a CPU
+    schedstat >> running;
+    ns += running;
+  }
+  return ns / 1e6;
+}
 
 // `followView`: the camera close over the entrance, as the in-game camera
 // sees play; otherwise the whole board, as the over-view camera does.
@@ -67,12 +89,14 @@ void MazeFrames(benchmark::State& state, int rows, int columns, bool followView 
   loop.Run(10);  // warm up: models uploaded, buffers sized
 
   std::vector<double> ms;
+  const double raster0 = RasterThreadsMs();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     loop.Run(1);
     window->SwapBuffers();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
+  const double rasterMs = RasterThreadsMs() - raster0;
   std::sort(ms.begin(), ms.end());
   double total = 0;
   for (double m : ms) total += m;
@@ -82,6 +106,8 @@ void MazeFrames(benchmark::State& state, int rows, int columns, bool followView 
   state.counters["instances"] = renderer.stats().instances;
   state.counters["particles"] = renderer.stats().particles;
   state.counters["triangles"] = double(renderer.stats().triangles);
+  state.counters["far"] = renderer.stats().far;  // renderers drawn as their far models
+  state.counters["raster_cpu_ms"] = ms.empty() ? 0 : rasterMs / double(ms.size());
 }
 
 void BM_RenderMaze6x14(benchmark::State& state) { MazeFrames(state, 6, 14); }

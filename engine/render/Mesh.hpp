@@ -25,6 +25,12 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
   // One range of `indices` per material slot; empty means one slot for all.
   std::vector<SubMesh> submeshes;
+  // A cheaper stand-in with the same slots (a model name in the catalogue),
+  // drawn instead of this one where a unit of it covers fewer than
+  // `farPixelsPerUnit` pixels of the picture's height: details that would
+  // be under a pixel there cost nothing. Empty: always this model.
+  std::string farModel;
+  float farPixelsPerUnit = 0;
   Vec3 boundsMin{0, 0, 0};
   Vec3 boundsMax{0, 0, 0};
   // Changes whenever a DynamicMesh replaces the data; the renderer uploads

@@ -47,6 +47,13 @@ class MeshBuilder {
   MeshBuilder& AddTriangle(Vec3 a, Vec3 b, Vec3 c);
   MeshBuilder& AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d);
 
+  // Names the model's cheaper stand-in for small sizes (MeshData::farModel).
+  MeshBuilder& SetFarModel(std::string name, float belowPixelsPerUnit) {
+    data_.farModel = std::move(name);
+    data_.farPixelsPerUnit = belowPixelsPerUnit;
+    return *this;
+  }
+
   MeshData Build();
 
  private:

@@ -95,10 +95,16 @@ void Renderer::DrawScene(Scene& scene, const RenderView& view, const Target& tar
       ViewMatrix(view);
   const Frustum frustum(viewProjection);
 
+  // The clear goes to the driver at once: its rasteriser threads clear while
+  // this thread gathers the frame.
+  BeginFrame(env.fogColor, target.x, target.y, target.width, target.height, target.clear);
+  if (flushTriangles > 0) glFlush();
   m.layers = target.layers;
+  const float unitPixels =
+      float(target.height) / (2 * std::tan(0.5f * view.fieldOfView * kDeg2Rad));
+  m.unitPixels2 = unitPixels * unitPixels;
   m.Gather(world, frustum, view.position, stats_);
   m.Stage();
-  BeginFrame(env.fogColor, target.x, target.y, target.width, target.height, target.clear);
   m.UploadInstances();
   m.UseMeshProgram(viewProjection, env, view.position);
   const std::size_t opaque = m.DrawOpaque(flushTriangles, stats_);
@@ -168,7 +174,11 @@ void Renderer::Impl::Gather(const RenderWorld& world, const Frustum& frustum, Ve
       ++stats.culled;
       continue;
     }
-    AddSlots(*r, Upload(mesh), model, glm::dot(center - eye, center - eye));
+    const float d2 = glm::dot(center - eye, center - eye);
+    GpuMesh* gpu = Upload(mesh);
+    const GpuMesh* drawn = ForDistance(*gpu, d2);
+    stats.far += drawn != gpu;
+    AddSlots(*r, drawn, model, d2);
   }
   stats.meshUploads = uploads - uploadsBefore;
   stats.meshesHeld = static_cast<int>(meshes.size());
@@ -267,7 +277,9 @@ void Renderer::Impl::DrawSlot(const GpuMesh& gpu, int slot, std::size_t first, s
 
 std::size_t Renderer::Impl::DrawOpaque(int flushTriangles, RenderStats& stats) {
   std::size_t first = 0;
-  long long sinceFlush = 0;
+  // The first batch is a quarter of the others, so that the rasteriser
+  // threads start drawing soon.
+  long long sinceFlush = flushTriangles * 3 / 4;
   for (const Bucket* b : order) {
     const long long perInstance = std::max<long long>(b->mesh->slots[b->slot].indexCount / 3, 1);
     std::size_t left = b->instances.size();

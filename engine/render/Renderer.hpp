@@ -4,7 +4,9 @@
 // ambient and distance fog in the vertex shader; soft blob shadows under
 // characters; camera-facing particles (additive for glowing materials,
 // blended otherwise); see-through materials sorted back to front; boxes
-// outside the view frustum are skipped. Needs a current GL context.
+// outside the view frustum are skipped; models with a far model
+// (MeshData::farModel) are drawn as it where they cover few pixels. Needs a
+// current GL context.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@ struct RenderStats {
   int instances = 0;   // mesh slots drawn
   long long triangles = 0;  // of meshes, instances included
   int culled = 0;      // renderers outside the frustum
+  int far = 0;         // renderers drawn as their model's far stand-in
   int particles = 0;
   int shadows = 0;
   int meshUploads = 0;  // meshes sent to the GPU (new or changed)
@@ -55,7 +58,8 @@ class Renderer {
   float renderScale = 1;
 
   // Triangles handed to the driver between flushes of the opaque world (0:
-  // no extra flushes). A software rasteriser only starts drawing at a flush:
+  // no extra flushes; the first batch is a quarter of it, after a flush of
+  // the clear). A software rasteriser only starts drawing at a flush:
   // flushing in batches lets its threads draw one batch while this thread
   // prepares the next.
   int flushTriangles = 4000;

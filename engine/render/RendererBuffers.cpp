@@ -3,6 +3,7 @@
 #include <functional>
 #include <iterator>
 
+#include "engine/core/Log.hpp"
 #include "engine/render/RendererImpl.hpp"
 
 namespace engine {
@@ -35,7 +36,7 @@ void ParticleAttributes(GLsizeiptr offset) {
 
 }  // namespace render_detail
 
-const GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
+GpuMesh* Renderer::Impl::Upload(const Mesh& mesh) {
   auto it = meshes.find(mesh.get());
   if (it != meshes.end()) {
     GpuMesh& g = it->second;
@@ -70,6 +71,11 @@ void Renderer::Impl::WriteMesh(GpuMesh& g, const MeshData& mesh) {
   const Vec3 size = mesh.boundsMax - mesh.boundsMin;
   g.flat = size.y < 0.25f * std::max(size.x, size.z);
   if (g.slots.empty()) g.slots.push_back({0, static_cast<std::uint32_t>(mesh.indices.size())});
+  g.far = nullptr;
+  if (!mesh.farModel.empty() && mesh.farPixelsPerUnit > 0) {
+    g.far = MeshCatalogue::Intern(mesh.farModel);
+    g.farPixels2 = mesh.farPixelsPerUnit * mesh.farPixelsPerUnit;
+  }
   // Flat-shaded models repeat each corner once per triangle: share equal
   // corners so that the driver's vertex cache shades each only once.
   std::vector<float> vertices;
@@ -128,6 +134,20 @@ void Renderer::Impl::DropUnused() {
     buckets.clear();
     bucketIndex.clear();
   }
+}
+
+const GpuMesh* Renderer::Impl::ForDistance(GpuMesh& near, float d2) {
+  // One unit at distance d covers sqrt(unitPixels2) / d pixels.
+  if (!near.far || unitPixels2 >= near.farPixels2 * d2) return &near;
+  const Mesh& mesh = MeshCatalogue::Get(near.far);
+  if (!mesh || mesh->indices.empty()) return &near;
+  const GpuMesh* far = Upload(mesh);
+  if (far->slots.size() == near.slots.size()) return far;
+  if (!near.farReported)
+    Log::Error("Model '{}': its far model '{}' has other slots ({} instead of {})",
+               near.source->name, mesh->name, far->slots.size(), near.slots.size());
+  near.farReported = true;
+  return &near;
 }
 
 GLuint Renderer::Impl::QuadVao(GLuint& vao, GLuint instanceBuffer, int instanceVec4s) {

@@ -40,6 +40,10 @@ struct GpuMesh {
   std::vector<MeshData::SubMesh> slots;
   bool flat = false;  // much wider than tall (floors, water, decals)
   std::uint64_t revision = 0;  // of the data uploaded
+  // The far stand-in (MeshData::farModel) and the square of its pixels per unit.
+  const MeshCatalogue::Model* far = nullptr;
+  float farPixels2 = 0;
+  bool farReported = false;  // a stand-in with other slots was logged
 };
 
 struct Bucket {
@@ -146,12 +150,17 @@ struct Renderer::Impl {
 
   // The mesh on the GPU, uploaded on first use and again after it changed
   // (a DynamicMesh); counts each upload in `uploads`.
-  const GpuMesh* Upload(const Mesh& mesh);
+  GpuMesh* Upload(const Mesh& mesh);
   void WriteMesh(GpuMesh& g, const MeshData& mesh);
   int uploads = 0;
   // Frees the meshes nothing but the renderer holds any more (the models of
   // an unloaded level, replaced catalogue models).
   void DropUnused();
+  // `near`, or its far stand-in where one unit at squared distance `d2`
+  // covers fewer pixels than it asks for.
+  const GpuMesh* ForDistance(GpuMesh& near, float d2);
+  // Square of the pixels one unit covers at unit distance in this pass.
+  float unitPixels2 = 0;
   // Binds `buffer` with room for `needed` bytes, growing it or orphaning the
   // old storage so that the driver need not wait for the last frame.
   void Grow(GLuint buffer, GLsizeiptr& capacity, GLsizeiptr needed) {

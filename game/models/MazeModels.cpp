@@ -21,8 +21,13 @@ float Corner(float width) {
   return width / std::sqrt(3.0f);
 }
 
-// A box from y0 to y1 with a narrower lid: reads as a bevelled edge from above.
+// A box from y0 to y1 with a narrower lid: reads as a bevelled edge from
+// above. Without a bevel, a plain box.
 void BevelBox(MeshBuilder& b, Vec3 center, Vec3 size, float bevel) {
+  if (bevel <= 0) {
+    b.AddBox(center, size);
+    return;
+  }
   b.AddBox(center - Vec3(0, bevel * 0.5f, 0), size - Vec3(0, bevel, 0));
   b.AddBox(center + Vec3(0, size.y * 0.5f - bevel * 0.5f, 0),
            Vec3(size.x - 2 * bevel, bevel, size.z - 2 * bevel));
@@ -53,15 +58,7 @@ void HexBand(MeshBuilder& b, float r0, float y0, float r1, float y1, float start
 // The faces of a box that can be seen: `faces` holds the Face bits to draw
 // (the bottom is never drawn). Doors repeat all over a level, so faces
 // hidden inside a neighbouring part are left out.
-enum Face : unsigned {
-  kBack = 1,
-  kFront = 2,
-  kLeft = 4,
-  kRight = 8,
-  kTop = 16,
-  kSides = 15,
-  kAll = 31
-};
+enum Face : unsigned { kBack = 1, kFront = 2, kLeft = 4, kRight = 8, kTop = 16 };
 void BoxFaces(MeshBuilder& b, Vec3 c, Vec3 s, unsigned faces) {
   const Vec3 h = s * 0.5f;
   const Vec3 v[8] = {
@@ -76,26 +73,37 @@ void BoxFaces(MeshBuilder& b, Vec3 c, Vec3 s, unsigned faces) {
   if (faces & kTop) b.AddQuad(v[3], v[7], v[6], v[2]);
 }
 
-MeshData HexFloor(const MazeSettings& s) {
+// Below this many pixels per unit (the whole board in view) the bevels and
+// thin edges of the walls and lamps are under a pixel, and parts that only a
+// broken neighbour shows are not needed (walls break near the player): their
+// far models leave them out.
+constexpr float kFarPixelsPerUnit = 48;
+
+// The room's floor; `far` leaves out the chamfered rim, which the walls
+// standing on it hide (a broken wall shows it, only near the player).
+MeshData HexFloor(const MazeSettings& s, bool far) {
   const float r = Corner(kRoomWidth);
-  MeshBuilder b("HexFloor");
+  MeshBuilder b(far ? "HexFloorFar" : "HexFloor");
   b.SkipDownwardFaces();
+  if (!far) b.SetFarModel("HexFloorFar", kFarPixelsPerUnit);
   b.BeginSlot();  // 0: base, a plinth under the walls with a chamfered rim, and a centre inlay
-  HexBand(b, r, -s.floorThickness, r, -0.06f, 0);
-  HexBand(b, r, -0.06f, r * 0.93f, 0.0f, 0);
+  HexBand(b, r, -s.floorThickness, r, far ? 0.0f : -0.06f, 0);
+  if (!far) HexBand(b, r, -0.06f, r * 0.93f, 0.0f, 0);
   FlatHex(b, Vec3(0), r * 0.2f, 0.01f, 30);
   b.BeginSlot();  // 1: surface, an inset slab (one colour and one normal: details on it would not
                   // show)
-  FlatHex(b, Vec3(0), r * 0.93f, 0.0f, 0);
+  FlatHex(b, Vec3(0), far ? r : r * 0.93f, 0.0f, 0);
   return b.Build();
 }
 
-// Wall parts in the side's frame: x along the edge, z outward, y up.
-void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s) {
+// Wall parts in the side's frame: x along the edge, z outward, y up;
+// without `bevels`, the cap and the plinth are plain boxes.
+void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s, bool bevels = true) {
   const float len = x1 - x0, cx = 0.5f * (x0 + x1), t = s.wallThickness, hgt = s.wallHeight;
   const float plinth = 0.12f, cap = 0.07f;
   b.BeginSlot();  // 0: top
-  BevelBox(b, Vec3(cx, hgt - cap * 0.5f, 0), Vec3(len + 0.02f, cap, t + 0.05f), 0.025f);
+  BevelBox(b, Vec3(cx, hgt - cap * 0.5f, 0), Vec3(len + 0.02f, cap, t + 0.05f),
+           bevels ? 0.025f : 0.0f);
   b.BeginSlot();  // 1: main
   b.AddBox(Vec3(cx, 0.5f * (plinth + hgt - cap), 0), Vec3(len, hgt - cap - plinth, t));
   // Raised panels on both faces.
@@ -107,37 +115,65 @@ void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s) {
              Vec3(pw * 0.7f, (hgt - cap - plinth) * 0.62f, t + 0.03f));
   }
   b.BeginSlot();  // 2: base
-  BevelBox(b, Vec3(cx, plinth * 0.5f, 0), Vec3(len + 0.03f, plinth, t + 0.09f), 0.02f);
+  BevelBox(b, Vec3(cx, plinth * 0.5f, 0), Vec3(len + 0.03f, plinth, t + 0.09f),
+           bevels ? 0.02f : 0.0f);
+}
+
+// Slightly longer than the edge so that neighbouring walls close their corners.
+float WallHalfLength(const MazeSettings& s) {
+  return 0.5f * (s.wallLength + s.wallThickness * 0.577f);
 }
 
 MeshData PlainWall(const MazeSettings& s) {
-  // Slightly longer than the edge so that neighbouring walls close their corners.
-  const float half = 0.5f * (s.wallLength + s.wallThickness * 0.577f);
+  const float half = WallHalfLength(s);
   MeshBuilder b("PlainWall");
   b.SkipDownwardFaces();
+  b.SetFarModel("PlainWallFar", kFarPixelsPerUnit);
   WallBlock(b, -half, half, s);
   return b.Build();
 }
 
-MeshData DoorFrame(const MazeSettings& s) {
-  const float half = 0.5f * (s.wallLength + s.wallThickness * 0.577f);
+// The plain wall without its bevels: cap and plinth as plain boxes.
+MeshData PlainWallFar(const MazeSettings& s) {
+  const float half = WallHalfLength(s);
+  MeshBuilder b("PlainWallFar");
+  b.SkipDownwardFaces();
+  WallBlock(b, -half, half, s, false);
+  return b.Build();
+}
+
+// The door frame; `far` leaves out the outer ends, which only a broken
+// neighbour shows (walls break only near the player), and the threshold's
+// edges, under a pixel from afar.
+MeshData DoorFrame(const MazeSettings& s, bool far) {
+  const float half = WallHalfLength(s);
   const float g = 0.5f * s.doorGap;
   const float t = s.wallThickness, hgt = s.wallHeight;
-  MeshBuilder b("DoorFrame");
+  MeshBuilder b(far ? "DoorFrameFar" : "DoorFrame");
   b.SkipDownwardFaces();
+  if (!far) b.SetFarModel("DoorFrameFar", kFarPixelsPerUnit);
   // Doors are the most repeated model of a level: plain boxes keep them
   // cheap, without the faces that the cap and the posts hide.
   const float postX = 0.5f * (half + g), postY = 0.5f * (0.12f + hgt - 0.07f);
+  // The ends of the frame, which look away from the gap.
+  const unsigned leftEnd = far ? 0u : kLeft, rightEnd = far ? 0u : kRight;
+  const unsigned ends = leftEnd | rightEnd;
   b.BeginSlot();  // 0: top, one cap over both posts and the lintel
-  b.AddBox(Vec3(0, hgt - 0.035f, 0), Vec3(2 * half + 0.02f, 0.07f, t + 0.05f));
+  BoxFaces(b, Vec3(0, hgt - 0.035f, 0), Vec3(2 * half + 0.02f, 0.07f, t + 0.05f),
+           kBack | kFront | kTop | ends);
   b.BeginSlot();  // 1: main, two posts and a thin lintel carrying the lamp
-  BoxFaces(b, Vec3(-postX, postY, 0), Vec3(half - g, hgt - 0.19f, t + 0.02f), kSides);
-  BoxFaces(b, Vec3(postX, postY, 0), Vec3(half - g, hgt - 0.19f, t + 0.02f), kSides);
+  BoxFaces(b, Vec3(-postX, postY, 0), Vec3(half - g, hgt - 0.19f, t + 0.02f),
+           kBack | kFront | kRight | leftEnd);
+  BoxFaces(b, Vec3(postX, postY, 0), Vec3(half - g, hgt - 0.19f, t + 0.02f),
+           kBack | kFront | kLeft | rightEnd);
   BoxFaces(b, Vec3(0, hgt - 0.11f, 0), Vec3(2 * g, 0.08f, t * 0.7f), kBack | kFront);
   b.BeginSlot();  // 2: base, and the threshold across the gap
-  b.AddBox(Vec3(-postX, 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f));
-  b.AddBox(Vec3(postX, 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f));
-  BoxFaces(b, Vec3(0, 0.008f, 0), Vec3(2 * g, 0.016f, t + 0.06f), kBack | kFront | kTop);
+  BoxFaces(b, Vec3(-postX, 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f),
+           kBack | kFront | kTop | kRight | leftEnd);
+  BoxFaces(b, Vec3(postX, 0.06f, 0), Vec3(half - g + 0.05f, 0.12f, t + 0.1f),
+           kBack | kFront | kTop | kLeft | rightEnd);
+  BoxFaces(b, Vec3(0, 0.008f, 0), Vec3(2 * g, 0.016f, t + 0.06f),
+           far ? kTop : kBack | kFront | kTop);
   return b.Build();
 }
 
@@ -158,6 +194,7 @@ MeshData DoorPiece(const MazeSettings& s, float dir, const char* name, bool bar)
 MeshData AlarmLamp() {
   MeshBuilder b("AlarmLamp");
   b.SkipDownwardFaces();
+  b.SetFarModel("AlarmLampFar", kFarPixelsPerUnit);
   // A hexagonal base under a glass dome (the base's lid is hidden by the dome).
   for (int i = 0; i < 6; ++i) {
     const Vec3 a0 = HexCorner(Vec3(0), 0.06f, 0, 0, i), a1 = HexCorner(Vec3(0), 0.06f, 0, 0, i + 1);
@@ -165,6 +202,16 @@ MeshData AlarmLamp() {
                b1 = HexCorner(Vec3(0), 0.045f, 0.07f, 0, i + 1);
     b.AddQuad(a0, a1, b1, b0);
     b.AddTriangle(b0, b1, Vec3(0, 0.14f, 0));
+  }
+  return b.Build();
+}
+
+// The lamp as a hexagonal pyramid over its base.
+MeshData AlarmLampFar() {
+  MeshBuilder b("AlarmLampFar");
+  for (int i = 0; i < 6; ++i) {
+    b.AddTriangle(HexCorner(Vec3(0), 0.06f, 0, 0, i), HexCorner(Vec3(0), 0.06f, 0, 0, i + 1),
+                  Vec3(0, 0.14f, 0));
   }
   return b.Build();
 }
@@ -239,15 +286,19 @@ void RegisterMazeWater(float halfX, float halfZ, float holeX, float holeZ) {
 
 void RegisterMazeModels(const MazeSettings& settings) {
   const MazeSettings s = settings;
-  engine::MeshCatalogue::Register("HexFloor", [s] { return HexFloor(s); });
+  engine::MeshCatalogue::Register("HexFloor", [s] { return HexFloor(s, false); });
+  engine::MeshCatalogue::Register("HexFloorFar", [s] { return HexFloor(s, true); });
   engine::MeshCatalogue::Register("PlainWall", [s] { return PlainWall(s); });
-  engine::MeshCatalogue::Register("DoorFrame", [s] { return DoorFrame(s); });
+  engine::MeshCatalogue::Register("PlainWallFar", [s] { return PlainWallFar(s); });
+  engine::MeshCatalogue::Register("DoorFrame", [s] { return DoorFrame(s, false); });
+  engine::MeshCatalogue::Register("DoorFrameFar", [s] { return DoorFrame(s, true); });
   engine::MeshCatalogue::Register("DoorLeafL", [s] { return DoorPiece(s, 1, "DoorLeafL", false); });
   engine::MeshCatalogue::Register("DoorLeafR",
                                   [s] { return DoorPiece(s, -1, "DoorLeafR", false); });
   engine::MeshCatalogue::Register("DoorBarL", [s] { return DoorPiece(s, 1, "DoorBarL", true); });
   engine::MeshCatalogue::Register("DoorBarR", [s] { return DoorPiece(s, -1, "DoorBarR", true); });
   engine::MeshCatalogue::Register("AlarmLamp", [] { return AlarmLamp(); });
+  engine::MeshCatalogue::Register("AlarmLampFar", [] { return AlarmLampFar(); });
   engine::MeshCatalogue::Register("EntrancePad", [] { return EntrancePad(); });
   engine::MeshCatalogue::Register("ExitDock", [s] { return ExitDock(s); });
   engine::MeshCatalogue::Register("ExitWater", [s] { return ExitWater(s); });

@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Prefab.hpp"
 #include "engine/physics/MeshCollider.hpp"
+#include "engine/render/Mesh.hpp"
 #include "game/data/AssetFolder.hpp"
 #include "game/data/MazeData.hpp"
 #include "tests/support/MazeFixture.hpp"
@@ -124,6 +125,25 @@ TEST(MazePrefabs, LayoutRoomsGiveTheSameMazeAsFullRooms) {
     SCOPED_TRACE(::testing::Message() << rows << "x" << columns << " seed " << seed);
     EXPECT_EQ(Layout(game::MazeRooms::Layout, rows, columns, chance, seed),
               Layout(game::MazeRooms::Full, rows, columns, chance, seed));
+  }
+}
+
+// The renderer draws a far model in its model's place (same materials, same
+// culling box): it must have the same slots, fewer triangles, and lie inside.
+TEST(MazePrefabs, FarModelsKeepTheSlotsAndStayInsideTheirModels) {
+  game::RegisterMazePrefabs(game::DefaultMazeContent());
+  for (const char* name : {"HexFloor", "PlainWall", "DoorFrame", "AlarmLamp"}) {
+    SCOPED_TRACE(name);
+    const engine::Mesh model = engine::MeshCatalogue::Get(name);
+    ASSERT_TRUE(model);
+    const engine::Mesh far = engine::MeshCatalogue::Get(model->farModel);
+    ASSERT_TRUE(far) << "far model '" << model->farModel << "'";
+    EXPECT_EQ(far->slotCount(), model->slotCount());
+    EXPECT_LT(far->indices.size(), model->indices.size());
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_GE(far->boundsMin[axis], model->boundsMin[axis] - 1e-4f);
+      EXPECT_LE(far->boundsMax[axis], model->boundsMax[axis] + 1e-4f);
+    }
   }
 }
 
