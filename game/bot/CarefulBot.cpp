@@ -183,9 +183,7 @@ CarefulBot::Choice CarefulBot::Choose(const LevelSight& sight) const {
       if (!c.straight) {
         // Along the mesh, whatever the rooms cost.
         if (!sight.Path(p, g.position, corners)) continue;
-        c.cost = glm::distance(p, corners.front());
-        for (std::size_t i = 1; i < corners.size(); ++i)
-          c.cost += glm::distance(corners[i - 1], corners[i]);
+        c.cost = glm::distance(p, corners.front()) + PathLength(corners);
       }
       if (c.cost < std::min(best.cost, kHuntReach) &&
           c.cost / kStraightPace < sight.powerUpLeft() - kPowerSpare)

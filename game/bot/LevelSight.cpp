@@ -44,12 +44,6 @@ Vec3 Flat(Vec3 v) {
   return {v.x, 0, v.z};
 }
 
-float PathLength(const std::vector<Vec3>& corners) {
-  float length = 0;
-  for (std::size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
-  return length;
-}
-
 bool Live(const engine::GameObject* o) {
   return o && o->activeInHierarchy();
 }
@@ -64,6 +58,12 @@ engine::GameObject* Tagged(engine::GameObject& root, std::string_view tag) {
 }
 
 }  // namespace
+
+float PathLength(const std::vector<Vec3>& corners) {
+  float length = 0;
+  for (std::size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+  return length;
+}
 
 bool LevelSight::Read(engine::Scene& scene) {
   // The generated maze's level, or the hand-made arena's.

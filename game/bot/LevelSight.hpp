@@ -141,4 +141,7 @@ class LevelSight {
   std::uint32_t floorMask_ = 0;
 };
 
+// The length of the way through `corners`, from the first to the last.
+float PathLength(const std::vector<engine::Vec3>& corners);
+
 }  // namespace game
