@@ -12,9 +12,10 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// Milliseconds to the microsecond, so reports compare as text.
-double Rounded(double ms) {
-  return std::round(ms * 1000.0) / 1000.0;
+// To the thousandth (a millisecond's microsecond, a second's millisecond),
+// so reports compare as text.
+double Rounded(double value) {
+  return std::round(value * 1000.0) / 1000.0;
 }
 
 json LevelJson(const SimLevel& l) {
@@ -28,9 +29,8 @@ json LevelJson(const SimLevel& l) {
               {"hostages", l.hostages},
               {"rescued", l.rescued},
               {"cause", l.cause.empty() ? json(nullptr) : json(l.cause)},
-              {"seconds", std::round(l.seconds * 1000.0) / 1000.0},
-              {"detectedAt", l.detectedAt < 0 ? json(nullptr)
-                                              : json(std::round(l.detectedAt * 1000.0) / 1000.0)},
+              {"seconds", Rounded(l.seconds)},
+              {"detectedAt", l.detectedAt < 0 ? json(nullptr) : json(Rounded(l.detectedAt))},
               {"frames", l.frames},
               {"residentKb", l.residentKb}};
 }
@@ -61,7 +61,7 @@ std::string ReportJson(const std::string& bot, const std::vector<SimLevel>& leve
                         {"moneyFound", found},
                         {"hostages", hostages},
                         {"rescued", rescued},
-                        {"seconds", std::round(seconds * 1000.0) / 1000.0},
+                        {"seconds", Rounded(seconds)},
                         {"frames", frameCount}};
   report["frameTime"] = json{{"unit", "ms"},
                              {"frames", frames.count()},
