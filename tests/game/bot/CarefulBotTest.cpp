@@ -25,14 +25,14 @@
 #include "game/session/GameManager.hpp"
 #include "tests/game/bot/BotLevel.hpp"
 #include "tests/support/SceneFixture.hpp"
+#include "tests/support/WalkThrough.hpp"
 
 namespace {
 
 using engine::Vec3;
 
 Vec3 FlatOf(const engine::GameObject& o) {
-  const Vec3 p = o.transform().position();
-  return {p.x, 0, p.z};
+  return hexcape::testing::Flat(o.transform().position());
 }
 
 // A maze with neither guards nor hostages, played by the careful bot.
