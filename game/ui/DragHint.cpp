@@ -14,15 +14,12 @@ namespace game {
 void DragHint::Start() {
   if (const auto* rt = GetComponent<engine::RectTransform>()) home_ = rt->anchoredPosition;
   started_ = engine::Time::unscaledTime();
-  still_ = PlayerSettings::ReducedMotion();
-  settings_ =
-      PlayerSettings::Changed.Subscribe([this] { still_ = PlayerSettings::ReducedMotion(); });
 }
 
 void DragHint::Update() {
   auto* rt = GetComponent<engine::RectTransform>();
   if (!rt || period <= 0) return;
-  if (still_) {
+  if (PlayerSettings::ReducedMotion()) {
     rt->anchoredPosition = home_;
     return;
   }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/core/Component.hpp"
-#include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 
@@ -29,8 +28,6 @@ class DragHint : public engine::Component {
  private:
   engine::Vec2 home_{0, 0};
   double started_ = 0;
-  bool still_ = false;  // reduced motion, as last set
-  engine::Subscription settings_;
 };
 
 // RewardBadge: keeps `badge` (the "N" mark) shown exactly while the periodic

@@ -51,8 +51,8 @@ int ShownNumber(const engine::Label& label) {
 
 // The label's "Trigger": a short punch of its scale, unless one is playing
 // or motion is reduced.
-void Pulse(engine::Label& label, bool still) {
-  if (still) return;
+void Pulse(engine::Label& label) {
+  if (PlayerSettings::ReducedMotion()) return;
   engine::GameObject& o = label.gameObject();
   if (engine::Tweens::IsTweening(label.scene(), &o)) return;
   engine::Tweens::DoPunchScale(o.transform(), engine::Vec3(kPulse), kPulseDuration, 4, 0.5f);
@@ -112,11 +112,10 @@ void UiManager::GradualValueIncrease(int p_finalValue, engine::Label& _fieldToIn
   const std::string suffix = isPercentage ? "%" : "";
   engine::Tween& tween = engine::Tweens::To<int>(
       scene(), [start] { return start; },
-      [label, suffix, isPercentage, shown = start,
-       still = PlayerSettings::ReducedMotion()](int value) mutable {
+      [label, suffix, isPercentage, shown = start](int value) mutable {
         if (!label) return;
         label->text = std::to_string(value) + suffix;
-        Pulse(*label, still);
+        Pulse(*label);
         // Each new amount of money is a counting step (a coin's tick).
         if (value != shown && !isPercentage) UiEvents::CoinCounted.Invoke();
         shown = value;
@@ -148,7 +147,7 @@ void UiManager::SetMoney(int p_moneyAmount) {
 void UiManager::SetNPCAmount(int p_rescuedNpcAmount, int p_totalNpcAmount) {
   if (_npcAmount) {
     _npcAmount->text = std::to_string(p_rescuedNpcAmount) + "/" + std::to_string(p_totalNpcAmount);
-    Pulse(*_npcAmount, PlayerSettings::ReducedMotion());
+    Pulse(*_npcAmount);
   }
   if (p_rescuedNpcAmount != p_totalNpcAmount) return;
   SetActive(_hostagesRescuedPanel, true);
