@@ -305,13 +305,12 @@ void DrawLabel(ImDrawList& dl, ImFont& font, const Label& l, const UiRect& r, fl
 
 struct UiRenderer::Impl {
   ImGuiContext* context = nullptr;
-  ImFont* font = nullptr;          // the smallest size
-  std::vector<ImFont*> fontSizes;  // by kFontPixels
+  std::vector<ImFont*> fontSizes;  // by kFontPixels; never empty after Init
 
   ImFont& FontFor(float pixels) const {
-    for (std::size_t i = 0; i < fontSizes.size(); ++i)
-      if (kFontPixels[i] >= pixels || i + 1 == fontSizes.size()) return *fontSizes[i];
-    return *font;
+    for (std::size_t i = 0; i + 1 < fontSizes.size(); ++i)
+      if (kFontPixels[i] >= pixels) return *fontSizes[i];
+    return *fontSizes.back();
   }
   std::string fontFile;
   bool backends = false;
@@ -349,20 +348,18 @@ bool UiRenderer::Init(Window& window, std::string* error) {
     for (float pixels : kFontPixels)
       if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, pixels)) m.fontSizes.push_back(f);
     if (m.fontSizes.size() == std::size(kFontPixels)) {
-      m.font = m.fontSizes.front();
       m.fontFile = file;
       break;
     }
     m.fontSizes.clear();
   }
-  if (!m.font) {
+  if (m.fontSizes.empty()) {
     Log::Warn(
         "No interface font found (packages fonts-league-spartan, fonts-dejavu-core): using the "
         "default font");
     ImFontConfig config;
     config.SizePixels = 26;
-    m.font = io.Fonts->AddFontDefault(&config);
-    m.fontSizes = {m.font};
+    m.fontSizes = {io.Fonts->AddFontDefault(&config)};
   }
   if (!ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext()) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
