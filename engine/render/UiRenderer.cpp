@@ -391,11 +391,11 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
     const UiRect& r = item.rect;
     const float unit = item.scale;
     float rounding = std::min(r.size.x, r.size.y) * 0.3f;
+    const bool pressed = item.button && item.buttonState == ButtonState::Pressed;
     if (item.image) {
       const Image& image = *item.image;
       Vec4 c = image.color;
       if (item.button) c = ButtonTint(c, item.buttonState);
-      const bool pressed = item.button && item.buttonState == ButtonState::Pressed;
       const std::string& picture = image.picture;
       // A card's corners are tighter, a capsule's ends round.
       const float corner = picture == "Card" ? 0.07f : picture == "Capsule" ? 0.5f : 0.22f;
@@ -424,10 +424,7 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
     if (item.focused) FocusRing(dl, r, rounding, unit, opacity);
     if (item.label && !item.label->text.empty()) {
       DrawLabel(dl, m.FontFor(item.label->fontSize * unit), *item.label,
-                item.button && item.buttonState == ButtonState::Pressed
-                    ? UiRect{r.min + Vec2(0, 4 * unit), r.size}
-                    : r,
-                unit, opacity);
+                pressed ? UiRect{r.min + Vec2(0, 4 * unit), r.size} : r, unit, opacity);
       ++m.drawn;
     }
     if (item.joystick && item.joystick->stickVisible()) {
