@@ -305,13 +305,12 @@ void DrawLabel(ImDrawList& dl, ImFont& font, const Label& l, const UiRect& r, fl
 
 struct UiRenderer::Impl {
   ImGuiContext* context = nullptr;
-  ImFont* font = nullptr;          // the smallest size
-  std::vector<ImFont*> fontSizes;  // by kFontPixels
+  std::vector<ImFont*> fontSizes;  // by kFontPixels; never empty after Init
 
   ImFont& FontFor(float pixels) const {
-    for (std::size_t i = 0; i < fontSizes.size(); ++i)
-      if (kFontPixels[i] >= pixels || i + 1 == fontSizes.size()) return *fontSizes[i];
-    return *font;
+    for (std::size_t i = 0; i + 1 < fontSizes.size(); ++i)
+      if (kFontPixels[i] >= pixels) return *fontSizes[i];
+    return *fontSizes.back();
   }
   std::string fontFile;
   bool backends = false;
@@ -349,20 +348,18 @@ bool UiRenderer::Init(Window& window, std::string* error) {
     for (float pixels : kFontPixels)
       if (ImFont* f = io.Fonts->AddFontFromFileTTF(file, pixels)) m.fontSizes.push_back(f);
     if (m.fontSizes.size() == std::size(kFontPixels)) {
-      m.font = m.fontSizes.front();
       m.fontFile = file;
       break;
     }
     m.fontSizes.clear();
   }
-  if (!m.font) {
+  if (m.fontSizes.empty()) {
     Log::Warn(
         "No interface font found (packages fonts-league-spartan, fonts-dejavu-core): using the "
         "default font");
     ImFontConfig config;
     config.SizePixels = 26;
-    m.font = io.Fonts->AddFontDefault(&config);
-    m.fontSizes = {m.font};
+    m.fontSizes = {io.Fonts->AddFontDefault(&config)};
   }
   if (!ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext()) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
@@ -394,11 +391,11 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
     const UiRect& r = item.rect;
     const float unit = item.scale;
     float rounding = std::min(r.size.x, r.size.y) * 0.3f;
+    const bool pressed = item.button && item.buttonState == ButtonState::Pressed;
     if (item.image) {
       const Image& image = *item.image;
       Vec4 c = image.color;
       if (item.button) c = ButtonTint(c, item.buttonState);
-      const bool pressed = item.button && item.buttonState == ButtonState::Pressed;
       const std::string& picture = image.picture;
       // A card's corners are tighter, a capsule's ends round.
       const float corner = picture == "Card" ? 0.07f : picture == "Capsule" ? 0.5f : 0.22f;
@@ -427,10 +424,7 @@ void UiRenderer::Draw(Scene& scene, Vec2 screenSize, Vec2 pixelScale) {
     if (item.focused) FocusRing(dl, r, rounding, unit, opacity);
     if (item.label && !item.label->text.empty()) {
       DrawLabel(dl, m.FontFor(item.label->fontSize * unit), *item.label,
-                item.button && item.buttonState == ButtonState::Pressed
-                    ? UiRect{r.min + Vec2(0, 4 * unit), r.size}
-                    : r,
-                unit, opacity);
+                pressed ? UiRect{r.min + Vec2(0, 4 * unit), r.size} : r, unit, opacity);
       ++m.drawn;
     }
     if (item.joystick && item.joystick->stickVisible()) {

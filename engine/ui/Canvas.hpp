@@ -24,6 +24,8 @@ class Canvas final : public Component {
   Vec2 Reference(Vec2 screenSize) const;
   // The screen is taller than wide.
   static bool Portrait(Vec2 screenSize) { return screenSize.y > screenSize.x; }
+  // Its widgets take their portrait layouts on a screen of `screenSize`.
+  bool UsesPortrait(Vec2 screenSize) const { return followOrientation && Portrait(screenSize); }
 
   // Screen pixels per canvas unit.
   float ScaleFactor(Vec2 screenSize) const;

@@ -95,7 +95,7 @@ void UiSystem::CollectDrawList(Vec2 screenSize, std::vector<UiDrawItem>& out) co
     const Transform& t = canvas->transform();
     // The canvas object itself spans the screen, whatever its own rect says.
     GroupState groups;
-    groups.portrait = canvas->followOrientation && Canvas::Portrait(screenSize);
+    groups.portrait = canvas->UsesPortrait(screenSize);
     if (const auto* group = canvas->GetComponent<PanelGroup>(); group && group->enabled()) {
       groups.opacity = std::clamp(group->alpha, 0.0f, 1.0f);
       groups.blocks = group->blocksTouches;
@@ -126,7 +126,7 @@ std::optional<UiSystem::Placement> UiSystem::Place(const GameObject& object, Vec
   while (!chain.empty() && &chain.back()->gameObject() != &canvas->gameObject()) chain.pop_back();
   chain.pop_back();  // the canvas itself spans the screen
   UiRect rect = canvas->RootRect(screenSize);
-  const bool portrait = canvas->followOrientation && Canvas::Portrait(screenSize);
+  const bool portrait = canvas->UsesPortrait(screenSize);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (const auto* rt = (*it)->gameObject().GetComponent<RectTransform>(); rt && rt->enabled()) {
       rect = rt->RectIn(rect, portrait);
