@@ -1,7 +1,5 @@
 #include "game/data/SoundData.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 

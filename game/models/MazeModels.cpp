@@ -98,7 +98,7 @@ MeshData HexFloor(const MazeSettings& s, bool far) {
 
 // Wall parts in the side's frame: x along the edge, z outward, y up;
 // without `bevels`, the cap and the plinth are plain boxes.
-void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s, bool bevels = true) {
+void WallBlock(MeshBuilder& b, float x0, float x1, const MazeSettings& s, bool bevels) {
   const float len = x1 - x0, cx = 0.5f * (x0 + x1), t = s.wallThickness, hgt = s.wallHeight;
   const float plinth = 0.12f, cap = 0.07f;
   b.BeginSlot();  // 0: top
@@ -124,21 +124,13 @@ float WallHalfLength(const MazeSettings& s) {
   return 0.5f * (s.wallLength + s.wallThickness * 0.577f);
 }
 
-MeshData PlainWall(const MazeSettings& s) {
+// The plain wall; `far` leaves out its bevels: cap and plinth as plain boxes.
+MeshData PlainWall(const MazeSettings& s, bool far) {
   const float half = WallHalfLength(s);
-  MeshBuilder b("PlainWall");
+  MeshBuilder b(far ? "PlainWallFar" : "PlainWall");
   b.SkipDownwardFaces();
-  b.SetFarModel("PlainWallFar", kFarPixelsPerUnit);
-  WallBlock(b, -half, half, s);
-  return b.Build();
-}
-
-// The plain wall without its bevels: cap and plinth as plain boxes.
-MeshData PlainWallFar(const MazeSettings& s) {
-  const float half = WallHalfLength(s);
-  MeshBuilder b("PlainWallFar");
-  b.SkipDownwardFaces();
-  WallBlock(b, -half, half, s, false);
+  if (!far) b.SetFarModel("PlainWallFar", kFarPixelsPerUnit);
+  WallBlock(b, -half, half, s, !far);
   return b.Build();
 }
 
@@ -288,8 +280,8 @@ void RegisterMazeModels(const MazeSettings& settings) {
   const MazeSettings s = settings;
   engine::MeshCatalogue::Register("HexFloor", [s] { return HexFloor(s, false); });
   engine::MeshCatalogue::Register("HexFloorFar", [s] { return HexFloor(s, true); });
-  engine::MeshCatalogue::Register("PlainWall", [s] { return PlainWall(s); });
-  engine::MeshCatalogue::Register("PlainWallFar", [s] { return PlainWallFar(s); });
+  engine::MeshCatalogue::Register("PlainWall", [s] { return PlainWall(s, false); });
+  engine::MeshCatalogue::Register("PlainWallFar", [s] { return PlainWall(s, true); });
   engine::MeshCatalogue::Register("DoorFrame", [s] { return DoorFrame(s, false); });
   engine::MeshCatalogue::Register("DoorFrameFar", [s] { return DoorFrame(s, true); });
   engine::MeshCatalogue::Register("DoorLeafL", [s] { return DoorPiece(s, 1, "DoorLeafL", false); });
